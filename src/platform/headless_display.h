@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/display.h"
+#include "platform/keys.h"
+
+// No window: keys come from the script, and Esc once it has run out.
+class HeadlessDisplay final : public Display {
+ public:
+  explicit HeadlessDisplay(KeyScript& script) : script_(script) {}
+  void open(const Surface&) override {}
+  void present(const Surface&) override {}
+  std::uint8_t readKeyCode() override;
+  void close() override {}
+
+ private:
+  KeyScript& script_;
+};

@@ -1,0 +1,184 @@
+#include "schematic/catalogue.h"
+
+#include <cstring>
+
+#include "circuitfile/fields.h"
+#include "graphics/surface.h"
+#include "schematic/gates.h"
+#include "schematic/view_window.h"
+
+using enum ComponentAction;
+
+// Order matters: the first row that matches wins. Every text but those of the
+// displays and "triada7seg" ends in the closing quote, so it matches one name only.
+const CatalogueRow kComponentCatalogue[] = {
+    {"name=\"Button\"", " ", 10, 5, 10, 10, 0, Box},
+    {"name=\"Constant\"", "0", 10, 5, 10, 10, 0, Box},
+    {"name=\"n\"", "N", 10, 5, 10, 10, 0, Box},
+    {"name=\"o\"", "O", 10, 5, 10, 10, 0, Box},
+    {"name=\"p\"", "P", 10, 5, 10, 10, 0, Box},
+    {"name=\"clk\"", "CLK", 30, 5, 30, 10, 0, Box},
+    {"name=\"not\"", "NOT", 30, 5, 30, 10, 0, Box},
+    {"name=\"bln\"", "BLN", 30, 5, 30, 10, 0, Box},
+    {"name=\"blp\"", "BLP", 30, 5, 30, 10, 0, Box},
+    {"name=\"e12\"", "E12", 30, 5, 30, 30, 0, Box},
+    {"name=\"e21\"", "E21", 30, 5, 30, 30, 0, Box},
+    {"name=\"dmux\"", "DMX", 30, 5, 30, 40, 0, Box},
+    {"name=\"mux\"", "MUX", 30, 5, 30, 40, 0, Box},
+    {"name=\"mem\"", "MEM", 40, 5, 40, 30, 0, Box},
+    {"name=\"max\"", "MAX", 30, 5, 30, 20, 0, Box},
+    {"name=\"min\"", "MIN", 30, 5, 30, 20, 0, Box},
+    {"name=\"HalfAdder\"", "H.A", 30, 5, 30, 20, 0, Box},
+    {"name=\"halfadder\"", "HA2", 30, 5, 30, 20, 0, Box},
+    {"name=\"xor\"", "XOR", 30, 15, 30, 30, 0, Box},
+    {"name=\"and9\"", "&", 30, 45, 30, 90, 0, Box},
+    {"name=\"alu\"", "ALU", 30, 15, 30, 120, 0, Box},
+    {"name=\"dmux8\"", "DM8", 30, 5, 30, 80, 0, Box},
+    {"name=\"Multiplexer\"", "MX", 30, 15, 30, 35, 0, Box},
+    {"name=\"Register\"", "REG", 30, 20, 30, 40, 0, Box},
+    {"name=\"D Flip-Flop\"", "Dtrg", 40, 10, 40, 40, 0, Box},
+    {"name=\"S-R Flip-Flop\"", "SR", 40, 10, 40, 40, 0, Box},
+    {"name=\"AND Gate\"", "&", 50, 25, 40, 50, -1, Box},
+    {"name=\"OR Gate\"", "1", 50, 25, 40, 50, -1, Box},
+    {"name=\"XOR Gate\"", "=1", 60, 25, 40, 50, -2, Box},
+    {"name=\"NAND Gate\"", "&", 60, 25, 40, 50, 2, Box},
+    {"name=\"NOR Gate\"", "1", 60, 25, 40, 50, 2, Box},
+    {"name=\"XNOR Gate\"", "=1", 70, 25, 40, 50, 3, Box},
+    {"name=\"NOT Gate\"", "1", 30, 5, 20, 10, 1, Box},
+    {"name=\"triada7seg", "7SG", 30, 5, 30, 80, 0, Box},
+    {"name=\"7-Segment", "", 0, 0, 0, 0, 0, Display},
+    {"name=\"Hex Digit", "", 0, 0, 0, 0, 0, Display},
+    {"name=\"ROM\"", "ROM", 140, 35, 140, 70, 0, Box},
+    {"name=\"Text\"", "T", 0, 0, 0, 0, 0, NoBox},
+    {"name=\"Splitter\"", "S", 0, 0, 0, 0, 0, NoBox},
+    {"name=\"Pull Resistor\"", "R", 0, 0, 0, 0, 0, NoBox},
+    {"name=\"Ground\"", "", 0, 0, 0, 0, 0, Ground},
+};
+const std::size_t kComponentCatalogueSize = sizeof kComponentCatalogue / sizeof kComponentCatalogue[0];
+
+namespace {
+
+constexpr char kNamePrefix[] = "name=\"";
+constexpr std::size_t kNamePrefixLength = sizeof kNamePrefix - 1;
+constexpr std::size_t kMaxNameFields = 256 / kNamePrefixLength + 1;
+
+void setTag(ViewerState& state, const char* tag) {
+  std::strncpy(state.component.tag.text, tag, sizeof state.component.tag.text - 1);
+  state.component.tag.text[sizeof state.component.tag.text - 1] = '\0';
+}
+
+// The seven segments of a digit, drawn whether or not the box is on the screen.
+void drawDisplayStrokes(ViewerState& state) {
+  Surface& screen = *state.screen;
+  const ComponentBox& box = state.component.box;
+  std::int16_t x1 = low16(box.x1), y1 = low16(box.y1), x2 = low16(box.x2), y2 = low16(box.y2);
+  line(screen, add16(x1, 10), add16(y1, 10), add16(x2, -10), add16(y1, 10));
+  line(screen, add16(x1, 10), add16(y1, 30), add16(x2, -10), add16(y1, 30));
+  line(screen, add16(x1, 10), add16(y2, -10), add16(x2, -10), add16(y2, -10));
+  line(screen, add16(x1, 8), add16(y1, 12), add16(x1, 8), add16(y1, 28));
+  line(screen, add16(x1, 8), add16(y1, 32), add16(x1, 8), add16(y1, 48));
+  line(screen, add16(x2, -8), add16(y1, 12), add16(x2, -8), add16(y1, 28));
+  line(screen, add16(x2, -8), add16(y1, 32), add16(x2, -8), add16(y1, 48));
+}
+
+void applyDisplay(ViewerState& state) {
+  ComponentBox& box = state.component.box;
+  if (std::strstr(state.line.text, "Hex")) {
+    box.x1 = wrapSub(box.x1, 10);
+    box.y1 = wrapSub(box.y1, 60);
+  }
+  box.x1 = wrapSub(box.x1, 5);
+  box.x2 = wrapAdd(box.x1, 40);
+  box.y2 = wrapAdd(box.y1, 60);
+  setTag(state, "");
+  drawDisplayStrokes(state);
+}
+
+void applyGround(ViewerState& state) {
+  ComponentBox& box = state.component.box;
+  box.x2 = -1;
+  box.y2 = -1;
+  setTag(state, "");
+  std::int16_t x = low16(box.x1), y = low16(box.y1);
+  Surface& screen = *state.screen;
+  line(screen, x, y, x, add16(y, 5));
+  line(screen, add16(x, -5), add16(y, 5), add16(x, 5), add16(y, 5));
+}
+
+void applyNoBox(ViewerState& state, const CatalogueRow& row) {
+  state.component.box.x2 = -1;
+  state.component.box.y2 = -1;
+  setTag(state, row.tag);
+  if (row.tag[0] == 'S') state.splitter = {'e', 2, 0, 0};
+  if (row.tag[0] == 'R') state.pullValue = 0;
+}
+
+void applyBox(ViewerState& state, const CatalogueRow& row) {
+  ComponentBox& box = state.component.box;
+  box.x1 = wrapSub(box.x1, row.dx);
+  box.y1 = wrapSub(box.y1, row.dy);
+  box.x2 = wrapAdd(box.x1, row.width);
+  box.y2 = wrapAdd(box.y1, row.height);
+  setTag(state, row.tag);
+  state.component.gateKind = row.gateKind;
+}
+
+void applyUnrecognised(ViewerState& state) {
+  ComponentBox& box = state.component.box;
+  if (onScreen(state, box.x1, box.y1)) circle(*state.screen, low16(box.x1), low16(box.y1), 5);
+  box.x1 = -1;
+  box.y1 = -1;
+}
+
+void drawBox(ViewerState& state) {
+  const ComponentBox& box = state.component.box;
+  if (!boxOnScreen(state, box)) return;
+  Surface& screen = *state.screen;
+  rectangle(screen, low16(box.x1), low16(box.y1), low16(box.x2), low16(box.y2));
+  outtextxy(screen, add16(low16(box.x1), 2), add16(low16(box.y1), 2), state.component.tag.text);
+  drawGateFigure(state);
+}
+
+}  // namespace
+
+// Every match text starts with `name="`: find those places once and compare
+// the rows there, in table order, which is the same as searching each row's
+// text in the whole line.
+const CatalogueRow* findCatalogueRow(const char* line) {
+  const char* names[kMaxNameFields];
+  std::size_t nameCount = 0;
+  for (const char* p = std::strstr(line, kNamePrefix); p && nameCount < kMaxNameFields;
+       p = std::strstr(p + 1, kNamePrefix)) {
+    names[nameCount++] = p + kNamePrefixLength;
+  }
+  for (const CatalogueRow& row : kComponentCatalogue) {
+    const char* rest = row.matchText + kNamePrefixLength;
+    std::size_t restLength = std::strlen(rest);
+    for (std::size_t i = 0; i < nameCount; ++i) {
+      if (std::strncmp(names[i], rest, restLength) == 0) return &row;
+    }
+  }
+  return nullptr;
+}
+
+void handleComponentLine(ViewerState& state) {
+  CurrentComponent& component = state.component;
+  component.box.x1 = -1;
+  component.box.y1 = -1;
+  component.tag.text[0] = '\0';
+  readPoint(state, kLocationField, component.box.x1, component.box.y1);
+  component.gateKind = 0;
+  const CatalogueRow* row = findCatalogueRow(state.line.text);
+  if (!row) {
+    applyUnrecognised(state);
+  } else if (row->action == Box) {
+    applyBox(state, *row);
+  } else if (row->action == Display) {
+    applyDisplay(state);
+  } else if (row->action == NoBox) {
+    applyNoBox(state, *row);
+  } else {
+    applyGround(state);
+  }
+  drawBox(state);
+}
