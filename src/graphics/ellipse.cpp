@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "graphics/surface.h"
+
+namespace {
+
+constexpr int kMaxX = kScreenWidth - 1;
+constexpr int kMaxY = kScreenHeight - 1;
+
+// The screen's pixels are not square; circles are squashed to look round.
+constexpr int kAspectNumerator = 7750;
+constexpr int kAspectDenominator = 10000;
+
+// The largest r >= 0 with r * r <= value.
+std::int64_t integerSqrt(std::int64_t value) {
+  std::int64_t lo = 0;
+  std::int64_t hi = 3037000499;  // floor(sqrt(INT64_MAX))
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo + 1) / 2;
+    if (mid * mid <= value) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// The ellipse as the set of offsets (dx, dy) with
+// (dx * ry)^2 + (dy * rx)^2 <= (rx * ry)^2, radii >= 0.
+struct EllipseShape {
+  std::int64_t rx;
+  std::int64_t ry;
+
+  // The largest |dx| in row dy, or -1 when the row is empty.
+  std::int64_t halfWidth(std::int64_t dy) const {
+    if (dy < -ry || dy > ry) return -1;
+    if (ry == 0) return rx;  // flat: a single row
+    const std::int64_t room = rx * rx * (ry * ry - dy * dy);
+    return integerSqrt(room / (ry * ry));
+  }
+};
+
+// Paints cx + from .. cx + to of row y, the part of it that is on screen.
+void paintSpan(Surface& screen, int y, std::int64_t from, std::int64_t to, std::uint8_t colour) {
+  from = std::max<std::int64_t>(from, 0);
+  to = std::min<std::int64_t>(to, kMaxX);
+  for (std::int64_t x = from; x <= to; ++x) screen.pixels[y][x] = colour;
+}
+
+// Draws the ellipse around (cx, cy) row by row, only the rows on screen. A
+// point is on the outline when one of its four neighbours is outside the
+// shape: in row dy those are |dx| == halfWidth(dy), and the |dx| that the row
+// above or below does not reach. The rest of the row is the interior.
+void drawEllipse(Surface& screen, int cx, int cy, const EllipseShape& shape, bool fill) {
+  const std::int64_t top = std::max<std::int64_t>(cy - shape.ry, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(cy + shape.ry, kMaxY);
+  for (std::int64_t y = top; y <= bottom; ++y) {
+    const std::int64_t dy = y - cy;
+    const std::int64_t width = shape.halfWidth(dy);
+    const std::int64_t covered = std::min(shape.halfWidth(dy - 1), shape.halfWidth(dy + 1));
+    const std::int64_t edge = std::min(covered + 1, width);  // outline is edge..width
+    const int row = static_cast<int>(y);
+    if (fill) paintSpan(screen, row, cx - edge + 1, cx + edge - 1, screen.fillColor);
+    paintSpan(screen, row, cx - width, cx - edge, screen.drawColor);
+    paintSpan(screen, row, cx + edge, cx + width, screen.drawColor);
+  }
+}
+
+// Negative radii are taken as their size.
+EllipseShape shapeOf(int rx, int ry) { return EllipseShape{std::abs(rx), std::abs(ry)}; }
+
+}  // namespace
+
+void circle(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t radius) {
+  const int rx = std::abs(static_cast<int>(radius));
+  const int ry = rx * kAspectNumerator / kAspectDenominator;
+  drawEllipse(screen, x, y, shapeOf(rx, ry), false);
+}
+
+void fillellipse(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t xRadius, std::int16_t yRadius) {
+  drawEllipse(screen, x, y, shapeOf(xRadius, yRadius), true);
+}
