@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -145,13 +144,12 @@ TEST(SurfaceLine, ClippedLinesMatchTheUnclippedWalk) {
   }
 }
 
-// Catches lines that step through their off-screen length: a figure can hold
-// tens of thousands of 65536-pixel lines that barely touch the screen.
-TEST(SurfaceLine, CostDoesNotGrowWithOffScreenLength) {
+// Catches lines 65536 pixels long that barely touch the screen writing outside
+// it; how fast they are drawn is measured in bench/, not here.
+TEST(SurfaceLine, LongLinesGrazingTheEdgesStayInside) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> slope(1, 32767);
   picture::GuardedScreen screen;
-  const auto start = std::chrono::steady_clock::now();
   for (int n = 0; n < 100000; ++n) {
     // Each crosses the screen's rows or columns from end to end, yet only grazes
     // its top row or left column.
@@ -160,9 +158,6 @@ TEST(SurfaceLine, CostDoesNotGrowWithOffScreenLength) {
     line(*screen, -32768, y, 32767, static_cast<std::int16_t>(-y));
     line(*screen, x, -32768, static_cast<std::int16_t>(-x), 32767);
   }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  // Walking every pixel would be about 13 billion steps; this takes milliseconds.
-  EXPECT_LT(elapsed, std::chrono::seconds(2));
   EXPECT_TRUE(screen.guardsIntact());
 }
 
