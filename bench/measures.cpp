@@ -1,0 +1,139 @@
+#include "measures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "processes.h"
+#include "redrawer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The name the viewer compares for a header line: from six characters after
+// "name=" to the next double quote.
+bool headerName(std::string line, std::string& name) {
+  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+  if (line.find("<circuit") == std::string::npos) return false;
+  std::size_t field = line.find("name=");
+  if (field == std::string::npos || field + 6 > line.size()) return false;
+  std::size_t quote = line.find('"', field + 6);
+  name = line.substr(field + 6, quote == std::string::npos ? std::string::npos : quote - field - 6);
+  return true;
+}
+
+void addCircuitsOf(const std::string& path, bool firstOnly, std::vector<CircuitRef>& circuits) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> seen;
+  for (std::string line, name; std::getline(in, line);) {
+    if (!headerName(line, name) || name.empty()) continue;
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;  // only the first is drawn
+    seen.push_back(name);
+    circuits.push_back({path, name});
+    if (firstOnly) return;
+  }
+}
+
+Spread spreadOf(const std::vector<double>& values, const std::vector<CircuitRef>& circuits) {
+  Spread spread;
+  spread.count = values.size();
+  if (values.empty()) return spread;
+  spread.median = median(values);
+  std::size_t worst = static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
+  spread.worst = values[worst];
+  spread.worstName = std::filesystem::path(circuits[worst].path).filename().string() + ": " + circuits[worst].name;
+  return spread;
+}
+
+// Redraws until there are enough samples for a steady median.
+double redrawSeconds(Redrawer& redrawer) {
+  std::vector<double> samples;
+  const Clock::time_point begin = Clock::now();
+  while (samples.size() < 15 || (samples.size() < 500 && secondsSince(begin) < 0.02)) {
+    const Clock::time_point start = Clock::now();
+    if (!redrawer.redraw()) return -1;
+    samples.push_back(secondsSince(start));
+  }
+  return median(samples);
+}
+
+}  // namespace
+
+double median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  std::size_t middle = samples.size() / 2;
+  return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+std::vector<CircuitRef> corpusCircuits(const std::string& folder, bool firstOnly) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".circ") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<CircuitRef> circuits;
+  for (const std::string& file : files) addCircuitsOf(file, firstOnly, circuits);
+  return circuits;
+}
+
+Spread measureRedraws(const std::vector<CircuitRef>& circuits) {
+  std::vector<double> times;
+  std::vector<CircuitRef> measured;
+  for (const CircuitRef& circuit : circuits) {
+    Redrawer redrawer(circuit.path, circuit.name);
+    if (!redrawer.open() || !redrawer.redraw()) continue;  // the second pass warms the caches
+    double seconds = redrawSeconds(redrawer);
+    if (seconds < 0) continue;
+    times.push_back(seconds);
+    measured.push_back(circuit);
+  }
+  return spreadOf(times, measured);
+}
+
+Spread measureStartToPicture(const std::string& velvis, const std::vector<CircuitRef>& circuits, int runs,
+                             const std::string& snapshotPath) {
+  std::vector<double> times;
+  std::vector<CircuitRef> measured;
+  for (const CircuitRef& circuit : circuits) {
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+      ProcessRun run = runProcess({velvis.c_str(), "--snapshot", snapshotPath.c_str(), circuit.path.c_str(),
+                                   circuit.name.c_str(), nullptr});
+      if (run.exitStatus != 0) break;
+      samples.push_back(run.seconds);
+    }
+    if (samples.size() != static_cast<std::size_t>(runs)) continue;
+    times.push_back(median(samples));
+    measured.push_back(circuit);
+  }
+  std::remove(snapshotPath.c_str());
+  return spreadOf(times, measured);
+}
+
+bool countLines(const char* path, std::uint64_t& lines) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  static unsigned char block[64 * 1024];
+  lines = 0;
+  for (std::size_t count; (count = std::fread(block, 1, sizeof block, file)) > 0;) {
+    const unsigned char* p = block;
+    const unsigned char* end = block + count;
+    while ((p = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+      ++lines;
+      ++p;
+    }
+  }
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}

@@ -1,0 +1,267 @@
+// Measures a drawing pass of the viewer against the plain cost of reading the
+// same file, side by side in one run, and prints a summary table.
+//
+//   velvis_bench [--file=LABEL:PATH]... [--corpus=DIR] [--velvis=PATH]
+//                [--rss-file=PATH] [--starts=N] [--repetitions=N] [--workdir=DIR]
+//                [Google Benchmark flags]
+//
+// For each --file (a circuit file whose last circuit is "main"):
+//   pass/LABEL   a headless redraw in-process: the screen whitened, one pass drawing main;
+//   lines/LABEL  64 KiB freads and a memchr loop counting the lines;
+//   grep/LABEL   `grep -c -F '<wire' PATH` run as a process.
+// With --corpus, the redraw time of every circuit of every file there; with
+// --velvis, the time from process start to the finished snapshot (one circuit
+// of each corpus file) and the peak RSS of a headless run over --rss-file.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "measures.h"
+#include "processes.h"
+#include "redrawer.h"
+
+namespace {
+
+struct BenchFile {
+  std::string label;
+  std::string path;
+  double bytes = 0;
+  std::uint64_t lines = 0;
+};
+
+struct Settings {
+  std::vector<BenchFile> files;
+  std::string corpus;
+  std::string velvis;
+  std::string rssFile;
+  std::string workdir = "/tmp";
+  int starts = 10;
+  int repetitions = 5;
+};
+
+constexpr double kMB = 1e6;
+
+bool takeValue(const char* argument, const char* flag, std::string& value) {
+  std::size_t length = std::strlen(flag);
+  if (std::strncmp(argument, flag, length) != 0) return false;
+  value = argument + length;
+  return true;
+}
+
+bool addFile(const std::string& value, Settings& settings) {
+  std::size_t colon = value.find(':');
+  if (colon == std::string::npos) return false;
+  BenchFile file{value.substr(0, colon), value.substr(colon + 1)};
+  struct stat info = {};
+  if (stat(file.path.c_str(), &info) != 0 || !countLines(file.path.c_str(), file.lines)) return false;
+  file.bytes = static_cast<double>(info.st_size);
+  settings.files.push_back(file);
+  return true;
+}
+
+// Takes our flags out of argv and leaves Google Benchmark's in place.
+bool parseSettings(int& argc, char** argv, Settings& settings) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string value;
+    bool ok = true;
+    if (takeValue(argv[i], "--file=", value)) ok = addFile(value, settings);
+    else if (takeValue(argv[i], "--corpus=", value)) settings.corpus = value;
+    else if (takeValue(argv[i], "--velvis=", value)) settings.velvis = value;
+    else if (takeValue(argv[i], "--rss-file=", value)) settings.rssFile = value;
+    else if (takeValue(argv[i], "--workdir=", value)) settings.workdir = value;
+    else if (takeValue(argv[i], "--starts=", value)) settings.starts = std::max(1, std::atoi(value.c_str()));
+    else if (takeValue(argv[i], "--repetitions=", value)) settings.repetitions = std::max(1, std::atoi(value.c_str()));
+    else argv[kept++] = argv[i];
+    if (!ok) {
+      std::fprintf(stderr, "velvis_bench: cannot use %s\n", argv[i]);
+      return false;
+    }
+  }
+  argc = kept;
+  return true;
+}
+
+void passBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  Redrawer redrawer(file.path, "main");
+  if (!redrawer.open()) {
+    state.SkipWithError("the file has no circuit main");
+    return;
+  }
+  for (auto _ : state) {
+    if (!redrawer.redraw()) {
+      state.SkipWithError("a redraw failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
+void linesBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  std::uint64_t lines = 0;
+  for (auto _ : state) {
+    if (!countLines(file.path.c_str(), lines)) state.SkipWithError("cannot read the file");
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
+void grepBenchmark(benchmark::State& state, const BenchFile& file, const std::string& workdir) {
+  const std::string output = workdir + "/velvis-bench-grep.txt";
+  for (auto _ : state) {
+    // grep exits 1 when nothing matches: still a full read.
+    int status = runProcess({"grep", "-c", "-F", "<wire", file.path.c_str(), nullptr}, output.c_str()).exitStatus;
+    if (status != 0 && status != 1) state.SkipWithError("grep failed");
+  }
+  std::remove(output.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
+void registerFileBenchmarks(const Settings& settings) {
+  using Function = void (*)(benchmark::State&, const BenchFile&, const std::string&);
+  const std::pair<const char*, Function> kinds[] = {
+      {"pass/", passBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark}};
+  for (const BenchFile& file : settings.files) {
+    for (const auto& [prefix, function] : kinds) {
+      benchmark::RegisterBenchmark((prefix + file.label).c_str(), function, file, settings.workdir)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(settings.repetitions)
+          ->ReportAggregatesOnly(settings.repetitions > 1);
+    }
+  }
+}
+
+// The console report as usual, and the median real time of each benchmark kept.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal: the output is often kept in a file.
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(single || median)) continue;
+      seconds_[run.run_name.function_name] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+  }
+  // Seconds per iteration, or a negative value when it did not run.
+  double seconds(const std::string& name) const {
+    auto found = seconds_.find(name);
+    return found == seconds_.end() ? -1 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+std::string milliseconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds < 0 ? "-" : "%.3f ms", seconds * 1e3);
+  return text;
+}
+
+std::string throughput(double bytes, double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds <= 0 ? "-" : "%.0f", bytes / kMB / seconds);
+  return text;
+}
+
+std::string ratio(double a, double b) {
+  char text[32];
+  std::snprintf(text, sizeof text, a < 0 || b <= 0 ? "-" : "%.2f", a / b);
+  return text;
+}
+
+void printFileTable(const Settings& settings, const SummaryReporter& results) {
+  std::printf("\n| file | bytes | lines | (a) pass | MB/s | (b) read lines | MB/s | (c) grep | MB/s | (a)/(b) | (a)/(c) |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const BenchFile& file : settings.files) {
+    double a = results.seconds("pass/" + file.label);
+    double b = results.seconds("lines/" + file.label);
+    double c = results.seconds("grep/" + file.label);
+    std::printf("| %s | %.0f | %llu | %s | %s | %s | %s | %s | %s | %s | %s |\n", file.label.c_str(), file.bytes,
+                static_cast<unsigned long long>(file.lines), milliseconds(a).c_str(),
+                throughput(file.bytes, a).c_str(), milliseconds(b).c_str(), throughput(file.bytes, b).c_str(),
+                milliseconds(c).c_str(), throughput(file.bytes, c).c_str(), ratio(a, b).c_str(), ratio(a, c).c_str());
+  }
+}
+
+// The largest file's pass against as many passes of the next largest as
+// make up its size: 1.00 is exactly linear.
+void printLinearity(const Settings& settings, const SummaryReporter& results) {
+  std::vector<BenchFile> files = settings.files;
+  std::sort(files.begin(), files.end(), [](const BenchFile& x, const BenchFile& y) { return x.bytes < y.bytes; });
+  if (files.size() < 2) return;
+  const BenchFile& large = files[files.size() - 1];
+  const BenchFile& small = files[files.size() - 2];
+  double scaled = results.seconds("pass/" + small.label) * large.bytes / small.bytes;
+  std::printf("| linearity: pass/%s against %.1f x pass/%s | %s | at most 1.2 |\n", large.label.c_str(),
+              large.bytes / small.bytes, small.label.c_str(), ratio(results.seconds("pass/" + large.label), scaled).c_str());
+}
+
+void printSpread(const char* what, const Spread& spread, const char* target) {
+  if (spread.count == 0) {
+    std::printf("| %s | skipped | %s |\n", what, target);
+    return;
+  }
+  std::printf("| %s, median of %zu | %s | %s |\n", what, spread.count, milliseconds(spread.median).c_str(), target);
+  std::printf("| %s, worst (%s) | %s | %s |\n", what, spread.worstName.c_str(), milliseconds(spread.worst).c_str(),
+              target);
+}
+
+void printProcessMeasures(const Settings& settings) {
+  if (settings.velvis.empty()) return;
+  std::string snapshot = settings.workdir + "/velvis-bench-snapshot.png";
+  std::vector<CircuitRef> firsts = corpusCircuits(settings.corpus, true);
+  printSpread("start to picture (`velvis --snapshot`, one circuit a corpus file)",
+              measureStartToPicture(settings.velvis, firsts, settings.starts, snapshot), "under 10 ms");
+  std::vector<double> floor;
+  for (int i = 0; i < 50; ++i) floor.push_back(runProcess({"true", nullptr}).seconds);
+  std::printf("| process start floor (`true`), median of 50 | %s | |\n", milliseconds(median(floor)).c_str());
+  if (settings.rssFile.empty()) return;
+  ProcessRun run = runProcess({settings.velvis.c_str(), "--snapshot", snapshot.c_str(), settings.rssFile.c_str(), "main", nullptr});
+  std::remove(snapshot.c_str());
+  if (run.exitStatus != 0) {
+    std::printf("| headless run over %s | failed | |\n", settings.rssFile.c_str());
+    return;
+  }
+  struct stat info = {};
+  stat(settings.rssFile.c_str(), &info);
+  std::printf("| peak RSS, headless run over %.0f MB | %.1f MiB | under 10 MB |\n", info.st_size / kMB,
+              run.peakRssKiB / 1024.0);
+  std::printf("| that run, start to exit | %s (%s MB/s) | |\n", milliseconds(run.seconds).c_str(),
+              throughput(static_cast<double>(info.st_size), run.seconds).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static Settings settings;
+  if (!parseSettings(argc, argv, settings)) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  registerFileBenchmarks(settings);
+  SummaryReporter results;
+  benchmark::RunSpecifiedBenchmarks(&results);
+
+  printFileTable(settings, results);
+  std::printf("\n| measure | value | target |\n|---|---:|---|\n");
+  printLinearity(settings, results);
+  if (!settings.corpus.empty()) {
+    printSpread("corpus redraw", measureRedraws(corpusCircuits(settings.corpus, false)), "under 2 ms");
+  }
+  printProcessMeasures(settings);
+  benchmark::Shutdown();
+  return 0;
+}
