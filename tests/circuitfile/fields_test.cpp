@@ -1,0 +1,176 @@
+// Field extraction: numbers, points and text values taken out of the line buffer.
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "circuitfile/fields.h"
+#include "support/picture.h"
+#include "support/viewer_fixture.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr ViewCoord kUnwritten = 777;
+
+// A state whose line buffer holds exactly `bytes` (NULs included), the rest NUL.
+std::unique_ptr<ViewerState> stateWithLine(std::string_view bytes, ScrollOffset scroll = {0, 0}) {
+  auto state = std::make_unique<ViewerState>();
+  std::memcpy(state->line.text, bytes.data(), bytes.size());
+  state->scroll = scroll;
+  return state;
+}
+
+// Signs, blanks, digits and wrap-around read wrongly.
+TEST(ParseDecimal, ReadsSignedDecimalModulo2To32) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  const Case kCases[] = {
+      {"120", 120},         {"+7", 7},           {"-20", -20},        {" -40", -40},
+      {"\t\n\v\f\r 12", 12}, {"- 5", 0},          {"--5", 0},          {"+-5", 0},
+      {"a5", 0},            {"(5", 0},           {"", 0},             {"12abc", 12},
+      {"0x10", 0},          {"007", 7},          {"4294967306", 10},  {"2147483648", INT_MIN},
+      {"-2147483648", INT_MIN}, {"2147483647", INT_MAX}, {"4294967295", -1}, {"99999999999999999999", 1661992959},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseDecimal(c.text), c.value);
+  }
+}
+
+// Points read from the wrong place, unfound places written, scroll mis-applied, reads past the text.
+TEST(ReadPoint, ReadsTheFieldsOfALine) {
+  struct Case {
+    std::string_view line;
+    FieldMarker marker;
+    ScrollOffset scroll;
+    PointFound found;
+    ViewCoord x, y;
+  };
+  const Case kCases[] = {
+      {"<comp lib=\"0\" loc=\"(120,340)\" name=\"Pin\"/>", kLocationField, {0, 0}, PointFound::XAndY, 120, 340},
+      {"<comp lib=\"0\" loc=\"(120,340)\" name=\"Pin\"/>", kLocationField, {10, 20}, PointFound::XAndY, 110, 320},
+      {"<comp loc=\"(-20,5)\"/>", kLocationField, {0, 0}, PointFound::XAndY, -20, 5},
+      {"<comp loc=\"( 120, 340)\"/>", kLocationField, {0, 0}, PointFound::XAndY, 120, 340},
+      {"<comp loc=\"(+7,8)\"/>", kLocationField, {0, 0}, PointFound::XAndY, 7, 8},
+      {"<comp loc=\"(a,5)\"/>", kLocationField, {0, 0}, PointFound::XAndY, 0, 5},
+      {"<comp loc=\"( -40,- 5)\"/>", kLocationField, {0, 0}, PointFound::XAndY, -40, 0},
+      {"<comp loc=\"(120)\" name=\"Pin\"/>", kLocationField, {0, 0}, PointFound::XOnly, 120, kUnwritten},
+      {"<comp loc=\"(120)\" name=\"Pin\" at=\"(3,9)\"/>", kLocationField, {0, 0}, PointFound::XAndY, 120, 9},
+      {"<comp loc=(10,20)/>", kLocationField, {0, 0}, PointFound::XAndY, 0, 20},
+      {"<comp\tloc=\"(120,340)\"/>", kLocationField, {0, 0}, PointFound::NoMarker, kUnwritten, kUnwritten},
+      {"<comp name=\"Pin\"/>", kLocationField, {0, 0}, PointFound::NoMarker, kUnwritten, kUnwritten},
+      {"<comp Loc=\"(1,2)\"/>", kLocationField, {0, 0}, PointFound::NoMarker, kUnwritten, kUnwritten},
+      {"<wire to=\"(300,200)\" from=\"(100,200)\"/>", kFromField, {0, 0}, PointFound::XAndY, 100, 200},
+      {"<wire to=\"(300,200)\" from=\"(100,200)\"/>", kToField, {0, 0}, PointFound::XAndY, 300, 200},
+      {"<comp loc=\"(4294967306,4294967316)\"/>", kLocationField, {0, 0}, PointFound::XAndY, 10, 20},
+      {"<comp loc=\"(2147483648,5)\"/>", kLocationField, {0, 0}, PointFound::XAndY, INT_MIN, 5},
+      {"<comp loc=\"(2147483648,-2147483647)\"/>", kLocationField, {10, 20}, PointFound::XAndY,
+       INT_MAX - 9, INT_MAX - 18},
+      // The skip runs past the end of the text; what lies after its NUL is not read.
+      {"<comp loc=\0\"(5,6)\""sv, kLocationField, {10, 20}, PointFound::XOnly, -10, kUnwritten},
+      {"<comp loc=\"\0(5,6)\""sv, kLocationField, {0, 0}, PointFound::XOnly, 0, kUnwritten},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.marker.text);
+    auto state = stateWithLine(c.line, c.scroll);
+    ViewCoord x = kUnwritten, y = kUnwritten;
+    EXPECT_EQ(readPoint(*state, c.marker, x, y), c.found);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+}
+
+// Values not ended at their quote, decoded, trimmed, invented when absent, or read past the text.
+TEST(ReadValue, TakesTheTextUpToTheNextQuote) {
+  struct Case {
+    std::string_view line;
+    FieldMarker marker;
+    const char* value;  // null: absent
+  };
+  const Case kCases[] = {
+      {"<a name=\"label\" val=\"abc\"/>", kValueField, "abc"},
+      {"<a name=\"label\" val=\"\"/>", kValueField, ""},
+      {"<a name=\"label\"/>", kValueField, nullptr},
+      {"<a name=\"label\"\tval=\"abc\"/>", kValueField, nullptr},
+      {"<a name=\"label\" val=\"A&amp;B\"/>", kValueField, "A&amp;B"},
+      {"<a name=\"label\" val=\" two words \"/>", kValueField, " two words "},
+      {"<a name=\"label\" val=\"no closing quote", kValueField, "no closing quote"},
+      {"<a name=\"label\" val=\"x\" val=\"y\"/>", kValueField, "x"},
+      {"<circuit name=\"main\">", kNameField, "main"},
+      {"<circuit name=\"main", kNameField, "main"},
+      {"<a name=\"label\" val=", kValueField, ""},
+      {"<a name=\"label\" val=\0\"stale\""sv, kValueField, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.line));
+    auto state = stateWithLine(c.line);
+    const char* value = readValue(*state, c.marker);
+    if (!c.value) {
+      EXPECT_EQ(value, nullptr);
+      continue;
+    }
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(std::string(value), c.value);
+    EXPECT_GE(value, state->line.text);
+    EXPECT_LE(value, state->line.text + std::strlen(state->line.text));
+    // Bytes after the text's end are left as they were.
+    const std::size_t end = std::string_view(c.line).find('\0');
+    if (end != std::string_view::npos) {
+      EXPECT_EQ(std::string(state->line.text + end + 1), "\"stale\"");
+    }
+  }
+}
+
+// The closing quote not replaced in place, so later searches still see the rest.
+TEST(ReadValue, EndsTheValueInPlaceInTheLine) {
+  auto state = stateWithLine("<circuit name=\"main\" loc=\"(1,2)\">");
+  const char* name = readValue(*state, kNameField);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name, state->line.text + 15);
+  EXPECT_EQ(state->line.text[19], '\0');
+  EXPECT_EQ(state->line.text[20], ' ');
+  ViewCoord x = kUnwritten, y = kUnwritten;
+  EXPECT_EQ(readPoint(*state, kLocationField, x, y), PointFound::NoMarker);
+}
+
+// A wire drawn with a missing end, or the found end not kept in the box.
+TEST(WireLine, DrawsOnlyWithBothEndsAndKeepsWhatItFound) {
+  struct Case {
+    const char* line;
+    ComponentBox box;
+  };
+  const Case kCases[] = {
+      {"<wire from=\"(100,200)\"/>", {100, 200, kUnwritten, kUnwritten}},
+      {"<wire from=\"(100,200)\" to=\"(300)\"/>", {100, 200, 300, kUnwritten}},
+      {"<wire to=\"(300,200)\" from=\"(100)\"/>", {100, kUnwritten, kUnwritten, kUnwritten}},
+      {"<wire to=\"(300,200)\"/>", {kUnwritten, kUnwritten, kUnwritten, kUnwritten}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    auto viewer = fixture::insideCircuit();
+    viewer->state.component.box = {kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+    fixture::feed(viewer->state, c.line);
+    const ComponentBox& box = viewer->state.component.box;
+    EXPECT_EQ(box.x1, c.box.x1);
+    EXPECT_EQ(box.y1, c.box.y1);
+    EXPECT_EQ(box.x2, c.box.x2);
+    EXPECT_EQ(box.y2, c.box.y2);
+    EXPECT_TRUE(picture::allAre(viewer->screen, 15));
+  }
+}
+
+// The scroll not applied to wire ends, or applied to the other axis.
+TEST(WireLine, EndsAreShiftedByTheScrollOffset) {
+  auto viewer = fixture::insideCircuit();
+  viewer->state.scroll = {10, 20};
+  fixture::feed(viewer->state, "<wire to=\"(300,200)\" from=\"(100,200)\"/>");
+  EXPECT_EQ(picture::render(viewer->screen, 90, 180, 201, 1, picture::inkOf(0)), std::string(201, '#') + "\n");
+  EXPECT_TRUE(picture::outsideIs(viewer->screen, 90, 180, 201, 1, 15));
+}
+
+}  // namespace
