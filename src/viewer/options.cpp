@@ -5,8 +5,13 @@
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
     "\n"
+    "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
-    "Keys: arrows scroll by 10 pixels, Esc quits, any other key redraws.\n"
+    "\n"
+    "Keys:\n"
+    "  arrows               scroll by 10 pixels (not above or left of the origin)\n"
+    "  Esc                  quit (so does closing the window)\n"
+    "  any other key        read the file again and redraw\n"
     "\n"
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
@@ -17,7 +22,15 @@ const char kHelpText[] =
     "                       without a window, Esc follows the last one\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
-    "  --                   end of options\n";
+    "  --                   end of options\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done, also when the circuit is not in the file\n"
+    "  255  no file name\n"
+    "  254  the file cannot be opened or read\n"
+    "  253  no display for the window (use --snapshot)\n"
+    "  2    bad option or key, or a snapshot path that is the circuit file\n"
+    "  1    the snapshot could not be written\n";
 
 namespace {
 
