@@ -60,7 +60,6 @@ namespace {
 
 constexpr char kNamePrefix[] = "name=\"";
 constexpr std::size_t kNamePrefixLength = sizeof kNamePrefix - 1;
-constexpr std::size_t kMaxNameFields = 256 / kNamePrefixLength + 1;
 
 void setTag(ViewerState& state, const char* tag) {
   std::strncpy(state.component.tag.text, tag, sizeof state.component.tag.text - 1);
@@ -141,24 +140,51 @@ void drawBox(ViewerState& state) {
 
 }  // namespace
 
-// Every match text starts with `name="`: find those places once and compare
-// the rows there, in table order, which is the same as searching each row's
-// text in the whole line.
-const CatalogueRow* findCatalogueRow(const char* line) {
-  const char* names[kMaxNameFields];
-  std::size_t nameCount = 0;
-  for (const char* p = std::strstr(line, kNamePrefix); p && nameCount < kMaxNameFields;
-       p = std::strstr(p + 1, kNamePrefix)) {
-    names[nameCount++] = p + kNamePrefixLength;
+namespace {
+
+constexpr std::uint8_t kNoRow = 0xFF;
+
+// The rows grouped by the first character of their name, each group chained
+// in table order, so a name field is compared only with the rows it can match.
+struct RowIndex {
+  std::uint8_t firstOf[256];
+  std::uint8_t nextOf[kComponentCatalogueSize];
+  std::uint8_t nameLength[kComponentCatalogueSize];  // the match text after `name="`
+};
+
+RowIndex buildRowIndex() {
+  RowIndex index;
+  std::memset(index.firstOf, kNoRow, sizeof index.firstOf);
+  for (std::size_t row = kComponentCatalogueSize; row-- > 0;) {
+    const char* name = kComponentCatalogue[row].matchText + kNamePrefixLength;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    index.nextOf[row] = index.firstOf[first];
+    index.firstOf[first] = static_cast<std::uint8_t>(row);
+    index.nameLength[row] = static_cast<std::uint8_t>(std::strlen(name));
   }
-  for (const CatalogueRow& row : kComponentCatalogue) {
-    const char* rest = row.matchText + kNamePrefixLength;
-    std::size_t restLength = std::strlen(rest);
-    for (std::size_t i = 0; i < nameCount; ++i) {
-      if (std::strncmp(names[i], rest, restLength) == 0) return &row;
+  return index;
+}
+
+}  // namespace
+
+// Every match text starts with `name="`: find those places once and compare
+// the rows there. The earliest row that matches at any of them is the first
+// row in table order whose text occurs in the line.
+const CatalogueRow* findCatalogueRow(const char* line) {
+  static const RowIndex index = buildRowIndex();
+  std::size_t best = kComponentCatalogueSize;
+  for (const char* p = std::strstr(line, kNamePrefix); p; p = std::strstr(p + 1, kNamePrefix)) {
+    const char* name = p + kNamePrefixLength;
+    // Chains run in table order and end in kNoRow, so rows at or after the best so far are skipped.
+    for (std::size_t row = index.firstOf[static_cast<unsigned char>(name[0])]; row < best; row = index.nextOf[row]) {
+      const char* rowName = kComponentCatalogue[row].matchText + kNamePrefixLength;
+      if (std::strncmp(name, rowName, index.nameLength[row]) == 0) {
+        best = row;
+        break;
+      }
     }
   }
-  return nullptr;
+  return best < kComponentCatalogueSize ? &kComponentCatalogue[best] : nullptr;
 }
 
 void handleComponentLine(ViewerState& state) {
