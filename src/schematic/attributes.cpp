@@ -88,25 +88,58 @@ const AttributeTest kAttributeTests[] = {
     {"<a name=\"contents\"", "ROM", TagMatch::Exactly, true, drawRomContents},
 };
 
+// Every test tag is non-empty, so a different first character settles it at once.
 bool tagMeets(const ComponentTag& tag, const AttributeTest& test) {
+  if (tag.text[0] != test.tag[0]) return false;
   if (test.match == TagMatch::Exactly) return std::strcmp(tag.text, test.tag) == 0;
   return std::strncmp(tag.text, test.tag, std::strlen(test.tag)) == 0;
+}
+
+// Every marker begins with `<a name="`: the places after it are found once
+// for the line, and again only after an action that may have written into it.
+constexpr char kMarkerPrefix[] = "<a name=\"";
+constexpr std::size_t kMarkerPrefixLength = sizeof kMarkerPrefix - 1;
+
+struct AttributeNames {
+  const char* at[256 / kMarkerPrefixLength + 1];
+  std::size_t count = 0;
+  bool found = false;
+};
+
+// True when the test's marker occurs in the line: its name follows one of the prefixes.
+bool hasMarker(const char* line, AttributeNames& names, const AttributeTest& test) {
+  if (!names.found) {
+    names.count = 0;
+    for (const char* p = std::strstr(line, kMarkerPrefix); p; p = std::strstr(p + 1, kMarkerPrefix)) {
+      names.at[names.count++] = p + kMarkerPrefixLength;
+    }
+    names.found = true;
+  }
+  const char* name = test.marker + kMarkerPrefixLength;
+  const std::size_t length = std::strlen(name);
+  for (std::size_t i = 0; i < names.count; ++i) {
+    if (std::strncmp(names.at[i], name, length) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void handleAttributeLine(ViewerState& state) {
+  // Outside the selected circuit the tag is empty and no test can apply; the
+  // value would only end the line in place, and nothing reads it after this.
+  if (state.component.tag.text[0] == '\0') return;
   static char emptyValue[1];
   char* value = readValue(state, kValueField);
   if (!value) {
     emptyValue[0] = '\0';
     value = emptyValue;
   }
-  // Outside the selected circuit the tag is empty and no test can apply.
-  if (state.component.tag.text[0] == '\0') return;
+  AttributeNames names;
   for (const AttributeTest& test : kAttributeTests) {
-    if (!tagMeets(state.component.tag, test) || !std::strstr(state.line.text, test.marker)) continue;
+    if (!tagMeets(state.component.tag, test) || !hasMarker(state.line.text, names, test)) continue;
     if (test.draws && !onScreen(state, state.component.box.x1, state.component.box.y1)) continue;
     test.action(state, value);
+    names.found = false;
   }
 }
