@@ -1,0 +1,150 @@
+// What ships beside the program: the README's picture and usage text, and the
+// example circuits, checked against the current build.
+
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "schematic/catalogue.h"
+#include "support/velvis_process.h"
+#include "viewer/options.h"
+
+namespace {
+
+const std::string kSourceDir = VELVIS_SOURCE_DIR;
+
+// A PNG decoded to 8-bit RGB, whatever its colour type and palette.
+struct RgbImage {
+  bool decoded = false;
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<unsigned char> pixels;
+};
+
+RgbImage decodePng(const std::string& path) {
+  RgbImage image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  image.pixels.resize(PNG_IMAGE_SIZE(png));
+  image.decoded = png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
+  image.width = png.width;
+  image.height = png.height;
+  png_image_free(&png);
+  return image;
+}
+
+// How many pixels differ, and where the first one is, for the failure message.
+std::string describeDifference(const RgbImage& committed, const RgbImage& drawn) {
+  if (committed.width != drawn.width || committed.height != drawn.height) {
+    return "sizes differ: " + std::to_string(committed.width) + " x " + std::to_string(committed.height) +
+           " committed, " + std::to_string(drawn.width) + " x " + std::to_string(drawn.height) + " drawn";
+  }
+  std::size_t differing = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < drawn.pixels.size(); i += 3) {
+    if (std::equal(drawn.pixels.begin() + i, drawn.pixels.begin() + i + 3, committed.pixels.begin() + i)) continue;
+    if (differing++ == 0) first = i / 3;
+  }
+  if (differing == 0) return "";
+  return std::to_string(differing) + " pixels differ, the first at (" + std::to_string(first % drawn.width) + ", " +
+         std::to_string(first / drawn.width) + ")";
+}
+
+std::string readText(const std::string& path) { return process::readWholeFile(path); }
+
+std::vector<std::string> exampleFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kSourceDir + "/examples")) {
+    if (entry.path().extension() == ".circ") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The circuit names of a file, from the header lines that listing mode prints.
+std::vector<std::string> circuitNames(const std::string& path) {
+  std::vector<std::string> names;
+  std::ifstream in(path);
+  const std::string marker = "<circuit name=\"";
+  for (std::string line; std::getline(in, line);) {
+    std::size_t start = line.find(marker);
+    if (start == std::string::npos) continue;
+    start += marker.size();
+    names.push_back(line.substr(start, line.find('"', start) - start));
+  }
+  return names;
+}
+
+// The README's picture went stale: the drawing or the example changed and
+// scripts/update-docs-picture was not run.
+TEST(DocsPicture, ShowcaseIsWhatTheBuildDraws) {
+  const std::string committedPath = kSourceDir + "/docs/showcase.png";
+  const std::string drawnPath = process::temporaryPath("showcase") + ".png";
+  process::Outcome outcome =
+      process::runVelvis({"--snapshot", drawnPath, kSourceDir + "/examples/showcase.circ", "main"});
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+
+  const RgbImage committed = decodePng(committedPath);
+  const RgbImage drawn = decodePng(drawnPath);
+  std::remove(drawnPath.c_str());
+  ASSERT_TRUE(committed.decoded) << "cannot decode " << committedPath;
+  ASSERT_TRUE(drawn.decoded) << "cannot decode the snapshot";
+  EXPECT_EQ(describeDifference(committed, drawn), "")
+      << "docs/showcase.png is stale; run scripts/update-docs-picture";
+}
+
+// An example that lists a circuit the viewer then cannot draw, or a renamed
+// circuit that the README and scripts/run still open.
+TEST(ExampleFiles, EveryCircuitDraws) {
+  const std::vector<std::string> files = exampleFiles();
+  ASSERT_FALSE(files.empty());
+  const std::string shot = process::temporaryPath("example") + ".png";
+  for (const std::string& file : files) {
+    for (const std::string& name : circuitNames(file)) {
+      SCOPED_TRACE(file + " " + name);
+      std::remove(shot.c_str());
+      process::Outcome outcome = process::runVelvis({"--snapshot", shot, file, name});
+      EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+      EXPECT_NE(outcome.out.find("Found: \"" + name + "\"\n"), std::string::npos) << outcome.out;
+      EXPECT_EQ(access(shot.c_str(), F_OK), 0) << "no snapshot written";
+    }
+  }
+  std::remove(shot.c_str());
+  const std::vector<std::string> showcase = circuitNames(kSourceDir + "/examples/showcase.circ");
+  EXPECT_NE(std::find(showcase.begin(), showcase.end(), "main"), showcase.end());
+}
+
+// A component kind the viewer knows that no example shows, for instance a row
+// added to the catalogue, or an example line that an earlier row hides.
+TEST(ExampleFiles, ShowEveryCatalogueRow) {
+  std::vector<bool> shown(kComponentCatalogueSize, false);
+  for (const std::string& file : exampleFiles()) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<comp") == std::string::npos) continue;
+      const CatalogueRow* row = findCatalogueRow(line.c_str());
+      if (row) shown[static_cast<std::size_t>(row - kComponentCatalogue)] = true;
+    }
+  }
+  for (std::size_t i = 0; i < kComponentCatalogueSize; ++i) {
+    EXPECT_TRUE(shown[i]) << "no example shows " << kComponentCatalogue[i].matchText;
+  }
+}
+
+// The README's usage section drifted from what `velvis --help` prints.
+TEST(Readme, HoldsTheHelpTextWordForWord) {
+  const std::string readme = readText(kSourceDir + "/README.md");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_NE(readme.find(kHelpText), std::string::npos)
+      << "copy the output of `velvis --help` into README.md's usage block";
+}
+
+}  // namespace
