@@ -23,18 +23,35 @@ struct LineMarkers {
   bool endCircuit = false;
 };
 
-bool startsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+// Whether the marker stands at `p`. The compare may look past the line's NUL
+// into the rest of the buffer, but never past its end: a marker holds no NUL,
+// so it matches only inside the text.
+template <std::size_t Size>
+bool markerAt(const char* p, const char* bufferEnd, const char (&marker)[Size]) {
+  return static_cast<std::size_t>(bufferEnd - p) >= Size - 1 && std::memcmp(p, marker, Size - 1) == 0;
 }
 
-LineMarkers findMarkers(const char* text) {
+LineMarkers findMarkers(const LineBuffer& line) {
   LineMarkers markers;
-  for (const char* p = std::strchr(text, '<'); p; p = std::strchr(p + 1, '<')) {
-    markers.circuit |= startsWith(p, "<circuit");
-    markers.wire |= startsWith(p, "<wire");
-    markers.component |= startsWith(p, "<comp");
-    markers.attribute |= startsWith(p, "<a name");
-    markers.endCircuit |= startsWith(p, "</circuit");
+  const char* end = line.text + sizeof line.text;
+  for (const char* p = std::strchr(line.text, '<'); p; p = std::strchr(p + 1, '<')) {
+    switch (p[1]) {
+      case 'c':
+        markers.circuit |= markerAt(p, end, "<circuit");
+        markers.component |= markerAt(p, end, "<comp");
+        break;
+      case 'w':
+        markers.wire |= markerAt(p, end, "<wire");
+        break;
+      case 'a':
+        markers.attribute |= markerAt(p, end, "<a name");
+        break;
+      case '/':
+        markers.endCircuit |= markerAt(p, end, "</circuit");
+        break;
+      default:
+        break;
+    }
   }
   return markers;
 }
@@ -57,7 +74,7 @@ void scanFile(ViewerState& state, std::FILE* stream) {
 }
 
 LineOutcome classifyLine(ViewerState& state) {
-  const LineMarkers markers = findMarkers(state.line.text);
+  const LineMarkers markers = findMarkers(state.line);
   if (state.inCircuit && (markers.wire || markers.component || markers.endCircuit)) {
     finishPendingFigure(state);
   }
