@@ -1,0 +1,142 @@
+// The circuit file changes while the viewer waits for a key: every pass reads
+// the file as it is then, and a file that is gone or no longer holds the
+// circuit ends the run with the screen closed.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "support/picture.h"
+#include "support/viewer_fixture.h"
+
+namespace {
+
+// A headless display that changes the circuit file at the first key wait, then
+// answers with `keys` and Esc.
+class ChangingDisplay final : public Display {
+ public:
+  ChangingDisplay(std::function<void()> change, const char* keyList) : change_(std::move(change)) {
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    if (keyList[0] != '\0') {
+      EXPECT_TRUE(parseKeyList(keyList, keys_, bad, badLength));
+    }
+  }
+  void open(const Surface&) override {}
+  void present(const Surface&) override {}
+  void close() override {}
+  std::uint8_t readKeyCode() override {
+    if (change_) std::exchange(change_, nullptr)();
+    std::uint8_t code = 27;
+    takeKeyCode(keys_, code);
+    return code;
+  }
+
+ private:
+  std::function<void()> change_;
+  KeyScript keys_;
+};
+
+struct ChangedRun {
+  std::unique_ptr<fixture::Viewer> viewer;
+  int result;
+};
+
+ChangedRun runWithChange(const std::string& path, std::function<void()> change, const char* keyList) {
+  auto viewer = std::make_unique<fixture::Viewer>();
+  ChangingDisplay display(std::move(change), keyList);
+  viewer->state.display = &display;
+  viewer->screen.display = &display;
+  const char* arguments[2] = {path.c_str(), "main"};
+  const int result = runViewer(viewer->state, 2, arguments);
+  viewer->state.display = nullptr;
+  viewer->screen.display = nullptr;
+  return {std::move(viewer), result};
+}
+
+bool isBlack(const Surface& screen, int x, int y) { return screen.pixels[y][x] == 0; }
+
+// A larger or smaller file, written in place or renamed over the old one,
+// is what the next pass draws; without the circuit the run ends at once.
+TEST(ChangingFile, EachPassReadsTheFileAsItIsThen) {
+  const std::string first = fixture::circuit("main", fixture::wire(10, 10, 100, 10));
+  std::string larger = fixture::circuit("other", fixture::wire(10, 30, 100, 30));
+  for (int i = 0; i < 20000; ++i) larger += fixture::circuit("c" + std::to_string(i), fixture::wire(10, 40, 100, 40));
+  larger += fixture::circuit("main", fixture::wire(10, 20, 100, 20) + fixture::component("AND Gate", 300, 100));
+  struct Case {
+    const char* what;
+    std::string replacement;
+    bool byRename;
+    bool secondPassFound;  // the later pass still finds main
+    int drawnRow;          // the row of the wire on the final screen, or -1
+  };
+  const Case kCases[] = {
+      {"larger, in place", larger, false, true, 20},
+      {"larger, renamed over", larger, true, true, 20},
+      {"smaller with the circuit", fixture::circuit("main", ""), false, true, -1},
+      {"smaller without the circuit", "<circuit name=\"mai", false, false, 10},
+      {"emptied", "", false, false, 10},
+      {"emptied, renamed over", "", true, false, 10},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(first);
+    fixture::CircuitFile replacement(c.replacement);
+    auto change = [&] {
+      if (c.byRename) {
+        EXPECT_EQ(std::rename(replacement.path().c_str(), file.path().c_str()), 0);
+      } else {
+        file.write(c.replacement);
+      }
+    };
+    ChangedRun run = runWithChange(file.path(), change, "right,left");
+    const Surface& screen = run.viewer->screen;
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+    EXPECT_FALSE(screen.isOpen);
+    // A pass that no longer finds the circuit ends the run on the screen as
+    // the key wait left it: the first picture, whitened by the key.
+    const bool whitened = !c.secondPassFound;
+    EXPECT_EQ(isBlack(screen, 50, 10), c.drawnRow == 10 && !whitened);
+    EXPECT_EQ(isBlack(screen, 50, 20), c.drawnRow == 20);
+    EXPECT_FALSE(isBlack(screen, 50, 30));
+    EXPECT_FALSE(isBlack(screen, 50, 40));
+    if (whitened) {
+      EXPECT_TRUE(picture::allAre(screen, 15));
+    }
+  }
+}
+
+// The file removed, or made unreadable as a folder, while the viewer waits:
+// the next pass cannot read it, the screen is closed and the result is -2.
+TEST(ChangingFile, RemovedBetweenPassesEndsWithMinusTwo) {
+  struct Case {
+    const char* what;
+    bool folderInstead;
+  };
+  const Case kCases[] = {
+      {"removed", false},
+      {"replaced by a folder", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+    auto change = [&] {
+      EXPECT_EQ(std::remove(file.path().c_str()), 0);
+      if (c.folderInstead) {
+        EXPECT_EQ(mkdir(file.path().c_str(), 0755), 0);
+      }
+    };
+    ChangedRun run = runWithChange(file.path(), change, "a,a,a");
+    EXPECT_EQ(run.result, -2);
+    EXPECT_TRUE(run.viewer->screen.wasOpened);
+    EXPECT_FALSE(run.viewer->screen.isOpen);
+    EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+    if (c.folderInstead) rmdir(file.path().c_str());
+  }
+}
+
+}  // namespace

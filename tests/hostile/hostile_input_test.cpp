@@ -1,0 +1,344 @@
+// Files that no editor writes: empty, endless, binary, broken in odd places,
+// with numbers past every limit. Each run must end promptly with its result
+// and a sane screen, never crash, hang or touch memory it does not own (the
+// sanitizer build runs these too).
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "circuitfile/fields.h"
+#include "hostile/child_process.h"
+#include "support/picture.h"
+#include "support/viewer_fixture.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string loadLine(const std::string& path) { return "Load \"" + path + "\"\n"; }
+
+// The console text after the Load line.
+std::string afterLoad(const fixture::RunResult& run, const std::string& path) {
+  const std::string output = run.viewer->output();
+  const std::string load = loadLine(path);
+  EXPECT_EQ(output.compare(0, load.size(), load), 0) << output.substr(0, 200);
+  return output.substr(std::min(load.size(), output.size()));
+}
+
+// Black on a screen that was opened: an unopened screen is all 0 as well.
+bool isBlack(const fixture::RunResult& run, int x, int y) {
+  return run.viewer->screen.wasOpened && run.viewer->screen.pixels[y][x] == 0;
+}
+
+std::string withoutNewline(const std::string& line) { return line.substr(0, line.size() - 1); }
+
+std::string withoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Files with nothing to read, or nothing a file reader can read, in both modes.
+TEST(HostileFile, EmptyNullDeviceAndFolderEndAtOnce) {
+  fixture::CircuitFile empty("");
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* circuit;
+    int result;
+  };
+  const Case kCases[] = {
+      {"empty file, listing", empty.path(), nullptr, 0},
+      {"empty file, drawing", empty.path(), "main", 0},
+      {"/dev/null, listing", "/dev/null", nullptr, 0},
+      {"/dev/null, drawing", "/dev/null", "main", 0},
+      {"a folder, listing", empty.folder(), nullptr, -2},
+      {"a folder, drawing", empty.folder(), "main", -2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::RunResult run = fixture::run(c.path, c.circuit);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(afterLoad(run, c.path), "");
+    EXPECT_FALSE(run.viewer->screen.wasOpened);
+  }
+  const hostile::ChildOutcome folder = hostile::runChild({empty.folder()});
+  EXPECT_EQ(folder.exitStatus, 254);
+  EXPECT_EQ(folder.out, loadLine(empty.folder()));
+}
+
+// Bytes drawn from a fixed seed: uniformly, and as a soup of marker pieces,
+// digits and line ends, so that markers and fields meet in every order.
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+std::string markerSoup(std::size_t pieces, unsigned seed) {
+  static const char* const kPieces[] = {
+      "<circuit", " name=\"main\"", "<wire", "<comp", "<a name=\"", " loc=\"(", " from=\"(",
+      " to=\"(", " val=\"", "\"", ",", ")", "-", "\n", "\r", "label", "text", "facing", "appear",
+      "fanout", "pull", "select", "contents", "addr", "Hex", "name=\"Splitter\"", "name=\"Pull Resistor\"",
+      "name=\"ROM\"", "name=\"Text\"", "name=\"Button\"", "name=\"Hex Digit", "name=\"NAND Gate\"",
+      "name=\"Ground\"", "name=\"Multiplexer\"", "name=\"Register\""};
+  std::mt19937 random(seed);
+  std::string text;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const std::uint32_t pick = random();
+    if (pick % 3 == 0) text += std::to_string(static_cast<std::int32_t>(random()) % 100000);
+    else text += kPieces[pick % (sizeof kPieces / sizeof kPieces[0])];
+  }
+  return text;
+}
+
+// Binary files and marker soup: every pass reads them to the end and the run
+// still ends with 0 after the keys.
+TEST(HostileFile, RandomBytesEndWithResultZero) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"random bytes", randomBytes(1 << 20, 1), false},
+      {"random bytes after the header", "<circuit name=\"main\">\n" + randomBytes(1 << 20, 2), true},
+      {"marker soup after the header", "<circuit name=\"main\">\n" + markerSoup(300000, 3), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(c.contents);
+    fixture::RunResult drawing = fixture::run(file.path(), "main", "right,down,a,left,up");
+    EXPECT_EQ(drawing.result, 0);
+    EXPECT_EQ(afterLoad(drawing, file.path()), c.found ? "Found: \"main\"\n" : "");
+    EXPECT_EQ(drawing.viewer->screen.wasOpened, c.found);
+    EXPECT_FALSE(drawing.viewer->screen.isOpen);
+    fixture::RunResult listing = fixture::run(file.path(), nullptr);
+    EXPECT_EQ(listing.result, 0);
+  }
+}
+
+// A file of 50 MB without a single newline is read in pieces of 255
+// characters: no piece may be kept, and markers inside pieces still count.
+TEST(HostileFile, FiftyMegabytesWithoutNewline) {
+  constexpr std::size_t kSize = 50u << 20;
+  const std::string wire = "<wire from=\"(10,10)\" to=\"(100,10)\"/>";
+  std::string repeated = "<circuit name=\"main\">";
+  while (repeated.size() < kSize) repeated += wire;
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"one letter", std::string(kSize, 'x'), false},
+      {"a header and wires", repeated, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(c.contents);
+    fixture::RunResult drawing = fixture::run(file.path(), "main");
+    EXPECT_EQ(drawing.result, 0);
+    EXPECT_EQ(afterLoad(drawing, file.path()), c.found ? "Found: \"main\"\n" : "");
+    EXPECT_EQ(isBlack(drawing, 50, 10), c.found);
+    EXPECT_FALSE(drawing.viewer->screen.isOpen);
+    fixture::RunResult listing = fixture::run(file.path(), nullptr);
+    EXPECT_EQ(listing.result, 0);
+  }
+}
+
+// A million circuit headers: listing writes every one, in order; a name that is
+// not among them reads them all and ends without graphics; the last one is found.
+TEST(HostileFile, MillionCircuitHeaders) {
+  constexpr int kHeaders = 1000000;
+  std::string contents;
+  for (int i = 0; i < kHeaders; ++i) contents += "<circuit name=\"c" + std::to_string(i) + "\">\n";
+  fixture::CircuitFile file(contents);
+
+  fixture::RunResult listing = fixture::run(file.path(), nullptr);
+  EXPECT_EQ(listing.result, 0);
+  EXPECT_TRUE(afterLoad(listing, file.path()) == contents);
+
+  fixture::RunResult missing = fixture::run(file.path(), "main");
+  EXPECT_EQ(missing.result, 0);
+  EXPECT_EQ(afterLoad(missing, file.path()), "");
+  EXPECT_FALSE(missing.viewer->screen.wasOpened);
+
+  fixture::RunResult last = fixture::run(file.path(), "c999999", "a");
+  EXPECT_EQ(last.result, 0);
+  EXPECT_EQ(afterLoad(last, file.path()), "Found: \"c999999\"\n");
+}
+
+const std::string kWire10 = fixture::wire(10, 10, 100, 10);
+const std::string kWire20 = fixture::wire(10, 20, 100, 20);
+
+// NUL bytes hide the rest of their line and Ctrl-Z ends the file, wherever
+// they stand; lone carriage returns are dropped wherever they stand.
+TEST(HostileFile, NulCtrlZAndCarriageReturnsInOddPlaces) {
+  const std::string header = "<circuit name=\"main\">\n";
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool found;
+    bool row10;  // the wire on row 10 is drawn
+    bool row20;
+  };
+  const Case kCases[] = {
+      {"NUL inside the header marker", "<circ\0uit name=\"main\">\n"s + kWire10, false, false, false},
+      {"NUL before the header", "\0<circuit name=\"main\">\n"s + kWire10, false, false, false},
+      {"NUL ends the name", "<circuit name=\"main\0\">\n"s + kWire10, true, true, false},
+      {"NUL inside a wire's second number", header + "<wire from=\"(10,10)\" to=\"(100\0,10)\"/>\n"s + kWire20,
+       true, false, true},
+      {"NUL at a line start", header + "\0"s + kWire10 + kWire20, true, false, true},
+      {"Ctrl-Z before the header", "\x1A" + header + kWire10, false, false, false},
+      {"Ctrl-Z inside the name", "<circuit name=\"ma\x1Ain\">\n" + kWire10, false, false, false},
+      {"Ctrl-Z between wires", header + kWire10 + "\x1A" + kWire20, true, true, false},
+      {"Ctrl-Z right after the header", header + "\x1A\x1A" + kWire10, true, false, false},
+      {"carriage return inside a marker", header + "<wi\rre from=\"(10,10)\" to=\"(100,10)\"/>\n" + kWire20,
+       true, true, true},
+      {"carriage return inside a number", header + "<wire from=\"(1\r0,10)\" to=\"(10\r0,1\r0)\"/>\n", true,
+       true, false},
+      {"carriage returns only", header + withoutNewline(kWire10) + "\r" + withoutNewline(kWire20) + "\r\n", true,
+       true, false},
+      {"carriage returns only, header too",
+       "<circuit name=\"main\">\r" + withoutNewline(kWire10) + "\r</circuit>\r\n", true, false, false},
+      {"2000 carriage returns count for nothing", header + std::string(2000, '\r') + kWire10, true, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(c.contents);
+    fixture::RunResult run = fixture::run(file.path(), "main", "a");
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(afterLoad(run, file.path()), c.found ? "Found: \"main\"\n" : "");
+    EXPECT_EQ(isBlack(run, 50, 10), c.row10);
+    EXPECT_EQ(isBlack(run, 50, 20), c.row20);
+  }
+}
+
+// A carriage-return-only file of many lines reads as one line cut into pieces
+// of 255: the pieces are handled one by one and the run ends.
+TEST(HostileFile, CarriageReturnOnlyFileOfManyLines) {
+  std::string contents = "<circuit name=\"main\">\r";
+  for (int i = 0; i < 20000; ++i) contents += withoutNewline(kWire10) + "\r";
+  contents += "</circuit>\r";
+  fixture::CircuitFile file(contents);
+  fixture::RunResult run = fixture::run(file.path(), "main", "right,down");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
+  fixture::RunResult listing = fixture::run(file.path(), nullptr);
+  EXPECT_EQ(afterLoad(listing, file.path()), withoutCarriageReturns(contents).substr(0, 255) + "\n");
+}
+
+struct CoordinateCase {
+  const char* text;
+  std::int32_t value;     // modulo 2^32, as a signed 32-bit number
+  int verticalColumn;     // where a wire from (text,50) to (text,150) is drawn, or -1
+  int horizontalFrom;     // where a wire from (text,200) to (300,200) starts, or -1
+};
+
+// The 16-bit and 32-bit limits and past them. The visibility tests see all 32
+// bits: 65536 and 65546 are off the screen although their low 16 bits are not.
+const CoordinateCase kCoordinateCases[] = {
+    {"32767", 32767, -1, -1},
+    {"-32768", -32768, -1, 0},
+    {"32768", 32768, -1, -1},
+    {"-32769", -32769, -1, 0},
+    {"65535", 65535, -1, -1},
+    {"65536", 65536, -1, -1},
+    {"-65536", -65536, -1, 0},
+    {"65546", 65546, -1, -1},
+    {"2147483647", 2147483647, -1, -1},
+    {"-2147483647", -2147483647, -1, 0},
+    {"2147483648", INT32_MIN, -1, 0},
+    {"-2147483648", INT32_MIN, -1, 0},
+    {"4294967295", -1, -1, 0},
+    {"4294967296", 0, 0, 0},
+    {"4294967306", 10, 10, 10},
+    {"-4294967306", -10, -1, 0},
+    {"99999999999999999999", 1661992959, -1, -1},
+};
+
+// Numbers past 32 bits read modulo 2^32 without overflow, and a wire is
+// culled on all 32 bits before its ends are cut to 16.
+TEST(HostileCoordinates, ReadModuloTwoToThe32AndCulledOnAllBits) {
+  for (const CoordinateCase& c : kCoordinateCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseDecimal(c.text), c.value);
+    const std::string t = c.text;
+    fixture::CircuitFile file(fixture::circuit(
+        "main", "<wire from=\"(" + t + ",50)\" to=\"(" + t + ",150)\"/>\n<wire from=\"(" + t +
+                    ",200)\" to=\"(300,200)\"/>\n"));
+    fixture::RunResult run = fixture::run(file.path(), "main");
+    ASSERT_EQ(run.result, 0);
+    auto expected = picture::openScreen();
+    setfillstyle(*expected, 1, 15);
+    bar(*expected, 0, 0, 639, 349);
+    setcolor(*expected, 0);
+    if (c.verticalColumn >= 0) line(*expected, c.verticalColumn, 50, c.verticalColumn, 150);
+    if (c.horizontalFrom >= 0) line(*expected, c.horizontalFrom, 200, 300, 200);
+    EXPECT_TRUE(picture::isShiftedCopy(run.viewer->screen, *expected, 0, 0, 15));
+  }
+}
+
+// Every drawing path with the limit numbers in every coordinate and value:
+// wires, each catalogue kind, every attribute, pending splitters and pull
+// resistors, and passes at other scroll offsets. Nothing may overflow.
+TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
+  static const char* const kNames[] = {
+      "Button", "Constant", "n", "clk", "dmux", "mem", "HalfAdder", "xor", "and9", "alu", "dmux8",
+      "Multiplexer", "Register", "D Flip-Flop", "S-R Flip-Flop", "AND Gate", "OR Gate", "XOR Gate",
+      "NAND Gate", "NOR Gate", "XNOR Gate", "NOT Gate", "triada7seg", "7-Segment Display",
+      "Hex Digit Display", "ROM", "Text", "Splitter", "Pull Resistor", "Ground", "Unknown"};
+  std::string body;
+  for (const CoordinateCase& a : kCoordinateCases) {
+    const std::string t = a.text;
+    for (const std::string& at : {"(" + t + "," + t + ")", "(" + t + ",100)", "(100," + t + ")"}) {
+      body += "<wire from=\"" + at + "\" to=\"" + at + "\"/>\n<wire from=\"(0,0)\" to=\"" + at + "\"/>\n";
+      for (const char* name : kNames) {
+        body += "<comp lib=\"0\" loc=\"" + at + "\" name=\"" + name + "\">\n";
+        for (const char* attribute : {"label", "text", "facing", "fanout", "pull", "select"}) {
+          body += fixture::attribute(attribute, t);
+        }
+        body += fixture::attribute("select", "3");
+        body += fixture::attribute("appear", "right") + fixture::attribute("facing", "west");
+        body += "<a name=\"contents\">addr/data: " + t + " " + t + "\n";
+      }
+    }
+  }
+  fixture::CircuitFile file(fixture::circuit("main", body));
+  fixture::RunResult run = fixture::run(file.path(), "main", "right,down,a,left,up");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
+}
+
+// A long scroll: 10,000 key waits, each a full pass; the offset moves by 10 a
+// step without bound, and back to 0 but never below.
+TEST(HostileKeys, TenThousandScrollSteps) {
+  struct Case {
+    const char* what;
+    const char* first;
+    const char* second;
+    ScrollOffset offset;
+  };
+  const Case kCases[] = {
+      {"rights and downs", "right", "down", {50000, 50000}},
+      {"lefts and ups from 0", "left", "up", {0, 0}},
+  };
+  fixture::CircuitFile file(fixture::circuit("main", kWire10 + fixture::component("AND Gate", 200, 100)));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string keys;
+    for (int i = 0; i < 5000; ++i) keys += std::string(c.first) + "," + c.second + ",";
+    keys.pop_back();
+    fixture::RunResult run = fixture::run(file.path(), "main", keys.c_str());
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
+    EXPECT_EQ(run.viewer->state.scroll.x, c.offset.x);
+    EXPECT_EQ(run.viewer->state.scroll.y, c.offset.y);
+    EXPECT_EQ(isBlack(run, 50, 10), c.offset.x == 0);
+  }
+}
+
+}  // namespace
