@@ -37,7 +37,7 @@ class Redrawer {
   bool redraw() {
     keys_.codes.clear();
     keys_.next = 0;
-    pushKey(keys_, KeyCode{'r', 0});
+    pushKey(keys_, ViewerKey{'r', 0});
     if (awaitKey(*state_) != KeyOutcome::Redraw) return false;
     return open();
   }

@@ -26,7 +26,7 @@ struct Plan {
   bool vanishLater;     // later passes cannot open the file
 };
 
-const KeyCode kKeyChoices[8] = {
+const ViewerKey kKeyChoices[8] = {
     {0, 0x4D}, {0, 0x50}, {0, 0x4B}, {0, 0x48},  // right, down, left, up
     {' ', 0},  {0, 59},   {13, 0},   {0, 0x4D},  // space, F1, enter, right
 };

@@ -15,7 +15,7 @@ const std::size_t kNamedKeyCount = sizeof kNamedKeys / sizeof kNamedKeys[0];
 
 namespace {
 
-bool findKey(const char* entry, std::size_t length, KeyCode& key) {
+bool findKey(const char* entry, std::size_t length, ViewerKey& key) {
   for (const NamedKey& named : kNamedKeys) {
     if (std::strlen(named.name) == length && std::strncmp(named.name, entry, length) == 0) {
       key = named.key;
@@ -32,7 +32,7 @@ bool findKey(const char* entry, std::size_t length, KeyCode& key) {
 
 }  // namespace
 
-void pushKey(KeyScript& script, KeyCode key) {
+void pushKey(KeyScript& script, ViewerKey key) {
   script.codes.push_back(key.code);
   if (key.code == 0) script.codes.push_back(key.scan);
 }
@@ -47,7 +47,7 @@ bool parseKeyList(const char* list, KeyScript& script, const char*& badEntry, st
   const char* entry = list;
   for (;;) {
     std::size_t length = std::strcspn(entry, ",");
-    KeyCode key;
+    ViewerKey key;
     if (!findKey(entry, length, key)) {
       badEntry = entry;
       badLength = length;

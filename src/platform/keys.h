@@ -6,7 +6,7 @@
 
 // A key as the viewer reads it: a code 0..255, and for an extended key (code 0)
 // the scan code that the next read gives.
-struct KeyCode {
+struct ViewerKey {
   std::uint8_t code;
   std::uint8_t scan;
 };
@@ -14,7 +14,7 @@ struct KeyCode {
 // Named keys of the key script and the window, one row per key.
 struct NamedKey {
   const char* name;
-  KeyCode key;
+  ViewerKey key;
 };
 
 extern const NamedKey kNamedKeys[];
@@ -26,7 +26,7 @@ struct KeyScript {
   std::size_t next = 0;
 };
 
-void pushKey(KeyScript& script, KeyCode key);
+void pushKey(KeyScript& script, ViewerKey key);
 bool takeKeyCode(KeyScript& script, std::uint8_t& code);
 
 // Parses "right,down,a,esc": a named key or one printable character other than

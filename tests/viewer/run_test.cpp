@@ -151,7 +151,7 @@ std::FILE* openFailingSource(const char*) {
 TEST(ViewerRun, ReadErrorInAPassEndsTheRunWithMinusTwo) {
   gFailingSource.contents = fixture::circuit("main", fixture::wire(10, 10, 50, 10)).substr(0, 40);
   auto viewer = std::make_unique<fixture::Viewer>();
-  pushKey(viewer->keys, KeyCode{' ', 0});
+  pushKey(viewer->keys, ViewerKey{' ', 0});
   viewer->state.openCircuit = openFailingSource;
   const char* arguments[] = {"unused.circ", "main"};
   EXPECT_EQ(runViewer(viewer->state, 2, arguments), -2);
