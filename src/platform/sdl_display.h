@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/display.h"
 #include "platform/keys.h"
+
+struct SDL_Window;
+union SDL_Event;
 
 // The real window: shows the framebuffer scaled to the window and turns the
 // keyboard into the viewer's key codes. Keys of the script come first.
@@ -11,6 +15,8 @@ class SdlDisplay final : public Display {
  public:
   SdlDisplay(KeyScript& script, const char* fileName, const char* circuitName);
   ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
 
   // Starts SDL video. False, with a message in `error`, when there is no
   // display that would show the window.
@@ -22,9 +28,19 @@ class SdlDisplay final : public Display {
   void close() override;
 
  private:
+  bool quitRequested();
+  ViewerKey waitForKey();
+  bool keyFromEvent(const SDL_Event& event, ViewerKey& key);
+  void paint();
+
   KeyScript& script_;
   const char* fileName_;
   const char* circuitName_;
-  struct Window;
-  Window* window_ = nullptr;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  int connection_ = -1;             // the X connection of the window, if it is on X
+  const Surface* shown_ = nullptr;  // the framebuffer last presented, for repaints
+  std::uint8_t queuedScan_ = 0;     // second byte of an extended key
+  bool scanQueued_ = false;
+  bool textAlreadyRead_ = false;    // the last key-down gave a code; drop its text
 };

@@ -1,0 +1,381 @@
+#include "platform/sdl_display.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Xlib has a Display and a KeyCode of its own; renaming them here keeps them
+// apart from this program's.
+#define Display XlibDisplay
+#define KeyCode XlibKeyCode
+#include <SDL_syswm.h>
+#undef KeyCode
+#undef Display
+
+#include "graphics/png.h"
+#include "graphics/surface.h"
+
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+constexpr char kSnapshotHint[] = "; use --snapshot FILE.png to draw the circuit into a picture instead";
+
+// The picture is 640 x 350 pixels shown at the 4:3 shape of the monitor it was
+// made for, i.e. like 640 x 480 square pixels.
+constexpr int kAspectWidth = 4;
+constexpr int kAspectHeight = 3;
+constexpr int kPlainWidth = 640;
+constexpr int kPlainHeight = 480;
+constexpr int kTitleBarAllowance = 40;
+
+// A key that is not a character: the window key's scan code and the key's
+// name in the key table.
+struct ScanCodeKey {
+  SDL_Scancode scancode;
+  const char* name;
+};
+
+const ScanCodeKey kControlKeys[] = {
+    {SDL_SCANCODE_ESCAPE, "esc"},     {SDL_SCANCODE_BACKSPACE, "backspace"},
+    {SDL_SCANCODE_TAB, "tab"},        {SDL_SCANCODE_RETURN, "enter"},
+    {SDL_SCANCODE_RETURN2, "enter"},  {SDL_SCANCODE_KP_ENTER, "enter"},
+    {SDL_SCANCODE_UP, "up"},          {SDL_SCANCODE_DOWN, "down"},
+    {SDL_SCANCODE_LEFT, "left"},      {SDL_SCANCODE_RIGHT, "right"},
+    {SDL_SCANCODE_HOME, "home"},      {SDL_SCANCODE_END, "end"},
+    {SDL_SCANCODE_PAGEUP, "pgup"},    {SDL_SCANCODE_PAGEDOWN, "pgdn"},
+    {SDL_SCANCODE_INSERT, "ins"},     {SDL_SCANCODE_DELETE, "del"},
+    {SDL_SCANCODE_F1, "f1"},          {SDL_SCANCODE_F2, "f2"},
+    {SDL_SCANCODE_F3, "f3"},          {SDL_SCANCODE_F4, "f4"},
+    {SDL_SCANCODE_F5, "f5"},          {SDL_SCANCODE_F6, "f6"},
+    {SDL_SCANCODE_F7, "f7"},          {SDL_SCANCODE_F8, "f8"},
+    {SDL_SCANCODE_F9, "f9"},          {SDL_SCANCODE_F10, "f10"},
+};
+
+// The keypad while it is not typing digits.
+const ScanCodeKey kKeypadMovementKeys[] = {
+    {SDL_SCANCODE_KP_8, "up"},    {SDL_SCANCODE_KP_2, "down"}, {SDL_SCANCODE_KP_4, "left"},
+    {SDL_SCANCODE_KP_6, "right"}, {SDL_SCANCODE_KP_7, "home"}, {SDL_SCANCODE_KP_1, "end"},
+    {SDL_SCANCODE_KP_9, "pgup"},  {SDL_SCANCODE_KP_3, "pgdn"}, {SDL_SCANCODE_KP_0, "ins"},
+    {SDL_SCANCODE_KP_PERIOD, "del"},
+};
+
+bool namedKey(const char* name, ViewerKey& key) {
+  for (std::size_t i = 0; i < kNamedKeyCount; ++i) {
+    if (std::strcmp(kNamedKeys[i].name, name) == 0) {
+      key = kNamedKeys[i].key;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <std::size_t N>
+bool keyForScancode(const ScanCodeKey (&table)[N], SDL_Scancode scancode, ViewerKey& key) {
+  for (const ScanCodeKey& row : table) {
+    if (row.scancode == scancode) return namedKey(row.name, key);
+  }
+  return false;
+}
+
+// Keys that give no character: the named keys, the keypad's movement keys,
+// F11 and F12 as on an enhanced keyboard, and Ctrl with a letter as its
+// control code. Printable characters come as text events instead.
+bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
+  const bool numLock = (keysym.mod & KMOD_NUM) != 0;
+  const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
+  if (numLock == shift && keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return true;
+  if (keyForScancode(kControlKeys, keysym.scancode, key)) return true;
+  if (keysym.scancode == SDL_SCANCODE_F11 || keysym.scancode == SDL_SCANCODE_F12) {
+    key = {0, static_cast<std::uint8_t>(keysym.scancode == SDL_SCANCODE_F11 ? 133 : 134)};
+    return true;
+  }
+  if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
+    key = {static_cast<std::uint8_t>(keysym.sym - SDLK_a + 1), 0};
+    return true;
+  }
+  return false;
+}
+
+// One code for the first character of a text event: ASCII as itself, the
+// rest of Latin-1 as its code point, anything else as '?'. SDL sends no text
+// for control characters.
+ViewerKey keyFromText(const char* text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {lead, 0};
+  const auto next = static_cast<unsigned char>(text[1]);
+  if ((lead == 0xC2 || lead == 0xC3) && (next & 0xC0) == 0x80) {
+    return {static_cast<std::uint8_t>((lead & 0x03) << 6 | (next & 0x3F)), 0};
+  }
+  return {'?', 0};
+}
+
+// The largest 4:3 area of the window, centred.
+SDL_Rect pictureArea(int windowWidth, int windowHeight) {
+  SDL_Rect area{0, 0, windowWidth, windowHeight};
+  if (windowWidth * kAspectHeight <= windowHeight * kAspectWidth) {
+    area.h = windowWidth * kAspectHeight / kAspectWidth;
+  } else {
+    area.w = windowHeight * kAspectWidth / kAspectHeight;
+  }
+  area.x = (windowWidth - area.w) / 2;
+  area.y = (windowHeight - area.h) / 2;
+  return area;
+}
+
+// Nearest neighbour sampled at pixel centres: window pixel d of `shown` shows
+// the picture pixel under (d + 1/2) * picture / shown, the one before when that
+// falls on a boundary between two (as ImageMagick's -sample does). This is the
+// first window pixel that shows picture pixel `source` or a later one.
+int firstShowing(int source, int picture, int shown) {
+  const long numerator = 2L * source * shown + 1 - picture;
+  if (numerator <= 0) return 0;
+  return static_cast<int>((numerator + 2L * picture - 1) / (2L * picture));
+}
+
+// One picture row as runs of one colour, each filled over the window rows
+// that show it.
+void paintRow(SDL_Surface* target, const std::uint8_t* row, const SDL_Rect& area, int top,
+              int height, const Uint32* colours) {
+  int runStart = 0;
+  while (runStart < kScreenWidth) {
+    int runEnd = runStart + 1;
+    while (runEnd < kScreenWidth && row[runEnd] == row[runStart]) ++runEnd;
+    const int left = firstShowing(runStart, kScreenWidth, area.w);
+    const int right = firstShowing(runEnd, kScreenWidth, area.w);
+    if (right > left) {
+      SDL_Rect run{area.x + left, top, right - left, height};
+      SDL_FillRect(target, &run, colours[row[runStart] & 15]);
+    }
+    runStart = runEnd;
+  }
+}
+
+void paintPicture(SDL_Surface* target, const Surface& screen) {
+  Uint32 colours[16];
+  for (int i = 0; i < 16; ++i) {
+    const unsigned rgb = kEgaPalette[i];
+    colours[i] = SDL_MapRGB(target->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+  }
+  SDL_FillRect(target, nullptr, colours[0]);  // black bars beside the picture
+  const SDL_Rect area = pictureArea(target->w, target->h);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int top = firstShowing(y, kScreenHeight, area.h);
+    const int bottom = firstShowing(y + 1, kScreenHeight, area.h);
+    if (bottom > top) paintRow(target, screen.pixels[y], area, area.y + top, bottom - top, colours);
+  }
+}
+
+// Twice the plain size when the desktop has room for it, else the plain size,
+// else the largest 4:3 size that fits.
+SDL_Point startingSize() {
+  SDL_Rect usable{0, 0, kPlainWidth, kPlainHeight + kTitleBarAllowance};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  usable.h -= kTitleBarAllowance;
+  if (usable.w >= 2 * kPlainWidth && usable.h >= 2 * kPlainHeight) {
+    return {2 * kPlainWidth, 2 * kPlainHeight};
+  }
+  if (usable.w >= kPlainWidth && usable.h >= kPlainHeight) return {kPlainWidth, kPlainHeight};
+  const SDL_Rect area = pictureArea(usable.w, usable.h);
+  return {SDL_max(area.w, kAspectWidth * 40), SDL_max(area.h, kAspectHeight * 40)};
+}
+
+bool environmentHas(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Video drivers that SDL falls back on when nothing can be shown.
+bool showsNothing(const char* driver) {
+  static const char* const kInvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+  if (driver == nullptr) return true;
+  for (const char* invisible : kInvisibleDrivers) {
+    if (std::strcmp(driver, invisible) == 0) return true;
+  }
+  return false;
+}
+
+// The X connection the window's events come on, or -1 on another system.
+int windowSystemConnection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  return ConnectionNumber(info.info.x11.display);
+}
+
+// Sleeps until the X connection has something to read or a signal comes.
+// SIGINT and SIGTERM are held back from the last look at the queue until the
+// sleep starts, so one that arrives in between still wakes it. (SDL_WaitEvent
+// would also post wake-up messages to the window from a second connection,
+// and the last of them can reach the server after the window is gone: an X
+// error that ends the program with status 1.) False when the connection broke.
+bool sleepUntilInput(int connection) {
+  sigset_t quitSignals;
+  sigset_t previous;
+  sigemptyset(&quitSignals);
+  sigaddset(&quitSignals, SIGINT);
+  sigaddset(&quitSignals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &quitSignals, &previous);
+  SDL_PumpEvents();
+  bool connected = true;
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    pollfd input{connection, POLLIN, 0};
+    const int ready = ppoll(&input, 1, nullptr, &previous);
+    connected = ready < 0 ? errno == EINTR : (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return connected;
+}
+
+const char* baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+SdlDisplay::SdlDisplay(KeyScript& script, const char* fileName, const char* circuitName)
+    : script_(script), fileName_(fileName), circuitName_(circuitName) {}
+
+SdlDisplay::~SdlDisplay() {
+  close();
+  if (videoStarted_) SDL_Quit();
+}
+
+bool SdlDisplay::start(char* error, std::size_t errorSize) {
+  // A driver named by the user is taken as it is, even one that shows nothing.
+  const bool driverChosen = environmentHas("SDL_VIDEODRIVER");
+  if (!driverChosen && !environmentHas("DISPLAY") && !environmentHas("WAYLAND_DISPLAY")) {
+    std::snprintf(error, errorSize, "no display for the window (DISPLAY is not set)%s", kSnapshotHint);
+    return false;
+  }
+  // The window's own pixel buffer, no graphics card renderer: that would cost
+  // a GL driver, about 100 MB and a crowd of threads for one still picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::snprintf(error, errorSize, "cannot open the display: %s%s", SDL_GetError(), kSnapshotHint);
+    return false;
+  }
+  videoStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driverChosen && showsNothing(driver)) {
+    std::snprintf(error, errorSize, "no display for the window (only the \"%s\" video driver)%s",
+                  driver ? driver : "none", kSnapshotHint);
+    SDL_Quit();
+    videoStarted_ = false;
+    return false;
+  }
+  return true;
+}
+
+void SdlDisplay::open(const Surface&) {
+  if (!videoStarted_ || window_ != nullptr) return;
+  char title[200];
+  std::snprintf(title, sizeof title, "velvis - %s - %s", baseName(fileName_), circuitName_);
+  const SDL_Point size = startingSize();
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    std::fprintf(stderr, "velvis: cannot open the window: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_StartTextInput();
+  connection_ = windowSystemConnection(window_);
+}
+
+void SdlDisplay::present(const Surface& screen) {
+  shown_ = &screen;
+  paint();
+}
+
+void SdlDisplay::paint() {
+  if (window_ == nullptr || shown_ == nullptr) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  paintPicture(target, *shown_);
+  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlDisplay::close() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  shown_ = nullptr;
+  connection_ = -1;
+}
+
+std::uint8_t SdlDisplay::readKeyCode() {
+  if (scanQueued_) {
+    scanQueued_ = false;
+    return queuedScan_;
+  }
+  // A close request or a signal wins over the rest of the script.
+  std::uint8_t code = 0;
+  if (!quitRequested() && takeKeyCode(script_, code)) {
+    if (code == 0) scanQueued_ = takeKeyCode(script_, queuedScan_);
+    return code;
+  }
+  const ViewerKey key = waitForKey();
+  if (key.code == 0) {
+    queuedScan_ = key.scan;
+    scanQueued_ = true;
+  }
+  return key.code;
+}
+
+// SDL turns SIGINT and SIGTERM, and the window's close button, into a quit
+// event; a signal during a pass is waiting here for the next key read.
+bool SdlDisplay::quitRequested() {
+  if (!videoStarted_) return false;
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
+ViewerKey SdlDisplay::waitForKey() {
+  // Without a window no key can come: end the run as Esc does.
+  if (window_ == nullptr) return {kEscape, 0};
+  SDL_Event event;
+  ViewerKey key{kEscape, 0};
+  for (;;) {
+    while (SDL_PollEvent(&event) != 0) {
+      if (keyFromEvent(event, key)) return key;
+    }
+    const bool waiting = connection_ >= 0 ? sleepUntilInput(connection_) : SDL_WaitEvent(nullptr) != 0;
+    if (!waiting) return {kEscape, 0};
+  }
+}
+
+bool SdlDisplay::keyFromEvent(const SDL_Event& event, ViewerKey& key) {
+  switch (event.type) {
+    case SDL_QUIT:
+      key = {kEscape, 0};
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        key = {kEscape, 0};
+        return true;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        paint();
+      }
+      return false;
+    case SDL_KEYDOWN:
+      textAlreadyRead_ = keyFromKeyDown(event.key.keysym, key);
+      return textAlreadyRead_;
+    case SDL_TEXTINPUT:
+      if (textAlreadyRead_ || event.text.text[0] == '\0') {
+        textAlreadyRead_ = false;
+        return false;
+      }
+      key = keyFromText(event.text.text);
+      return true;
+    default:
+      return false;
+  }
+}
