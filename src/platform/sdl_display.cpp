@@ -9,12 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-// Xlib has a Display and a KeyCode of its own; renaming them here keeps them
-// apart from this program's.
+// Xlib calls its connection Display, the name of this program's screen
+// interface; renaming it here keeps the two apart.
 #define Display XlibDisplay
-#define KeyCode XlibKeyCode
 #include <SDL_syswm.h>
-#undef KeyCode
 #undef Display
 
 #include "graphics/png.h"
