@@ -17,6 +17,34 @@ Char* valueStart(Char* marker, int skip) {
   return p;
 }
 
+constexpr bool endsInItsOnlyEqualsSign(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    if (text[i] == '=') return false;
+  }
+  return length > 0 && text[length - 1] == '=';
+}
+
+static_assert(endsInItsOnlyEqualsSign(kLocationField.text) && endsInItsOnlyEqualsSign(kFromField.text) &&
+              endsInItsOnlyEqualsSign(kToField.text) && endsInItsOnlyEqualsSign(kNameField.text) &&
+              endsInItsOnlyEqualsSign(kValueField.text));
+
+// The first occurrence of the marker in the text, as strstr finds it. A field
+// marker ends in its only '=', so its occurrences end at the line's '=' signs,
+// in the same order: those few places are all that need a look.
+template <typename Char>
+Char* findMarker(Char* text, const char* marker) {
+  const std::size_t before = std::strlen(marker) - 1;
+  if (marker[before] != '=') return std::strstr(text, marker);
+  for (Char* equals = std::strchr(text, '='); equals; equals = std::strchr(equals + 1, '=')) {
+    if (static_cast<std::size_t>(equals - text) >= before && std::memcmp(equals - before, marker, before) == 0) {
+      return equals - before;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::int32_t parseDecimal(const char* position) {
@@ -35,7 +63,7 @@ std::int32_t parseDecimal(const char* position) {
 
 PointFound readPoint(const ViewerState& state, FieldMarker marker, ViewCoord& x, ViewCoord& y) {
   const char* text = state.line.text;
-  const char* found = std::strstr(text, marker.text);
+  const char* found = findMarker(text, marker.text);
   if (!found) return PointFound::NoMarker;
   const char* start = valueStart(found, marker.skip);
   x = wrapSub(parseDecimal(start), state.scroll.x);
@@ -47,7 +75,7 @@ PointFound readPoint(const ViewerState& state, FieldMarker marker, ViewCoord& x,
 
 char* readValue(ViewerState& state, FieldMarker marker) {
   char* text = state.line.text;
-  char* found = std::strstr(text, marker.text);
+  char* found = findMarker(text, marker.text);
   if (!found) return nullptr;
   char* start = valueStart(found, marker.skip);
   if (char* quote = std::strchr(start, '"')) *quote = '\0';
