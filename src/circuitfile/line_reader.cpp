@@ -9,59 +9,59 @@ namespace {
 constexpr std::size_t kMaxLineLength = 255;
 constexpr unsigned char kCtrlZ = 0x1A;
 
-bool refill(FileReader& reader) {
-  if (reader.atEnd) return false;
-  std::size_t count = std::fread(reader.block, 1, sizeof reader.block, reader.stream);
-  if (count == 0) {
+// Text-mode reading, done once for a whole block: its carriage returns are
+// dropped and a Ctrl-Z ends the file there. A block without either, the
+// common case, costs two memchr calls.
+void filterBlock(FileReader& reader) {
+  unsigned char* bytes = reader.block;
+  if (const void* ctrlZ = std::memchr(bytes, kCtrlZ, reader.length)) {
+    reader.length = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - bytes);
     reader.atEnd = true;
-    reader.failed = std::ferror(reader.stream) != 0;
-    return false;
   }
-  reader.position = 0;
-  reader.length = count;
-  return true;
+  unsigned char* out = static_cast<unsigned char*>(std::memchr(bytes, '\r', reader.length));
+  if (!out) return;
+  const unsigned char* end = bytes + reader.length;
+  for (const unsigned char* in = out + 1;;) {
+    const unsigned char* next = static_cast<const unsigned char*>(std::memchr(in, '\r', static_cast<std::size_t>(end - in)));
+    const std::size_t kept = static_cast<std::size_t>((next ? next : end) - in);
+    std::memmove(out, in, kept);
+    out += kept;
+    if (!next) break;
+    in = next + 1;
+  }
+  reader.length = static_cast<std::size_t>(out - bytes);
 }
 
-enum class CopyOutcome { NeedMore, LineEnded, FileEnded };
-
-// Copies up to `count` raw bytes, dropping carriage returns, stopping after a
-// newline or at a Ctrl-Z.
-CopyOutcome copyFiltered(FileReader& reader, std::size_t count, char* out, std::size_t& stored) {
-  const unsigned char* bytes = reader.block + reader.position;
-  for (std::size_t i = 0; i < count; ++i) {
-    unsigned char c = bytes[i];
-    if (c == kCtrlZ) {
+// Reads the next block that has something left after filtering.
+bool refill(FileReader& reader) {
+  while (!reader.atEnd) {
+    std::size_t count = std::fread(reader.block, 1, sizeof reader.block, reader.stream);
+    if (count == 0) {
       reader.atEnd = true;
-      reader.position = reader.length;
-      return CopyOutcome::FileEnded;
+      reader.failed = std::ferror(reader.stream) != 0;
+      return false;
     }
-    if (c == '\r') continue;
-    out[stored++] = static_cast<char>(c);
-    if (c == '\n') {
-      reader.position += i + 1;
-      return CopyOutcome::LineEnded;
-    }
+    reader.position = 0;
+    reader.length = count;
+    filterBlock(reader);
+    if (reader.length > 0) return true;
   }
-  reader.position += count;
-  return CopyOutcome::NeedMore;
+  return false;
 }
 
-// Takes the next piece of the line from the current block. The common case,
-// a line without carriage return or Ctrl-Z, is one memchr and one memcpy.
-CopyOutcome copyFromBlock(FileReader& reader, char* out, std::size_t& stored) {
+// Takes the next piece of the line from the current block: one memchr and one
+// memcpy. True when the piece ends with the newline.
+bool copyFromBlock(FileReader& reader, char* out, std::size_t& stored) {
   const unsigned char* bytes = reader.block + reader.position;
   std::size_t available = reader.length - reader.position;
   std::size_t room = kMaxLineLength - stored;
   std::size_t count = available < room ? available : room;
   const void* newline = std::memchr(bytes, '\n', count);
   std::size_t segment = newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - bytes) + 1 : count;
-  if (std::memchr(bytes, '\r', segment) || std::memchr(bytes, kCtrlZ, segment)) {
-    return copyFiltered(reader, segment, out, stored);
-  }
   std::memcpy(out + stored, bytes, segment);
   stored += segment;
   reader.position += segment;
-  return newline ? CopyOutcome::LineEnded : CopyOutcome::NeedMore;
+  return newline != nullptr;
 }
 
 }  // namespace
@@ -78,10 +78,10 @@ bool readLine(ViewerState& state) {
   FileReader& reader = state.reader;
   char* out = state.line.text;
   std::size_t stored = 0;
-  CopyOutcome outcome = CopyOutcome::NeedMore;
-  while (stored < kMaxLineLength && outcome == CopyOutcome::NeedMore) {
+  bool lineEnded = false;
+  while (stored < kMaxLineLength && !lineEnded) {
     if (reader.position == reader.length && !refill(reader)) break;
-    outcome = copyFromBlock(reader, out, stored);
+    lineEnded = copyFromBlock(reader, out, stored);
   }
   out[stored] = '\0';
   out[kMaxLineLength] = '\0';
