@@ -135,6 +135,7 @@ void registerFileBenchmarks(const Settings& settings) {
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond)
           ->Repetitions(settings.repetitions)
+          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
           ->ReportAggregatesOnly(settings.repetitions > 1);
     }
   }
