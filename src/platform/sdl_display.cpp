@@ -80,13 +80,21 @@ bool keyForScancode(const ScanCodeKey (&table)[N], SDL_Scancode scancode, Viewer
   return false;
 }
 
+// Whether the event after a key-down is the text that key types. SDL queues
+// the two together, so the text is there already if there is one.
+bool textFollows() {
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
+}
+
 // Keys that give no character: the named keys, the keypad's movement keys,
 // F11 and F12 as on an enhanced keyboard, and Ctrl with a letter as its
-// control code. Printable characters come as text events instead.
+// control code. Printable characters come as text events instead. A keypad
+// key types a digit exactly when the window system makes text of it (Num Lock
+// on, or Shift with it off), so its text decides, not SDL's idea of Num Lock.
 bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
-  const bool numLock = (keysym.mod & KMOD_NUM) != 0;
-  const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
-  if (numLock == shift && keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return true;
+  if (keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return !textFollows();
   if (keyForScancode(kControlKeys, keysym.scancode, key)) return true;
   if (keysym.scancode == SDL_SCANCODE_F11 || keysym.scancode == SDL_SCANCODE_F12) {
     key = {0, static_cast<std::uint8_t>(keysym.scancode == SDL_SCANCODE_F11 ? 133 : 134)};

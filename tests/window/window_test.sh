@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
-# CASE is one of: picture, keys, close-button, signals, signal-in-pass,
-# resize-and-cover, no-display. Exit 0 passes, 77 skips (a tool is missing),
-# anything else fails. Every wait has a deadline, and every process started
-# here is ended here.
+# CASE is one of: picture, keys, script-then-keyboard, close-button, signals,
+# signal-in-pass, resize-and-cover, no-display. SOURCE_DIR is the source tree.
+# Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
+# has a deadline, and every process started here is ended here.
 set -uo pipefail
 
 velvis=$1
@@ -221,16 +221,31 @@ case_keys() {
   expect_status 0
 }
 
+# Keys of --keys come first, then the keyboard's.
+case_script_then_keyboard() {
+  snapshot scripted "right,down"
+  snapshot typed "right,down,down"
+  start_velvis --keys right,down "$circuit" main
+  await_picture scripted
+  send_keys Down
+  await_picture typed
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 # The close button asks the program to close (WM_DELETE_WINDOW, sent by the
-# window manager): the run ends as with Esc.
+# window manager): the run ends as with Esc. The window manager starts after
+# the window is up and takes it over, so no window can slip past it while it
+# is still starting.
 case_close_button() {
   need openbox wmctrl
-  start_window_manager
   start_velvis "$circuit" main
+  start_window_manager
   local tries=100
   until wmctrl -l | grep -q 'velvis - window.circ - main'; do
     tries=$((tries - 1))
-    [ $tries -gt 0 ] || fail "openbox does not manage the window"
+    [ $tries -gt 0 ] || fail "openbox does not manage the window: $(wmctrl -l; xwininfo -root -tree | grep -i velvis; cat "$work/openbox.log"; ps -o stat,wchan:20,cmd -p $velvis_pid)"
     sleep 0.1
   done
   wmctrl -c 'velvis - window.circ - main' || fail "wmctrl -c"
@@ -341,7 +356,7 @@ case_no_display() {
 
 case "$case_name" in
   no-display) case_no_display ;;
-  picture | keys | close-button | signals | signal-in-pass | resize-and-cover)
+  picture | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
