@@ -1,6 +1,9 @@
 #include "circuitfile/line_reader.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "viewer/viewer_state.h"
 
@@ -49,19 +52,37 @@ bool refill(FileReader& reader) {
   return false;
 }
 
-// Takes the next piece of the line from the current block: one memchr and one
-// memcpy. True when the piece ends with the newline.
+// Copies the first `count` bytes up to and with the first newline among them,
+// and returns how many that is. Sixteen bytes at a time, the copy and the
+// search are one step; such a step may copy a few bytes past the newline, but
+// never past `count`.
+std::size_t copyUntilNewline(const unsigned char* in, char* out, std::size_t count) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; done + 16 <= count; done += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), chunk);
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline));
+    if (hits != 0) return done + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits))) + 1;
+  }
+#endif
+  const void* found = std::memchr(in + done, '\n', count - done);
+  const std::size_t length = found ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - in) + 1 : count;
+  std::memcpy(out + done, in + done, length - done);
+  return length;
+}
+
+// Takes the next piece of the line from the current block. True when the
+// piece ends with the newline.
 bool copyFromBlock(FileReader& reader, char* out, std::size_t& stored) {
   const unsigned char* bytes = reader.block + reader.position;
   std::size_t available = reader.length - reader.position;
   std::size_t room = kMaxLineLength - stored;
-  std::size_t count = available < room ? available : room;
-  const void* newline = std::memchr(bytes, '\n', count);
-  std::size_t segment = newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - bytes) + 1 : count;
-  std::memcpy(out + stored, bytes, segment);
+  std::size_t segment = copyUntilNewline(bytes, out + stored, available < room ? available : room);
   stored += segment;
   reader.position += segment;
-  return newline != nullptr;
+  return bytes[segment - 1] == '\n';
 }
 
 }  // namespace
