@@ -30,6 +30,11 @@ constexpr int kAspectHeight = 3;
 constexpr int kPlainWidth = 640;
 constexpr int kPlainHeight = 480;
 constexpr int kTitleBarAllowance = 40;
+constexpr int kSmallestScale = 40;  // no window below 160 x 120
+
+// Keys the key table has no name for, with their codes on an enhanced keyboard.
+constexpr std::uint8_t kF11Scan = 133;
+constexpr std::uint8_t kF12Scan = 134;
 
 // A key that is not a character: the window key's scan code and the key's
 // name in the key table.
@@ -88,6 +93,12 @@ bool textFollows() {
          next.type == SDL_TEXTINPUT;
 }
 
+// A key that gave its code at the key-down gives no second one by its text.
+void dropTextOfKey() {
+  SDL_Event text;
+  if (textFollows()) SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+}
+
 // Keys that give no character: the named keys, the keypad's movement keys,
 // F11 and F12 as on an enhanced keyboard, and Ctrl with a letter as its
 // control code. Printable characters come as text events instead. A keypad
@@ -97,7 +108,7 @@ bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
   if (keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return !textFollows();
   if (keyForScancode(kControlKeys, keysym.scancode, key)) return true;
   if (keysym.scancode == SDL_SCANCODE_F11 || keysym.scancode == SDL_SCANCODE_F12) {
-    key = {0, static_cast<std::uint8_t>(keysym.scancode == SDL_SCANCODE_F11 ? 133 : 134)};
+    key = {0, keysym.scancode == SDL_SCANCODE_F11 ? kF11Scan : kF12Scan};
     return true;
   }
   if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
@@ -187,7 +198,7 @@ SDL_Point startingSize() {
   }
   if (usable.w >= kPlainWidth && usable.h >= kPlainHeight) return {kPlainWidth, kPlainHeight};
   const SDL_Rect area = pictureArea(usable.w, usable.h);
-  return {SDL_max(area.w, kAspectWidth * 40), SDL_max(area.h, kAspectHeight * 40)};
+  return {SDL_max(area.w, kAspectWidth * kSmallestScale), SDL_max(area.h, kAspectHeight * kSmallestScale)};
 }
 
 bool environmentHas(const char* name) {
@@ -207,10 +218,16 @@ bool showsNothing(const char* driver) {
 
 // The X connection the window's events come on, or -1 on another system.
 int windowSystemConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-  return ConnectionNumber(info.info.x11.display);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    return ConnectionNumber(info.info.x11.display);
+  }
+#else
+  (void)window;
+#endif
+  return -1;
 }
 
 // Sleeps until the X connection has something to read or a signal comes.
@@ -372,13 +389,11 @@ bool SdlDisplay::keyFromEvent(const SDL_Event& event, ViewerKey& key) {
       }
       return false;
     case SDL_KEYDOWN:
-      textAlreadyRead_ = keyFromKeyDown(event.key.keysym, key);
-      return textAlreadyRead_;
+      if (!keyFromKeyDown(event.key.keysym, key)) return false;
+      dropTextOfKey();
+      return true;
     case SDL_TEXTINPUT:
-      if (textAlreadyRead_ || event.text.text[0] == '\0') {
-        textAlreadyRead_ = false;
-        return false;
-      }
+      if (event.text.text[0] == '\0') return false;
       key = keyFromText(event.text.text);
       return true;
     default:

@@ -42,5 +42,4 @@ class SdlDisplay final : public Display {
   const Surface* shown_ = nullptr;  // the framebuffer last presented, for repaints
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
-  bool textAlreadyRead_ = false;    // the last key-down gave a code; drop its text
 };

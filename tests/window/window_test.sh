@@ -200,25 +200,54 @@ case_picture() {
   grep -q 'Found: "main"' "$work/velvis.out" || fail "no Found line"
 }
 
-# Keys that are not arrows never scroll: the keypad arrows (Num Lock off) do,
-# modifiers alone, Ctrl+C, function, editing and printable keys only redraw,
-# and no key leaves a stray 0 that would make the next key a scan code ('M' is
-# the scan code of Right, 'P' of Down).
+# Serves the circuit through the pipe $1, once for every pass, and counts the
+# passes in the file $2. Blank filler follows the circuit until velvis has
+# closed the pipe at the end tag (the write fails), so that the next opening
+# is the next pass; velvis reads in 64 KiB blocks, hence the size.
+serve_every_pass() {
+  trap '' PIPE
+  local text filler
+  text=$(<"$circuit")
+  filler=$(printf '%65536s' '')
+  while :; do
+    {
+      echo pass >>"$2"
+      printf '%s\n' "$text"
+      while printf '%s' "$filler"; do :; done
+    } >"$1" 2>/dev/null
+  done
+}
+
+# One redraw for every key but Esc, none for a modifier alone, and no key
+# other than an arrow scrolls: the keypad arrows (Num Lock off) do, Ctrl+C,
+# function, editing and printable keys only redraw, and no key leaves a stray
+# 0 that would make the next key a scan code ('M' is the scan code of Right).
 case_keys() {
   snapshot moved "right,down,right,down"
-  start_velvis "$circuit" main
-  local keys=()
-  for key in Shift_L Control_L Alt_L Super_L Caps_Lock Caps_Lock ctrl+c ctrl+z \
-    F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab BackSpace Return KP_Enter \
-    space a shift+a 1 exclam bracketleft KP_Home KP_Begin KP_Delete KP_Add KP_Divide; do
+  local pipe="$work/pipe.circ"
+  mkfifo "$pipe"
+  serve_every_pass "$pipe" "$work/passes" &
+  started+=($!)
+  start_velvis "$pipe" main
+  local keys=() count=0
+  for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab \
+    BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_Home KP_Delete \
+    KP_Add KP_Divide; do
     keys+=("$key" M)
+    count=$((count + 2))
   done
-  send_keys KP_Right KP_Down "${keys[@]}" Right Down
+  send_keys KP_Right KP_Down Shift_L Control_L Alt_L Super_L Caps_Lock Caps_Lock \
+    "${keys[@]}" Right Down
+  count=$((count + 4))
   await_picture moved
   kill -0 "$velvis_pid" 2>/dev/null || fail "a key other than Esc ended the run"
   send_keys Escape
   await_exit 10
   expect_status 0
+  local passes
+  passes=$(wc -l <"$work/passes")
+  [ "$passes" -eq $((count + 1)) ] || fail "$passes passes for $count keys; expected $((count + 1))"
+  echo "$count keys, $passes passes"
 }
 
 # Keys of --keys come first, then the keyboard's.
