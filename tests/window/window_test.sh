@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
-# CASE is one of: picture, keys, script-then-keyboard, close-button, signals,
-# signal-in-pass, resize-and-cover, no-display. SOURCE_DIR is the source tree.
+# CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
+# signals, signal-in-pass, resize-and-cover, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
 
 velvis=$1
+source_dir=$2
 case_name=$3
 
 work=$(mktemp -d /tmp/velvis-window-XXXXXX)
@@ -200,6 +201,21 @@ case_picture() {
   grep -q 'Found: "main"' "$work/velvis.out" || fail "no Found line"
 }
 
+# The same for the example circuit, which has every kind of figure on screen.
+case_showcase() {
+  circuit="$source_dir/examples/showcase.circ"
+  [ -f "$circuit" ] || { echo "SKIP: no $circuit"; exit 77; }
+  snapshot first ""
+  snapshot moved "right,down,a"
+  start_velvis "$circuit" main
+  await_picture first
+  send_keys Right Down a
+  await_picture moved
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 # Serves the circuit through the pipe $1, once for every pass, and counts the
 # passes in the file $2. Blank filler follows the circuit until velvis has
 # closed the pipe at the end tag (the write fails), so that the next opening
@@ -385,7 +401,7 @@ case_no_display() {
 
 case "$case_name" in
   no-display) case_no_display ;;
-  picture | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover)
+  picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
