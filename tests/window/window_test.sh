@@ -61,7 +61,8 @@ start_xvfb() {
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   await_file "$work/display" 10 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
@@ -109,7 +110,7 @@ snapshot() {
 start_velvis() {
   env --default-signal=INT "$velvis" "$@" >"$work/velvis.out" 2>"$work/velvis.err" &
   velvis_pid=$!
-  started+=($velvis_pid)
+  started+=("$velvis_pid")
   window=$(timeout 15 xdotool search --sync --name '^velvis - ' | head -n 1)
   [ -n "$window" ] || fail "no velvis window appeared"
 }
@@ -356,7 +357,7 @@ case_resize_and_cover() {
   convert -size 1280x1024 xc:red "$work/red.png"
   display -geometry +0+0 "$work/red.png" >"$work/display.log" 2>&1 &
   local cover=$!
-  started+=($cover)
+  started+=("$cover")
   timeout 15 xdotool search --sync --name '^ImageMagick: ' >/dev/null || fail "no cover window"
   local tries=50
   until compare_window first && [ "$differing" != 0 ]; do
