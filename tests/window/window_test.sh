@@ -350,8 +350,10 @@ case_resize_and_cover() {
   snapshot first ""
   start_velvis "$circuit" main
   await_picture first
-  for size in "900 500" "500 700" "1000 750"; do
-    timeout 10 xdotool windowsize --sync "$window" $size || fail "windowsize $size"
+  local width height
+  for size in 900x500 500x700 1000x750; do
+    IFS=x read -r width height <<<"$size"
+    timeout 10 xdotool windowsize --sync "$window" "$width" "$height" || fail "windowsize $size"
     await_picture first
   done
   convert -size 1280x1024 xc:red "$work/red.png"
