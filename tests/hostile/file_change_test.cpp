@@ -59,8 +59,8 @@ ChangedRun runWithChange(const std::string& path, std::function<void()> change, 
 
 bool isBlack(const Surface& screen, int x, int y) { return screen.pixels[y][x] == 0; }
 
-// A larger or smaller file, written in place or renamed over the old one,
-// is what the next pass draws; without the circuit the run ends at once.
+// A pass that draws from what an earlier pass read instead of the file as it
+// is now, or a run that goes on without the circuit.
 TEST(ChangingFile, EachPassReadsTheFileAsItIsThen) {
   const std::string first = fixture::circuit("main", fixture::wire(10, 10, 100, 10));
   std::string larger = fixture::circuit("other", fixture::wire(10, 30, 100, 30));
@@ -110,8 +110,8 @@ TEST(ChangingFile, EachPassReadsTheFileAsItIsThen) {
   }
 }
 
-// The file removed, or made unreadable as a folder, while the viewer waits:
-// the next pass cannot read it, the screen is closed and the result is -2.
+// A run that goes on, keeps the screen open or reports 0 when the file is
+// removed, or turned into a folder, while the viewer waits for a key.
 TEST(ChangingFile, RemovedBetweenPassesEndsWithMinusTwo) {
   struct Case {
     const char* what;

@@ -39,7 +39,8 @@ std::string withoutCarriageReturns(std::string text) {
   return text;
 }
 
-// Files with nothing to read, or nothing a file reader can read, in both modes.
+// A run that waits, draws or reports the wrong result on a file with nothing
+// to read (empty, /dev/null) or nothing a reader can read (a folder).
 TEST(HostileFile, EmptyNullDeviceAndFolderEndAtOnce) {
   fixture::CircuitFile empty("");
   struct Case {
@@ -94,8 +95,8 @@ std::string markerSoup(std::size_t pieces, unsigned seed) {
   return text;
 }
 
-// Binary files and marker soup: every pass reads them to the end and the run
-// still ends with 0 after the keys.
+// A crash, hang or stray graphics start on binary bytes or on a soup of
+// markers and fields in every order.
 TEST(HostileFile, RandomBytesEndWithResultZero) {
   struct Case {
     const char* what;
@@ -120,8 +121,8 @@ TEST(HostileFile, RandomBytesEndWithResultZero) {
   }
 }
 
-// A file of 50 MB without a single newline is read in pieces of 255
-// characters: no piece may be kept, and markers inside pieces still count.
+// A reader that waits for a newline (keeping 50 MB) or loses the markers
+// inside the pieces of 255 characters it cuts such a file into.
 TEST(HostileFile, FiftyMegabytesWithoutNewline) {
   constexpr std::size_t kSize = 50u << 20;
   const std::string wire = "<wire from=\"(10,10)\" to=\"(100,10)\"/>";
@@ -149,8 +150,8 @@ TEST(HostileFile, FiftyMegabytesWithoutNewline) {
   }
 }
 
-// A million circuit headers: listing writes every one, in order; a name that is
-// not among them reads them all and ends without graphics; the last one is found.
+// A listing that drops or reorders some of a million headers, a missing name
+// that starts the graphics, or a last header that is never reached.
 TEST(HostileFile, MillionCircuitHeaders) {
   constexpr int kHeaders = 1000000;
   std::string contents;
@@ -174,8 +175,8 @@ TEST(HostileFile, MillionCircuitHeaders) {
 const std::string kWire10 = fixture::wire(10, 10, 100, 10);
 const std::string kWire20 = fixture::wire(10, 20, 100, 20);
 
-// NUL bytes hide the rest of their line and Ctrl-Z ends the file, wherever
-// they stand; lone carriage returns are dropped wherever they stand.
+// A NUL that does not end its line's text, a Ctrl-Z that does not end the
+// file, or a carriage return that is kept, wherever in a line they stand.
 TEST(HostileFile, NulCtrlZAndCarriageReturnsInOddPlaces) {
   const std::string header = "<circuit name=\"main\">\n";
   struct Case {
@@ -217,8 +218,8 @@ TEST(HostileFile, NulCtrlZAndCarriageReturnsInOddPlaces) {
   }
 }
 
-// A carriage-return-only file of many lines reads as one line cut into pieces
-// of 255: the pieces are handled one by one and the run ends.
+// A carriage-return-only file taken as many lines instead of one line cut
+// into pieces of 255.
 TEST(HostileFile, CarriageReturnOnlyFileOfManyLines) {
   std::string contents = "<circuit name=\"main\">\r";
   for (int i = 0; i < 20000; ++i) contents += withoutNewline(kWire10) + "\r";
@@ -260,8 +261,8 @@ const CoordinateCase kCoordinateCases[] = {
     {"99999999999999999999", 1661992959, -1, -1},
 };
 
-// Numbers past 32 bits read modulo 2^32 without overflow, and a wire is
-// culled on all 32 bits before its ends are cut to 16.
+// Numbers past 32 bits that overflow or saturate instead of wrapping modulo
+// 2^32, or a wire culled on the low 16 bits instead of all 32.
 TEST(HostileCoordinates, ReadModuloTwoToThe32AndCulledOnAllBits) {
   for (const CoordinateCase& c : kCoordinateCases) {
     SCOPED_TRACE(c.text);
@@ -282,9 +283,9 @@ TEST(HostileCoordinates, ReadModuloTwoToThe32AndCulledOnAllBits) {
   }
 }
 
-// Every drawing path with the limit numbers in every coordinate and value:
-// wires, each catalogue kind, every attribute, pending splitters and pull
-// resistors, and passes at other scroll offsets. Nothing may overflow.
+// Signed overflow or an out-of-range write on any drawing path (wires, each
+// catalogue kind, every attribute, pending figures, scrolled passes) when the
+// limit numbers stand in every coordinate and value.
 TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
   static const char* const kNames[] = {
       "Button", "Constant", "n", "clk", "dmux", "mem", "HalfAdder", "xor", "and9", "alu", "dmux8",
@@ -313,8 +314,8 @@ TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
   EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
 }
 
-// A long scroll: 10,000 key waits, each a full pass; the offset moves by 10 a
-// step without bound, and back to 0 but never below.
+// A scroll offset that stops, drifts or goes below 0 over 10,000 key waits,
+// or state that piles up from pass to pass.
 TEST(HostileKeys, TenThousandScrollSteps) {
   struct Case {
     const char* what;
