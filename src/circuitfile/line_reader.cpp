@@ -54,17 +54,25 @@ bool refill(FileReader& reader) {
 
 // Copies the first `count` bytes up to and with the first newline among them,
 // and returns how many that is. Sixteen bytes at a time, the copy and the
-// search are one step; such a step may copy a few bytes past the newline, but
-// never past `count`.
+// search are one step, and the step that meets the newline stores NULs from
+// the newline on: the text is ended by the same store that wrote it, so the
+// classifier's 16-byte reads of the fresh line come straight from the store.
+// No step writes past `count`.
 std::size_t copyUntilNewline(const unsigned char* in, char* out, std::size_t count) {
   std::size_t done = 0;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i offsets = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (; done + 16 <= count; done += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), chunk);
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
     const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline));
-    if (hits != 0) return done + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits))) + 1;
+    if (hits != 0) {
+      const int at = __builtin_ctz(static_cast<unsigned>(hits));
+      chunk = _mm_and_si128(chunk, _mm_cmplt_epi8(offsets, _mm_set1_epi8(static_cast<char>(at))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), chunk);
+      return done + static_cast<std::size_t>(at) + 1;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), chunk);
   }
 #endif
   const void* found = std::memchr(in + done, '\n', count - done);
@@ -104,8 +112,10 @@ bool readLine(ViewerState& state) {
     if (reader.position == reader.length && !refill(reader)) break;
     lineEnded = copyFromBlock(reader, out, stored);
   }
-  out[stored] = '\0';
-  out[kMaxLineLength] = '\0';
+  // Stored only where not already NUL, so that a line ended in the copy is
+  // not written again right before it is read.
+  if (out[stored] != '\0') out[stored] = '\0';
+  if (out[kMaxLineLength] != '\0') out[kMaxLineLength] = '\0';
   // A last line without a newline is still a line of the file: it is handled.
   if (stored == 0) return false;
   if (out[stored - 1] == '\n') out[stored - 1] = '\0';
