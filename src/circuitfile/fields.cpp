@@ -13,11 +13,13 @@ constexpr int kNotFound = -1;
 
 bool isBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-// The index of the first `wanted` at or after index `from` in the line's text,
-// or kNotFound when the text ends first; as strchr. With SSE2 the buffer is
-// read in the same 16-byte steps the line reader wrote it in; it is 256 bytes
-// long and its last byte is always NUL, so the steps stay inside it.
-int findInLine(const LineBuffer& line, int from, char wanted) {
+// The index of the first `wanted` at or after index `from` in the line's text
+// that `accept` takes, or kNotFound when the text ends first; as a strchr
+// loop. With SSE2 the buffer is read in the same 16-byte steps the line reader
+// wrote it in; it is 256 bytes long and its last byte is always NUL, so the
+// steps stay inside it.
+template <typename Accept>
+int findInLine(const LineBuffer& line, int from, char wanted, Accept accept) {
 #if defined(__SSE2__)
   static_assert(sizeof line.text % 16 == 0);
   const __m128i target = _mm_set1_epi8(wanted);
@@ -25,24 +27,41 @@ int findInLine(const LineBuffer& line, int from, char wanted) {
   unsigned skip = static_cast<unsigned>(from) % 16;
   for (int at = from - static_cast<int>(skip); at < static_cast<int>(sizeof line.text); at += 16, skip = 0) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.text + at));
-    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, target))) >> skip << skip;
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, target))) >> skip << skip;
     const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul))) >> skip << skip;
-    const unsigned beforeEnd = hits & ((ends & (0u - ends)) - 1);
-    if (beforeEnd != 0) return at + __builtin_ctz(beforeEnd);
+    if (ends != 0) hits &= (ends & (0u - ends)) - 1;  // only those before the first NUL
+    for (; hits != 0; hits &= hits - 1) {
+      const int index = at + __builtin_ctz(hits);
+      if (accept(index)) return index;
+    }
     if (ends != 0) return kNotFound;
   }
   return kNotFound;
 #else
-  const char* found = std::strchr(line.text + from, wanted);
-  return found ? static_cast<int>(found - line.text) : kNotFound;
+  for (const char* p = std::strchr(line.text + from, wanted); p; p = std::strchr(p + 1, wanted)) {
+    const int index = static_cast<int>(p - line.text);
+    if (accept(index)) return index;
+  }
+  return kNotFound;
 #endif
 }
 
+int findInLine(const LineBuffer& line, int from, char wanted) {
+  return findInLine(line, from, wanted, [](int) { return true; });
+}
+
+int lengthOf(const char* text) {
+  int length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
 // The value starts `skip` characters after the marker, but never beyond the
-// end of the line's text: a line cut right after a marker reads as empty there.
-int valueStart(const LineBuffer& line, int marker, int skip) {
-  int p = marker;
-  for (int i = 0; i < skip && line.text[p] != '\0'; ++i) ++p;
+// end of the line's text: a line cut right after a marker reads as empty
+// there. The marker's own characters are not NUL; only those after it need a look.
+int valueStart(const LineBuffer& line, int marker, int markerLength, int skip) {
+  int p = marker + (skip < markerLength ? skip : markerLength);
+  for (int i = markerLength; i < skip && line.text[p] != '\0'; ++i) ++p;
   return p;
 }
 
@@ -59,26 +78,28 @@ static_assert(endsInItsOnlyEqualsSign(kLocationField.text) && endsInItsOnlyEqual
               endsInItsOnlyEqualsSign(kToField.text) && endsInItsOnlyEqualsSign(kNameField.text) &&
               endsInItsOnlyEqualsSign(kValueField.text));
 
+// Compared from the end: the letter right before the '=' tells most fields apart.
 bool sameText(const char* a, const char* b, int length) {
-  for (int i = 0; i < length; ++i) {
+  for (int i = length - 1; i >= 0; --i) {
     if (a[i] != b[i]) return false;
   }
   return true;
 }
 
-// The index of the first occurrence of the marker in the line, as strstr finds
-// it. A field marker ends in its only '=', so its occurrences end at the
-// line's '=' signs, in the same order: those few places are all that need a look.
-int findMarker(const LineBuffer& line, const char* marker) {
-  const int before = static_cast<int>(std::strlen(marker)) - 1;
-  if (marker[before] != '=') {
+// The index of the first occurrence of the marker (`length` characters) in the
+// line, as strstr finds it. A field marker ends in its only '=', so its
+// occurrences end at the line's '=' signs, in the same order: those few places
+// are all that need a look.
+int findMarker(const LineBuffer& line, const char* marker, int length) {
+  if (length == 0 || marker[length - 1] != '=') {
     const char* found = std::strstr(line.text, marker);
     return found ? static_cast<int>(found - line.text) : kNotFound;
   }
-  for (int equals = findInLine(line, 0, '='); equals != kNotFound; equals = findInLine(line, equals + 1, '=')) {
-    if (equals >= before && sameText(line.text + equals - before, marker, before)) return equals - before;
-  }
-  return kNotFound;
+  const int before = length - 1;
+  const int equals = findInLine(line, 0, '=', [&](int index) {
+    return index >= before && sameText(line.text + index - before, marker, before);
+  });
+  return equals == kNotFound ? kNotFound : equals - before;
 }
 
 }  // namespace
@@ -99,9 +120,10 @@ std::int32_t parseDecimal(const char* position) {
 
 PointFound readPoint(const ViewerState& state, FieldMarker marker, ViewCoord& x, ViewCoord& y) {
   const LineBuffer& line = state.line;
-  const int found = findMarker(line, marker.text);
+  const int length = lengthOf(marker.text);
+  const int found = findMarker(line, marker.text, length);
   if (found == kNotFound) return PointFound::NoMarker;
-  const int start = valueStart(line, found, marker.skip);
+  const int start = valueStart(line, found, length, marker.skip);
   x = wrapSub(parseDecimal(line.text + start), state.scroll.x);
   const int comma = findInLine(line, start, ',');
   if (comma == kNotFound) return PointFound::XOnly;
@@ -111,9 +133,10 @@ PointFound readPoint(const ViewerState& state, FieldMarker marker, ViewCoord& x,
 
 char* readValue(ViewerState& state, FieldMarker marker) {
   LineBuffer& line = state.line;
-  const int found = findMarker(line, marker.text);
+  const int length = lengthOf(marker.text);
+  const int found = findMarker(line, marker.text, length);
   if (found == kNotFound) return nullptr;
-  const int start = valueStart(line, found, marker.skip);
+  const int start = valueStart(line, found, length, marker.skip);
   const int quote = findInLine(line, start, '"');
   if (quote != kNotFound) line.text[quote] = '\0';
   return line.text + start;
