@@ -165,6 +165,16 @@ RowIndex buildRowIndex() {
   return index;
 }
 
+// The text after the next `name="` at or after `from`, or null. Each one is
+// found at its '=' sign, which has "name" before it and the quote after it;
+// a line holds only a few '=' signs.
+const char* nextNameField(const char* line, const char* from) {
+  for (const char* equals = std::strchr(from, '='); equals; equals = std::strchr(equals + 1, '=')) {
+    if (equals - line >= 4 && std::memcmp(equals - 4, kNamePrefix, 4) == 0 && equals[1] == '"') return equals + 2;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // Every match text starts with `name="`: find those places once and compare
@@ -173,8 +183,7 @@ RowIndex buildRowIndex() {
 const CatalogueRow* findCatalogueRow(const char* line) {
   static const RowIndex index = buildRowIndex();
   std::size_t best = kComponentCatalogueSize;
-  for (const char* p = std::strstr(line, kNamePrefix); p; p = std::strstr(p + 1, kNamePrefix)) {
-    const char* name = p + kNamePrefixLength;
+  for (const char* name = nextNameField(line, line); name; name = nextNameField(line, name - 1)) {
     // Chains run in table order and end in kNoRow, so rows at or after the best so far are skipped.
     for (std::size_t row = index.firstOf[static_cast<unsigned char>(name[0])]; row < best; row = index.nextOf[row]) {
       const char* rowName = kComponentCatalogue[row].matchText + kNamePrefixLength;
