@@ -1,5 +1,6 @@
 #include "schematic/attributes.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "circuitfile/fields.h"
@@ -126,9 +127,18 @@ bool hasMarker(const char* line, AttributeNames& names, const AttributeTest& tes
 }  // namespace
 
 void handleAttributeLine(ViewerState& state) {
-  // Outside the selected circuit the tag is empty and no test can apply; the
-  // value would only end the line in place, and nothing reads it after this.
-  if (state.component.tag.text[0] == '\0') return;
+  if (state.component.tag.text[0] == '\0') return;  // outside the selected circuit, at once
+  // The tests whose tag the current component has, in table order. No action
+  // changes the tag, so this holds for the whole line.
+  constexpr std::size_t kTestCount = sizeof kAttributeTests / sizeof kAttributeTests[0];
+  static_assert(kTestCount <= 32);
+  std::uint32_t candidates = 0;
+  for (std::size_t i = 0; i < kTestCount; ++i) {
+    if (tagMeets(state.component.tag, kAttributeTests[i])) candidates |= std::uint32_t{1} << i;
+  }
+  // Without a candidate the value would only end the line in place, and
+  // nothing reads it.
+  if (candidates == 0) return;
   static char emptyValue[1];
   char* value = readValue(state, kValueField);
   if (!value) {
@@ -136,8 +146,9 @@ void handleAttributeLine(ViewerState& state) {
     value = emptyValue;
   }
   AttributeNames names;
-  for (const AttributeTest& test : kAttributeTests) {
-    if (!tagMeets(state.component.tag, test) || !hasMarker(state.line.text, names, test)) continue;
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const AttributeTest& test = kAttributeTests[__builtin_ctz(candidates)];
+    if (!hasMarker(state.line.text, names, test)) continue;
     if (test.draws && !onScreen(state, state.component.box.x1, state.component.box.y1)) continue;
     test.action(state, value);
     names.found = false;
