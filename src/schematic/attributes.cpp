@@ -111,8 +111,9 @@ struct AttributeNames {
 bool hasMarker(const char* line, AttributeNames& names, const AttributeTest& test) {
   if (!names.found) {
     names.count = 0;
-    for (const char* p = std::strstr(line, kMarkerPrefix); p; p = std::strstr(p + 1, kMarkerPrefix)) {
-      names.at[names.count++] = p + kMarkerPrefixLength;
+    // At each '<' of the line, which holds only a few: cheaper than strstr.
+    for (const char* p = std::strchr(line, '<'); p; p = std::strchr(p + 1, '<')) {
+      if (std::strncmp(p, kMarkerPrefix, kMarkerPrefixLength) == 0) names.at[names.count++] = p + kMarkerPrefixLength;
     }
     names.found = true;
   }
