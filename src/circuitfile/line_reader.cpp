@@ -53,11 +53,11 @@ bool refill(FileReader& reader) {
 }
 
 // Copies the first `count` bytes up to and with the first newline among them,
-// and returns how many that is. Sixteen bytes at a time, the copy and the
-// search are one step, and the step that meets the newline stores NULs from
-// the newline on: the text is ended by the same store that wrote it, so the
-// classifier's 16-byte reads of the fresh line come straight from the store.
-// No step writes past `count`.
+// and returns how many that is; the newline is stored as NUL, which ends the
+// text. Sixteen bytes at a time, the copy and the search are one step, and the
+// step that meets the newline stores NULs from the newline on: the text is
+// ended by the same store that wrote it, so the classifier's 16-byte reads of
+// the fresh line come straight from the store. No step writes past `count`.
 std::size_t copyUntilNewline(const unsigned char* in, char* out, std::size_t count) {
   std::size_t done = 0;
 #if defined(__SSE2__)
@@ -78,6 +78,7 @@ std::size_t copyUntilNewline(const unsigned char* in, char* out, std::size_t cou
   const void* found = std::memchr(in + done, '\n', count - done);
   const std::size_t length = found ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - in) + 1 : count;
   std::memcpy(out + done, in + done, length - done);
+  if (found) out[length - 1] = '\0';
   return length;
 }
 
@@ -112,12 +113,11 @@ bool readLine(ViewerState& state) {
     if (reader.position == reader.length && !refill(reader)) break;
     lineEnded = copyFromBlock(reader, out, stored);
   }
-  // Stored only where not already NUL, so that a line ended in the copy is
-  // not written again right before it is read.
-  if (out[stored] != '\0') out[stored] = '\0';
   if (out[kMaxLineLength] != '\0') out[kMaxLineLength] = '\0';
+  // The copy stored the newline as the NUL that ends the text; reading it back
+  // here, right after that store, would cost more than the whole copy.
+  if (lineEnded) return true;
+  out[stored] = '\0';
   // A last line without a newline is still a line of the file: it is handled.
-  if (stored == 0) return false;
-  if (out[stored - 1] == '\n') out[stored - 1] = '\0';
-  return true;
+  return stored != 0;
 }
