@@ -88,6 +88,16 @@ void handleWireLine(ViewerState& state) {
   drawWire(state, {ends.x1, ends.y1}, {ends.x2, ends.y2});
 }
 
+// Outside the selected circuit with an empty tag, a line can only be a header:
+// wire and component lines are skipped there, and an attribute line has no
+// tag to act on. So only "<circuit" is looked for.
+bool holdsCircuitHeader(const LineBuffer& line) {
+  const char* end = line.text + sizeof line.text;
+  bool header = false;
+  forEachBracket(line, [&](const char* p) { header |= markerAt(p, end, "<circuit"); });
+  return header;
+}
+
 }  // namespace
 
 void scanFile(ViewerState& state, std::FILE* stream) {
@@ -99,6 +109,10 @@ void scanFile(ViewerState& state, std::FILE* stream) {
 }
 
 LineOutcome classifyLine(ViewerState& state) {
+  if (!state.inCircuit && state.component.tag.text[0] == '\0') {
+    if (holdsCircuitHeader(state.line)) selectCircuit(state);
+    return LineOutcome::GoOn;
+  }
   const LineMarkers markers = findMarkers(state.line);
   if (state.inCircuit && (markers.wire || markers.component || markers.endCircuit)) {
     finishPendingFigure(state);
