@@ -2,7 +2,8 @@
 // same file, side by side in one run, and prints a summary table.
 //
 //   velvis_bench [--file=LABEL:PATH]... [--corpus=DIR] [--velvis=PATH]
-//                [--rss-file=PATH] [--starts=N] [--repetitions=N] [--workdir=DIR]
+//                [--velvis-without-sdl=PATH] [--rss-file=PATH] [--starts=N]
+//                [--repetitions=N] [--workdir=DIR]
 //                [Google Benchmark flags]
 //
 // For each --file (a circuit file whose last circuit is "main"):
@@ -10,8 +11,9 @@
 //   lines/LABEL  64 KiB freads and a memchr loop counting the lines;
 //   grep/LABEL   `grep -c -F '<wire' PATH` run as a process.
 // With --corpus, the redraw time of every circuit of every file there; with
-// --velvis, the time from process start to the finished snapshot (one circuit
-// of each corpus file) and the peak RSS of a headless run over --rss-file.
+// --velvis (and --velvis-without-sdl, the same program linked without the
+// window library), the time from process start to the finished snapshot (one
+// circuit of each corpus file) and the peak RSS of a headless run over --rss-file.
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,7 @@ struct Settings {
   std::vector<BenchFile> files;
   std::string corpus;
   std::string velvis;
+  std::string velvisWithoutSdl;  // the same program built with VELVIS_WITH_SDL=OFF
   std::string rssFile;
   std::string workdir = "/tmp";
   int starts = 10;
@@ -76,6 +79,7 @@ bool parseSettings(int& argc, char** argv, Settings& settings) {
     if (takeValue(argv[i], "--file=", value)) ok = addFile(value, settings);
     else if (takeValue(argv[i], "--corpus=", value)) settings.corpus = value;
     else if (takeValue(argv[i], "--velvis=", value)) settings.velvis = value;
+    else if (takeValue(argv[i], "--velvis-without-sdl=", value)) settings.velvisWithoutSdl = value;
     else if (takeValue(argv[i], "--rss-file=", value)) settings.rssFile = value;
     else if (takeValue(argv[i], "--workdir=", value)) settings.workdir = value;
     else if (takeValue(argv[i], "--starts=", value)) settings.starts = std::max(1, std::atoi(value.c_str()));
@@ -221,28 +225,38 @@ void printSpread(const char* what, const Spread& spread, const char* target) {
               target);
 }
 
-void printProcessMeasures(const Settings& settings) {
-  if (settings.velvis.empty()) return;
-  std::string snapshot = settings.workdir + "/velvis-bench-snapshot.png";
-  std::vector<CircuitRef> firsts = corpusCircuits(settings.corpus, true);
-  printSpread("start to picture (`velvis --snapshot`, one circuit a corpus file)",
-              measureStartToPicture(settings.velvis, firsts, settings.starts, snapshot), "under 10 ms");
-  std::vector<double> floor;
-  for (int i = 0; i < 50; ++i) floor.push_back(runProcess({"true", nullptr}).seconds);
-  std::printf("| process start floor (`true`), median of 50 | %s | |\n", milliseconds(median(floor)).c_str());
-  if (settings.rssFile.empty()) return;
-  ProcessRun run = runProcess({settings.velvis.c_str(), "--snapshot", snapshot.c_str(), settings.rssFile.c_str(), "main", nullptr});
+// Peak RSS and wall time of one headless run over the large file.
+void printLargeRun(const std::string& velvis, const char* build, const Settings& settings, const std::string& snapshot) {
+  ProcessRun run = runProcess({velvis.c_str(), "--snapshot", snapshot.c_str(), settings.rssFile.c_str(), "main", nullptr});
   std::remove(snapshot.c_str());
-  if (run.exitStatus != 0) {
-    std::printf("| headless run over %s | failed | |\n", settings.rssFile.c_str());
-    return;
-  }
   struct stat info = {};
   stat(settings.rssFile.c_str(), &info);
-  std::printf("| peak RSS, headless run over %.0f MB | %.1f MiB | under 10 MB |\n", info.st_size / kMB,
+  if (run.exitStatus != 0) {
+    std::printf("| headless run over %.0f MB, %s | failed | |\n", info.st_size / kMB, build);
+    return;
+  }
+  std::printf("| peak RSS, headless run over %.0f MB, %s | %.1f MiB | under 10 MB |\n", info.st_size / kMB, build,
               run.peakRssKiB / 1024.0);
   std::printf("| that run, start to exit | %s (%s MB/s) | |\n", milliseconds(run.seconds).c_str(),
               throughput(static_cast<double>(info.st_size), run.seconds).c_str());
+}
+
+void printBinaryMeasures(const std::string& velvis, const char* build, const Settings& settings) {
+  if (velvis.empty()) return;
+  std::string snapshot = settings.workdir + "/velvis-bench-snapshot.png";
+  std::string what = std::string("start to picture (`velvis --snapshot`, one circuit a corpus file), ") + build;
+  printSpread(what.c_str(), measureStartToPicture(velvis, corpusCircuits(settings.corpus, true), settings.starts, snapshot),
+              "under 10 ms");
+  if (!settings.rssFile.empty()) printLargeRun(velvis, build, settings, snapshot);
+}
+
+void printProcessMeasures(const Settings& settings) {
+  if (settings.velvis.empty() && settings.velvisWithoutSdl.empty()) return;
+  std::vector<double> floor;
+  for (int i = 0; i < 50; ++i) floor.push_back(runProcess({"true", nullptr}).seconds);
+  std::printf("| process start floor (`true`), median of 50 | %s | |\n", milliseconds(median(floor)).c_str());
+  printBinaryMeasures(settings.velvis, "default build", settings);
+  printBinaryMeasures(settings.velvisWithoutSdl, "built without SDL", settings);
 }
 
 }  // namespace
