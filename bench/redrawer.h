@@ -33,6 +33,9 @@ class Redrawer {
   // the file cannot be read or has no circuit of that name.
   bool open() { return runDrawingPass(*state_) == PassOutcome::Finished && state_->inCircuit; }
 
+  // One pass over the file, whether or not it finds the circuit.
+  bool pass() { return runDrawingPass(*state_) == PassOutcome::Finished; }
+
   // Whitens the screen as the key wait does after a key, then draws again.
   bool redraw() {
     keys_.codes.clear();

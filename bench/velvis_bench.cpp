@@ -8,6 +8,7 @@
 //
 // For each --file (a circuit file whose last circuit is "main"):
 //   pass/LABEL   a headless redraw in-process: the screen whitened, one pass drawing main;
+//   scan/LABEL   a pass that selects no circuit: every line read and classified, none handled;
 //   lines/LABEL  64 KiB freads and a memchr loop counting the lines;
 //   grep/LABEL   `grep -c -F '<wire' PATH` run as a process.
 // With --corpus, the redraw time of every circuit of every file there; with
@@ -109,6 +110,18 @@ void passBenchmark(benchmark::State& state, const BenchFile& file, const std::st
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 
+// A pass that selects nothing: every line read and classified, none handled.
+void scanBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  Redrawer redrawer(file.path, "velvis-bench: no such circuit");
+  for (auto _ : state) {
+    if (!redrawer.pass()) {
+      state.SkipWithError("cannot read the file");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
 void linesBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
   std::uint64_t lines = 0;
   for (auto _ : state) {
@@ -132,7 +145,7 @@ void grepBenchmark(benchmark::State& state, const BenchFile& file, const std::st
 void registerFileBenchmarks(const Settings& settings) {
   using Function = void (*)(benchmark::State&, const BenchFile&, const std::string&);
   const std::pair<const char*, Function> kinds[] = {
-      {"pass/", passBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark}};
+      {"pass/", passBenchmark}, {"scan/", scanBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark}};
   for (const BenchFile& file : settings.files) {
     for (const auto& [prefix, function] : kinds) {
       benchmark::RegisterBenchmark((prefix + file.label).c_str(), function, file, settings.workdir)
@@ -189,16 +202,19 @@ std::string ratio(double a, double b) {
 }
 
 void printFileTable(const Settings& settings, const SummaryReporter& results) {
-  std::printf("\n| file | bytes | lines | (a) pass | MB/s | (b) read lines | MB/s | (c) grep | MB/s | (a)/(b) | (a)/(c) |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("\n| file | bytes | lines | (a) pass | MB/s | (b) read lines | MB/s | (c) grep | MB/s | (a)/(b) | (a)/(c) "
+              "| scan, no circuit | scan/(b) |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const BenchFile& file : settings.files) {
     double a = results.seconds("pass/" + file.label);
     double b = results.seconds("lines/" + file.label);
     double c = results.seconds("grep/" + file.label);
-    std::printf("| %s | %.0f | %llu | %s | %s | %s | %s | %s | %s | %s | %s |\n", file.label.c_str(), file.bytes,
-                static_cast<unsigned long long>(file.lines), milliseconds(a).c_str(),
+    double scan = results.seconds("scan/" + file.label);
+    std::printf("| %s | %.0f | %llu | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", file.label.c_str(),
+                file.bytes, static_cast<unsigned long long>(file.lines), milliseconds(a).c_str(),
                 throughput(file.bytes, a).c_str(), milliseconds(b).c_str(), throughput(file.bytes, b).c_str(),
-                milliseconds(c).c_str(), throughput(file.bytes, c).c_str(), ratio(a, b).c_str(), ratio(a, c).c_str());
+                milliseconds(c).c_str(), throughput(file.bytes, c).c_str(), ratio(a, b).c_str(), ratio(a, c).c_str(),
+                milliseconds(scan).c_str(), ratio(scan, b).c_str());
   }
 }
 
