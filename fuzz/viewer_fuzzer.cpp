@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "circuitfile/fields.h"
 #include "graphics/surface.h"
 #include "platform/headless_display.h"
 #include "platform/keys.h"
@@ -75,33 +74,6 @@ void circuitNameOf(std::string_view input, char (&name)[32]) {
   name[found.size()] = '\0';
 }
 
-// A splitter's fan is drawn line by line, up to 32765 lines for one fanout
-// attribute, each across the screen: a small file can ask for millions of
-// lines. That cost is what the figure is, not a fault, so inputs that may ask
-// for more than this over all their passes are left out. The count errs high:
-// every number in a value field near a "fanout" counts, carriage returns removed.
-constexpr long kMaxFanLines = 300000;
-
-long fanLinesAskedFor(std::string_view input) {
-  std::string text(input);
-  std::erase(text, '\r');
-  constexpr std::size_t kNear = 300;  // a line is at most 255 characters
-  long lines = 0;
-  for (std::size_t at = text.find("fanout"); at != std::string::npos; at = text.find("fanout", at + 1)) {
-    std::int16_t most = 2;
-    std::size_t from = at > kNear ? at - kNear : 0;
-    for (std::size_t value = text.find(" val=\"", from); value != std::string::npos && value < at + kNear;
-         value = text.find(" val=\"", value + 1)) {
-      char digits[24] = {};
-      text.copy(digits, sizeof digits - 1, value + 6);
-      const auto fanout = static_cast<std::int16_t>(parseDecimal(digits));
-      if (fanout > most) most = fanout;
-    }
-    lines += most - 2;
-  }
-  return lines;
-}
-
 void setKeys(KeyScript& keys, const Plan& plan) {
   keys.codes.clear();
   keys.next = 0;
@@ -123,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   gPlan = planOf(data, size);
-  if (fanLinesAskedFor(input) * (gPlan.keyCount + 1) > kMaxFanLines) return -1;
   gInput = data;
   gInputSize = size;
   gOpenCount = 0;

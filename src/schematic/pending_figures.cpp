@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/surface.h"
+#include "schematic/splitter_fan.h"
 #include "schematic/view_window.h"
 #include "viewer/viewer_state.h"
 
@@ -54,11 +55,17 @@ void drawSplitterShape(ViewerState& state, const SplitterShape& shape) {
   lineFrom(screen, x, y, shape.tickFromX, shape.tickFromY, shape.tickToX, shape.tickToY);
   // Counted without 16-bit wrap: every fanout below 3 has no further branch.
   const std::int32_t furtherBranches = std::int32_t{state.splitter.fanout} - 2;
-  for (std::int32_t k = 1; k <= furtherBranches; ++k) {
-    ViewCoord endX = wrapAdd(anchorX, shape.furtherX + shape.stepX * k);
-    ViewCoord endY = wrapAdd(anchorY, shape.furtherY + shape.stepY * k);
-    line(screen, add16(x, shape.fanX), add16(y, shape.fanY), low16(endX), low16(endY));
-  }
+  if (furtherBranches <= 0) return;
+  SplitterFan fan;
+  fan.fanX = add16(x, shape.fanX);
+  fan.fanY = add16(y, shape.fanY);
+  fan.stepsAlongX = shape.stepX != 0;
+  fan.firstEndX = wrapAdd(anchorX, shape.furtherX + shape.stepX);
+  fan.firstEndY = wrapAdd(anchorY, shape.furtherY + shape.stepY);
+  fan.stepX = shape.stepX;
+  fan.stepY = shape.stepY;
+  fan.branchCount = furtherBranches;
+  drawSplitterFan(screen, fan);
 }
 
 // Facing west with the left appearance: only for two branches.
