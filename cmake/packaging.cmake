@@ -4,6 +4,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS velvis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program looks for its window module in ../lib/velvis beside its folder.
+if(TARGET velvis_window)
+  install(TARGETS velvis_window LIBRARY DESTINATION lib/velvis)
+endif()
 
 # Debian wants manual pages compressed, without a name or time stamp in the
 # gzip header; configuring again whenever the page changes keeps the copy fresh.

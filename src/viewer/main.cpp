@@ -7,9 +7,7 @@
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
-#ifdef VELVIS_WITH_SDL
-#include "platform/sdl_display.h"
-#endif
+#include "platform/window_module.h"
 
 namespace {
 
@@ -48,21 +46,17 @@ int runHeadless(Options& options) {
 }
 
 int runInWindow(Options& options) {
-#ifdef VELVIS_WITH_SDL
-  SdlDisplay display(options.keys, options.positional[0], options.positional[1]);
+  WindowModule window;
   char error[512];
-  if (!display.start(error, sizeof error)) {
+  if (!openWindow(window, options.keys, options.positional[0], options.positional[1], error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return kNoDisplayStatus;
   }
-  gState.display = &display;
-  gScreen.display = &display;
-  return runViewer(gState, options.positionalCount, options.positional) & 0xFF;
-#else
-  (void)options;
-  std::fputs("velvis: built without a window; use --snapshot FILE.png\n", stderr);
-  return kNoDisplayStatus;
-#endif
+  gState.display = window.display;
+  gScreen.display = window.display;
+  const int result = runViewer(gState, options.positionalCount, options.positional);
+  closeWindow(window);
+  return result & 0xFF;
 }
 
 // A window is needed only when a circuit will be drawn and no snapshot is asked for.

@@ -2,6 +2,8 @@
 // kept, so a pass over hundreds of megabytes needs what a pass over a few
 // lines needs.
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
@@ -34,6 +36,13 @@ std::string circuitBody() {
 // A viewer that keeps what it reads (lines, components, a model of the circuit)
 // grows with the file; the peak memory of a whole run stays under the bound.
 TEST(MemoryUse, PeakStaysFlatOverTwoHundredMegabytes) {
+  // A child's peak counts the pages it had from this process before its exec.
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  if (self.ru_maxrss >= kPeakBoundKilobytes) {
+    GTEST_SKIP() << "this test process already peaked at " << self.ru_maxrss
+                 << " kB, which a child's peak would include; run the test on its own, as ctest does";
+  }
   hostile::ScratchFolder folder;
   const std::string path = folder / "large.circ";
   std::FILE* out = std::fopen(path.c_str(), "wb");

@@ -1,0 +1,26 @@
+// The entry points of velvis-window.so, looked up by the program with dlsym.
+#include <optional>
+
+#include "platform/sdl_display.h"
+#include "platform/window_module.h"
+
+namespace {
+
+std::optional<SdlDisplay> gWindow;
+
+}  // namespace
+
+extern "C" Display* velvisCreateWindow(KeyScript& script, const char* fileName, const char* circuitName,
+                                       char* error, std::size_t errorSize) {
+  gWindow.emplace(script, fileName, circuitName);
+  if (!gWindow->start(error, errorSize)) {
+    gWindow.reset();
+    return nullptr;
+  }
+  return &*gWindow;
+}
+
+extern "C" void velvisDestroyWindow() { gWindow.reset(); }
+
+// The program calls these through the pointer types it declares.
+static_assert(sizeof(&velvisCreateWindow) == sizeof(CreateWindowFunction));

@@ -1,0 +1,57 @@
+#include "platform/window_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kSnapshotHint[] = "; use --snapshot FILE.png to draw the circuit into a picture instead";
+
+// The folder of the running program, with its trailing slash; empty if unknown.
+void programFolder(char (&folder)[PATH_MAX]) {
+  ssize_t length = readlink("/proc/self/exe", folder, sizeof folder - 1);
+  if (length <= 0) length = 0;
+  folder[length] = '\0';
+  char* slash = std::strrchr(folder, '/');
+  if (slash) slash[1] = '\0';
+  else folder[0] = '\0';
+}
+
+// Next to the program in a build, under ../lib/velvis once installed.
+void* loadModule(char* error, std::size_t errorSize) {
+  char folder[PATH_MAX];
+  programFolder(folder);
+  const char* const places[] = {"", "../lib/velvis/"};
+  for (const char* place : places) {
+    char path[PATH_MAX + 64];
+    std::snprintf(path, sizeof path, "%s%s%s", folder, place, kWindowModuleName);
+    if (void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL)) return handle;
+    std::snprintf(error, errorSize, "cannot load the window module: %s%s", dlerror(), kSnapshotHint);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, const char* circuitName,
+                char* error, std::size_t errorSize) {
+  window.handle = loadModule(error, errorSize);
+  if (!window.handle) return false;
+  auto create = reinterpret_cast<CreateWindowFunction>(dlsym(window.handle, kCreateWindowSymbol));
+  window.destroy = reinterpret_cast<DestroyWindowFunction>(dlsym(window.handle, kDestroyWindowSymbol));
+  if (!create || !window.destroy) {
+    std::snprintf(error, errorSize, "the window module is damaged: %s%s", dlerror(), kSnapshotHint);
+    return false;
+  }
+  window.display = create(script, fileName, circuitName, error, errorSize);
+  return window.display != nullptr;
+}
+
+void closeWindow(WindowModule& window) {
+  if (window.display && window.destroy) window.destroy();
+  window.display = nullptr;
+}

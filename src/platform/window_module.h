@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/display.h"
+#include "platform/keys.h"
+
+// The window lives in a module of its own (velvis-window.so, linked with SDL),
+// loaded only when a window is wanted: SDL brings some fifty shared libraries
+// that a listing or a snapshot would otherwise load at every start.
+
+// What the module exports, with C linkage, under these names.
+using CreateWindowFunction = Display* (*)(KeyScript& script, const char* fileName, const char* circuitName,
+                                          char* error, std::size_t errorSize);
+using DestroyWindowFunction = void (*)();
+inline constexpr char kCreateWindowSymbol[] = "velvisCreateWindow";
+inline constexpr char kDestroyWindowSymbol[] = "velvisDestroyWindow";
+inline constexpr char kWindowModuleName[] = "velvis-window.so";
+
+struct WindowModule {
+  void* handle = nullptr;
+  Display* display = nullptr;
+  DestroyWindowFunction destroy = nullptr;
+};
+
+// Loads the module beside the program (or in ../lib/velvis) and starts the
+// window system. False, with a message in `error`, when either fails.
+bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, const char* circuitName,
+                char* error, std::size_t errorSize);
+
+// Ends the window system; the module stays loaded until the program ends.
+void closeWindow(WindowModule& window);
