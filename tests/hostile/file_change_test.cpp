@@ -64,7 +64,11 @@ bool isBlack(const Surface& screen, int x, int y) { return screen.pixels[y][x] =
 TEST(ChangingFile, EachPassReadsTheFileAsItIsThen) {
   const std::string first = fixture::circuit("main", fixture::wire(10, 10, 100, 10));
   std::string larger = fixture::circuit("other", fixture::wire(10, 30, 100, 30));
-  for (int i = 0; i < 20000; ++i) larger += fixture::circuit("c" + std::to_string(i), fixture::wire(10, 40, 100, 40));
+  for (int i = 0; i < 20000; ++i) {
+    std::string name = "c";  // not "c" + ...: GCC 12 at -O3 warns falsely of an overlapping copy there
+    name += std::to_string(i);
+    larger += fixture::circuit(name, fixture::wire(10, 40, 100, 40));
+  }
   larger += fixture::circuit("main", fixture::wire(10, 20, 100, 20) + fixture::component("AND Gate", 300, 100));
   struct Case {
     const char* what;
