@@ -138,10 +138,6 @@ void drawBox(ViewerState& state) {
   drawGateFigure(state);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::uint8_t kNoRow = 0xFF;
 
 // The rows grouped by the first character of their name, each group chained
