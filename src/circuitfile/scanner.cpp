@@ -1,12 +1,10 @@
 #include "circuitfile/scanner.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "circuitfile/fields.h"
 #include "circuitfile/line_reader.h"
+#include "circuitfile/line_search.h"
 #include "schematic/attributes.h"
 #include "schematic/catalogue.h"
 #include "schematic/pending_figures.h"
@@ -34,26 +32,13 @@ bool markerAt(const char* p, const char* bufferEnd, const char (&marker)[Size]) 
   return static_cast<std::size_t>(bufferEnd - p) >= Size - 1 && std::memcmp(p, marker, Size - 1) == 0;
 }
 
-// Calls `visit` with each '<' of the line's text, in order. With SSE2 the
-// buffer is read 16 bytes at a time: it is 256 bytes long and its last byte is
-// always NUL, so the steps stay inside it and end at the text's end.
+// Calls `visit` with each '<' of the line's text, in order.
 template <typename Visit>
 void forEachBracket(const LineBuffer& line, Visit visit) {
-#if defined(__SSE2__)
-  static_assert(sizeof line.text % 16 == 0);
-  const __m128i bracket = _mm_set1_epi8('<');
-  const __m128i nul = _mm_setzero_si128();
-  for (std::size_t at = 0; at < sizeof line.text; at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.text + at));
-    unsigned brackets = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, bracket)));
-    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
-    if (ends != 0) brackets &= (ends & (0u - ends)) - 1;  // only those before the first NUL
-    for (; brackets != 0; brackets &= brackets - 1) visit(line.text + at + __builtin_ctz(brackets));
-    if (ends != 0) return;
-  }
-#else
-  for (const char* p = std::strchr(line.text, '<'); p; p = std::strchr(p + 1, '<')) visit(p);
-#endif
+  findInLine(line, 0, '<', [&](int index) {
+    visit(line.text + index);
+    return false;
+  });
 }
 
 LineMarkers findMarkers(const LineBuffer& line) {
