@@ -17,11 +17,11 @@
 
 #include "graphics/png.h"
 #include "graphics/surface.h"
+#include "platform/window_module.h"
 
 namespace {
 
 constexpr std::uint8_t kEscape = 27;
-constexpr char kSnapshotHint[] = "; use --snapshot FILE.png to draw the circuit into a picture instead";
 
 // The picture is 640 x 350 pixels shown at the 4:3 shape of the monitor it was
 // made for, i.e. like 640 x 480 square pixels.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr char kSnapshotHint[] = "; use --snapshot FILE.png to draw the circuit into a picture instead";
-
 // The folder of the running program, with its trailing slash; empty if unknown.
 void programFolder(char (&folder)[PATH_MAX]) {
   ssize_t length = readlink("/proc/self/exe", folder, sizeof folder - 1);

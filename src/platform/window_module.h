@@ -17,6 +17,9 @@ inline constexpr char kCreateWindowSymbol[] = "velvisCreateWindow";
 inline constexpr char kDestroyWindowSymbol[] = "velvisDestroyWindow";
 inline constexpr char kWindowModuleName[] = "velvis-window.so";
 
+// Ends every message about a window that cannot be opened.
+inline constexpr char kSnapshotHint[] = "; use --snapshot FILE.png to draw the circuit into a picture instead";
+
 struct WindowModule {
   void* handle = nullptr;
   Display* display = nullptr;
