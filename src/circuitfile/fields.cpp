@@ -7,58 +7,91 @@
 
 namespace {
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+constexpr bool endsInItsOnlyEqualsSign(const FieldMarker& marker) {
+  for (int i = 0; i + 1 < marker.length; ++i) {
+    if (marker.text[i] == '=') return false;
+  }
+  return marker.length > 0 && marker.length <= 8 && marker.text[marker.length - 1] == '=';
+}
+
+static_assert(endsInItsOnlyEqualsSign(kLocationField) && endsInItsOnlyEqualsSign(kFromField) &&
+              endsInItsOnlyEqualsSign(kToField) && endsInItsOnlyEqualsSign(kNameField) &&
+              endsInItsOnlyEqualsSign(kValueField));
+
 bool isBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
-int lengthOf(const char* text) {
-  int length = 0;
-  while (text[length] != '\0') ++length;
-  return length;
+std::uint64_t load64(const void* bytes) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Whether the marker ends at the '=' at `equals`.
+bool markerEndsAt(const LineBuffer& line, const FieldMarker& marker, int equals) {
+  const int start = equals - (marker.length - 1);
+  if (start < 0) return false;
+  if (kLittleEndian && equals >= 7) return (load64(line.text + equals - 7) & marker.tailMask) == marker.tail;
+  return std::memcmp(line.text + start, marker.text, static_cast<std::size_t>(marker.length)) == 0;
+}
+
+// The index of the first occurrence of the marker in the line, as strstr
+// finds it. A field marker ends in its only '=', so its occurrences end at the
+// line's '=' signs, in the same order: those few places are all that need a look.
+int findMarker(const LineBuffer& line, const FieldMarker& marker) {
+  const int before = marker.length - 1;
+  const int equals = findMapped(line, line.equals, before, [&](int index) { return markerEndsAt(line, marker, index); });
+  return equals == kNotFound ? kNotFound : equals - before;
 }
 
 // The value starts `skip` characters after the marker, but never beyond the
-// end of the line's text: a line cut right after a marker reads as empty
-// there. The marker's own characters are not NUL; only those after it need a look.
-int valueStart(const LineBuffer& line, int marker, int markerLength, int skip) {
-  int p = marker + (skip < markerLength ? skip : markerLength);
-  for (int i = markerLength; i < skip && line.text[p] != '\0'; ++i) ++p;
-  return p;
+// end of the line's text: a line cut right after a marker reads as empty there.
+int valueStart(const LineBuffer& line, int marker, const FieldMarker& field) {
+  const int start = marker + field.skip;
+  return start < line.length ? start : line.length;
 }
 
-constexpr bool endsInItsOnlyEqualsSign(const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') ++length;
-  for (std::size_t i = 0; i + 1 < length; ++i) {
-    if (text[i] == '=') return false;
+// Decimal digits from `p` on, modulo 2^32, up to the first other character.
+// On a little-endian machine up to 8 digits are taken in one step: the lowest
+// byte that is not a digit is found exactly, since the carries and borrows of
+// the byte arithmetic only run towards higher bytes, and the digits before it
+// are combined pairwise. `p` must have 8 readable bytes.
+std::uint32_t readDigits(const unsigned char*& p) {
+  std::uint32_t value = 0;
+  if (kLittleEndian) {
+    const std::uint64_t digits = load64(p) - 0x3030303030303030u;
+    const std::uint64_t notDigits = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+    const int count = notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
+    if (count == 0) return 0;
+    std::uint64_t v = digits << (8 * (8 - count));  // leading zeros in front of the digits
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+        32;
+    value = static_cast<std::uint32_t>(v);
+    p += count;
+    if (count < 8) return value;
   }
-  return length > 0 && text[length - 1] == '=';
+  for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+  return value;
 }
 
-static_assert(endsInItsOnlyEqualsSign(kLocationField.text) && endsInItsOnlyEqualsSign(kFromField.text) &&
-              endsInItsOnlyEqualsSign(kToField.text) && endsInItsOnlyEqualsSign(kNameField.text) &&
-              endsInItsOnlyEqualsSign(kValueField.text));
-
-// Compared from the end: the letter right before the '=' tells most fields apart.
-bool sameText(const char* a, const char* b, int length) {
-  for (int i = length - 1; i >= 0; --i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-// The index of the first occurrence of the marker (`length` characters) in the
-// line, as strstr finds it. A field marker ends in its only '=', so its
-// occurrences end at the line's '=' signs, in the same order: those few places
-// are all that need a look.
-int findMarker(const LineBuffer& line, const char* marker, int length) {
-  if (length == 0 || marker[length - 1] != '=') {
-    const char* found = std::strstr(line.text, marker);
-    return found ? static_cast<int>(found - line.text) : kNotFound;
-  }
-  const int before = length - 1;
-  const int equals = findInLine(line, 0, '=', [&](int index) {
-    return index >= before && sameText(line.text + index - before, marker, before);
-  });
-  return equals == kNotFound ? kNotFound : equals - before;
+// parseDecimal at index `at` of the line, where 8 bytes are always readable;
+// `end` is where the number stops.
+std::int32_t parseInLine(const LineBuffer& line, int at, int& end) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.text + at);
+  while (isBlank(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint32_t value = readDigits(p);
+  if (negative) value = 0u - value;
+  end = static_cast<int>(reinterpret_cast<const char*>(p) - line.text);
+  return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
@@ -77,26 +110,27 @@ std::int32_t parseDecimal(const char* position) {
   return static_cast<std::int32_t>(value);
 }
 
-PointFound readPoint(const ViewerState& state, FieldMarker marker, ViewCoord& x, ViewCoord& y) {
+PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y) {
   const LineBuffer& line = state.line;
-  const int length = lengthOf(marker.text);
-  const int found = findMarker(line, marker.text, length);
+  const int found = findMarker(line, marker);
   if (found == kNotFound) return PointFound::NoMarker;
-  const int start = valueStart(line, found, length, marker.skip);
-  x = wrapSub(parseDecimal(line.text + start), state.scroll.x);
-  const int comma = findInLine(line, start, ',');
+  const int start = valueStart(line, found, marker);
+  int end = start;
+  x = wrapSub(parseInLine(line, start, end), state.scroll.x);
+  // Only blanks, a sign and digits lie between the start and the number's
+  // end, so a comma there is the first one.
+  const int comma = line.text[end] == ',' ? end : findCharacter(line, start, ',');
   if (comma == kNotFound) return PointFound::XOnly;
-  y = wrapSub(parseDecimal(line.text + comma + 1), state.scroll.y);
+  y = wrapSub(parseInLine(line, comma + 1, end), state.scroll.y);
   return PointFound::XAndY;
 }
 
-char* readValue(ViewerState& state, FieldMarker marker) {
+char* readValue(ViewerState& state, const FieldMarker& marker) {
   LineBuffer& line = state.line;
-  const int length = lengthOf(marker.text);
-  const int found = findMarker(line, marker.text, length);
+  const int found = findMarker(line, marker);
   if (found == kNotFound) return nullptr;
-  const int start = valueStart(line, found, length, marker.skip);
-  const int quote = findInLine(line, start, '"');
-  if (quote != kNotFound) line.text[quote] = '\0';
+  const int start = valueStart(line, found, marker);
+  const int quote = findCharacter(line, start, '"');
+  if (quote != kNotFound) cutLine(line, quote);
   return line.text + start;
 }

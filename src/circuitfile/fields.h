@@ -7,17 +7,33 @@
 struct ViewerState;
 
 // A field marker and the number of characters from its start to the value,
-// in the layout the editor writes (` loc="(` is skipped to reach x).
+// in the layout the editor writes (` loc="(` is skipped to reach x). Every
+// marker ends in its only '=' and has at most 8 characters: it is found at
+// the line's '=' signs and compared in one 8-byte step (`tail` under `tailMask`
+// is the marker as the 8 bytes that end at its '=' read on a little-endian machine).
 struct FieldMarker {
   const char* text;
+  int length;
   int skip;
+  std::uint64_t tail;
+  std::uint64_t tailMask;
 };
 
-inline constexpr FieldMarker kLocationField = {" loc=", 7};
-inline constexpr FieldMarker kFromField = {" from=", 8};
-inline constexpr FieldMarker kToField = {" to=", 6};
-inline constexpr FieldMarker kNameField = {"name=", 6};
-inline constexpr FieldMarker kValueField = {" val=", 6};
+constexpr FieldMarker fieldMarker(const char* text, int skip) {
+  int length = 0;
+  while (text[length] != '\0') ++length;
+  std::uint64_t tail = 0;
+  for (int i = 0; i < length; ++i) {
+    tail |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (8 - length + i));
+  }
+  return {text, length, skip, tail, ~std::uint64_t{0} << (8 * (8 - length))};
+}
+
+inline constexpr FieldMarker kLocationField = fieldMarker(" loc=", 7);
+inline constexpr FieldMarker kFromField = fieldMarker(" from=", 8);
+inline constexpr FieldMarker kToField = fieldMarker(" to=", 6);
+inline constexpr FieldMarker kNameField = fieldMarker("name=", 6);
+inline constexpr FieldMarker kValueField = fieldMarker(" val=", 6);
 
 enum class PointFound { NoMarker, XOnly, XAndY };
 
@@ -26,8 +42,8 @@ std::int32_t parseDecimal(const char* position);
 
 // Finds the marker in the line and reads "x,y" after it, minus the scroll
 // offset. Writes only the coordinates it found.
-PointFound readPoint(const ViewerState& state, FieldMarker marker, ViewCoord& x, ViewCoord& y);
+PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y);
 
 // Finds the marker and returns the text after it, ended in place at the next
 // double quote; null when the marker is missing.
-char* readValue(ViewerState& state, FieldMarker marker);
+char* readValue(ViewerState& state, const FieldMarker& marker);

@@ -1,24 +1,48 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+
+#include "circuitfile/character_map.h"
+#include "circuitfile/line_buffer.h"
 
 struct ViewerState;
 
+inline constexpr std::size_t kBlockSize = 64 * 1024;
+inline constexpr std::size_t kBlockWords = kBlockSize / kMapWordBits + 1;
+
 // The open circuit file, read in blocks and turned into lines the way a
 // text-mode read did: carriage returns are dropped and Ctrl-Z ends the file.
+// Lines are handed out in place inside the block: the line end is overwritten
+// with the NUL that ends the text. A line that a block cuts off is moved to
+// the front and the block filled up behind it, so every line lies whole in one
+// block.
 struct FileReader {
   std::FILE* stream;
-  unsigned char block[64 * 1024];
-  std::size_t position;
+  alignas(64) char block[kBlockSize + kLineSlack];
+  std::uint64_t newlines[kBlockWords];
+  std::uint64_t brackets[kBlockWords];
+  std::uint64_t equals[kBlockWords];
+  std::size_t position;  // where the next line starts
   std::size_t length;
-  bool atEnd;   // end of the file, or a Ctrl-Z byte, was met
-  bool failed;  // the stream reported a read error
+  std::size_t mapped;    // the maps cover the block up to here
+  std::size_t heldAt;    // a 255-character piece's NUL covers this byte...
+  char heldByte;         // ...which was this, put back before the next line
+  bool holding;
+  bool holdsNul;  // the block holds a NUL byte: a text may end before its line does
+  bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
+  bool failed;    // the stream reported a read error
 };
 
 void startReading(FileReader& reader, std::FILE* stream);
 
-// Reads the next line into the line buffer: up to and without its newline,
-// at most 255 characters (a longer line comes in pieces). Returns false when
-// the file has no character left.
+// Passes over the lines that cannot hold `marker` (a text that begins with
+// '<'), as far as the current block shows, up to the first line that may: the
+// next readLine reads that line, or the line the block cuts off.
+void skipLinesWithout(FileReader& reader, const char* marker, std::size_t markerLength);
+
+// Makes the next line of the file the current line: up to and without its
+// newline, at most 255 characters (a longer line comes in pieces). Returns
+// false when the file has no character left.
 bool readLine(ViewerState& state);

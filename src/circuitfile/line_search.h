@@ -1,51 +1,60 @@
 #pragma once
 
-#include <cstring>
+#include <cstddef>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "viewer/viewer_state.h"
+#include "circuitfile/line_buffer.h"
 
-// Searches in the line buffer for one character, before the end of the text.
-// The scanner looks for the '<' of markers with it, field extraction for '=',
-// the comma and the quote.
+// Searches in the current line, before the end of its text: for '<' and '='
+// through the character maps, for other characters along the text.
 
 inline constexpr int kNotFound = -1;
 
-// The index of the first `wanted` at or after index `from` in the line's text
-// that `accept` takes, or kNotFound when the text ends first; as a strchr
-// loop. With SSE2 the buffer is read in the same 16-byte steps the line reader
-// wrote it in; it is 256 bytes long and its last byte is always NUL, so the
-// steps stay inside it.
+// The index of the first character at or after index `from` that `map` marks
+// and `accept` takes, or kNotFound when the text ends first.
 template <typename Accept>
-inline int findInLine(const LineBuffer& line, int from, char wanted, Accept accept) {
-#if defined(__SSE2__)
-  static_assert(sizeof line.text % 16 == 0);
-  const __m128i target = _mm_set1_epi8(wanted);
-  const __m128i nul = _mm_setzero_si128();
-  unsigned skip = static_cast<unsigned>(from) % 16;
-  for (int at = from - static_cast<int>(skip); at < static_cast<int>(sizeof line.text); at += 16, skip = 0) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.text + at));
-    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, target))) >> skip << skip;
-    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul))) >> skip << skip;
-    if (ends != 0) hits &= (ends & (0u - ends)) - 1;  // only those before the first NUL
-    for (; hits != 0; hits &= hits - 1) {
-      const int index = at + __builtin_ctz(hits);
+inline int findMapped(const LineBuffer& line, const std::uint64_t* map, int from, Accept accept) {
+  const std::size_t end = line.origin + static_cast<std::size_t>(line.length);
+  for (std::size_t bit = line.origin + static_cast<std::size_t>(from); bit < end; bit += kMapWordBits) {
+    std::uint64_t bits = bitsFrom(map, bit);
+    if (end - bit < kMapWordBits) bits &= (std::uint64_t{1} << (end - bit)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const int index = static_cast<int>(bit - line.origin) + __builtin_ctzll(bits);
       if (accept(index)) return index;
     }
-    if (ends != 0) return kNotFound;
+  }
+  return kNotFound;
+}
+
+// Calls `visit` with each '<' of the text, in order.
+template <typename Visit>
+inline void forEachBracket(const LineBuffer& line, Visit visit) {
+  findMapped(line, line.brackets, 0, [&](int index) {
+    visit(line.text + index);
+    return false;
+  });
+}
+
+// The index of the first `wanted` at or after index `from`, or kNotFound. With
+// SSE2 the text is read 16 bytes at a time, which the bytes kept readable
+// after every text allow.
+inline int findCharacter(const LineBuffer& line, int from, char wanted) {
+#if defined(__SSE2__)
+  static_assert(kLineSlack >= 16);
+  const __m128i target = _mm_set1_epi8(wanted);
+  for (int at = from; at < line.length; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.text + at));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, target)));
+    if (line.length - at < 16) hits &= (1u << (line.length - at)) - 1;
+    if (hits != 0) return at + __builtin_ctz(hits);
   }
   return kNotFound;
 #else
-  for (const char* p = std::strchr(line.text + from, wanted); p; p = std::strchr(p + 1, wanted)) {
-    const int index = static_cast<int>(p - line.text);
-    if (accept(index)) return index;
+  for (int index = from; index < line.length; ++index) {
+    if (line.text[index] == wanted) return index;
   }
   return kNotFound;
 #endif
-}
-
-inline int findInLine(const LineBuffer& line, int from, char wanted) {
-  return findInLine(line, from, wanted, [](int) { return true; });
 }

@@ -5,6 +5,7 @@
 #include "circuitfile/fields.h"
 #include "circuitfile/line_reader.h"
 #include "circuitfile/line_search.h"
+#include "circuitfile/text_pattern.h"
 #include "schematic/attributes.h"
 #include "schematic/catalogue.h"
 #include "schematic/pending_figures.h"
@@ -14,8 +15,16 @@
 
 namespace {
 
+constexpr char kCircuitMarker[] = "<circuit";
+constexpr TextPattern kCircuitPattern = textPattern(kCircuitMarker);
+constexpr TextPattern kComponentPattern = textPattern("<comp");
+constexpr TextPattern kWirePattern = textPattern("<wire");
+constexpr TextPattern kAttributePattern = textPattern("<a name");
+constexpr TextPattern kEndCircuitPattern = textPattern("</circuit");
+
 // Which marker texts occur anywhere in the line. Every marker begins with '<',
-// so one walk over the '<' characters finds them all.
+// so one walk over the '<' characters finds them all; at each, all five are
+// compared at once.
 struct LineMarkers {
   bool circuit = false;
   bool wire = false;
@@ -24,44 +33,14 @@ struct LineMarkers {
   bool endCircuit = false;
 };
 
-// Whether the marker stands at `p`. The compare may look past the line's NUL
-// into the rest of the buffer, but never past its end: a marker holds no NUL,
-// so it matches only inside the text.
-template <std::size_t Size>
-bool markerAt(const char* p, const char* bufferEnd, const char (&marker)[Size]) {
-  return static_cast<std::size_t>(bufferEnd - p) >= Size - 1 && std::memcmp(p, marker, Size - 1) == 0;
-}
-
-// Calls `visit` with each '<' of the line's text, in order.
-template <typename Visit>
-void forEachBracket(const LineBuffer& line, Visit visit) {
-  findInLine(line, 0, '<', [&](int index) {
-    visit(line.text + index);
-    return false;
-  });
-}
-
 LineMarkers findMarkers(const LineBuffer& line) {
   LineMarkers markers;
-  const char* end = line.text + sizeof line.text;
   forEachBracket(line, [&](const char* p) {
-    switch (p[1]) {
-      case 'c':
-        markers.circuit |= markerAt(p, end, "<circuit");
-        markers.component |= markerAt(p, end, "<comp");
-        break;
-      case 'w':
-        markers.wire |= markerAt(p, end, "<wire");
-        break;
-      case 'a':
-        markers.attribute |= markerAt(p, end, "<a name");
-        break;
-      case '/':
-        markers.endCircuit |= markerAt(p, end, "</circuit");
-        break;
-      default:
-        break;
-    }
+    markers.circuit |= startsWith(p, kCircuitPattern);
+    markers.component |= startsWith(p, kComponentPattern);
+    markers.wire |= startsWith(p, kWirePattern);
+    markers.attribute |= startsWith(p, kAttributePattern);
+    markers.endCircuit |= startsWith(p, kEndCircuitPattern);
   });
   return markers;
 }
@@ -76,25 +55,27 @@ void handleWireLine(ViewerState& state) {
 // Outside the selected circuit with an empty tag, a line can only be a header:
 // wire and component lines are skipped there, and an attribute line has no
 // tag to act on. So only "<circuit" is looked for.
+bool onlyHeadersMatter(const ViewerState& state) { return !state.inCircuit && state.component.tag.text[0] == '\0'; }
+
 bool holdsCircuitHeader(const LineBuffer& line) {
-  const char* end = line.text + sizeof line.text;
-  bool header = false;
-  forEachBracket(line, [&](const char* p) { header |= markerAt(p, end, "<circuit"); });
-  return header;
+  return findMapped(line, line.brackets, 0, [&](int index) { return startsWith(line.text + index, kCircuitPattern); }) !=
+         kNotFound;
 }
 
 }  // namespace
 
 void scanFile(ViewerState& state, std::FILE* stream) {
   startReading(state.reader, stream);
-  while (readLine(state)) {
-    if (classifyLine(state) == LineOutcome::EndOfPass) break;
+  for (;;) {
+    // Until the selected circuit begins, only its header line matters.
+    if (onlyHeadersMatter(state)) skipLinesWithout(state.reader, kCircuitMarker, sizeof kCircuitMarker - 1);
+    if (!readLine(state) || classifyLine(state) == LineOutcome::EndOfPass) break;
   }
   state.readFailed = state.reader.failed;
 }
 
 LineOutcome classifyLine(ViewerState& state) {
-  if (!state.inCircuit && state.component.tag.text[0] == '\0') {
+  if (onlyHeadersMatter(state)) {
     if (holdsCircuitHeader(state.line)) selectCircuit(state);
     return LineOutcome::GoOn;
   }

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "circuitfile/fields.h"
+#include "circuitfile/line_search.h"
+#include "circuitfile/text_pattern.h"
 #include "graphics/surface.h"
+#include "schematic/tag_pattern.h"
 #include "schematic/view_window.h"
 #include "viewer/viewer_state.h"
 
@@ -18,12 +21,22 @@ using AttributeAction = void (*)(ViewerState& state, char* value);
 // One attribute test: it applies when its marker is in the line and the current
 // component's tag meets the condition. Drawing tests also need the anchor on screen.
 struct AttributeTest {
-  const char* marker;
-  const char* tag;
-  TagMatch match;
+  TextPattern name;  // the marker's text after `<a name="`
+  TagPattern tag;
   bool draws;
   AttributeAction action;
 };
+
+// Every marker begins with `<a name="`: the places after it are found once
+// for the line, and again only after an action that may have written into it.
+constexpr char kMarkerPrefix[] = "<a name=\"";
+constexpr std::size_t kMarkerPrefixLength = sizeof kMarkerPrefix - 1;
+constexpr TextPattern kMarkerPrefixPattern = textPattern(kMarkerPrefix);
+
+constexpr AttributeTest attributeTest(const char* marker, const char* tag, TagMatch match, bool draws,
+                                      AttributeAction action) {
+  return {textPattern(marker + kMarkerPrefixLength), tagPattern(tag, match == TagMatch::Exactly), draws, action};
+}
 
 std::int16_t integerOf(const char* value) { return static_cast<std::int16_t>(parseDecimal(value)); }
 
@@ -41,7 +54,7 @@ void drawButtonLabel(ViewerState& state, char* value) {
   std::int16_t x2 = low16(state.component.box.x2), y2 = low16(state.component.box.y2);
   line(screen, add16(x1, -1), add16(y1, -1), add16(x1, -1), add16(y2, -1));
   line(screen, add16(x1, -1), add16(y1, -1), add16(x2, -1), add16(y1, -1));
-  if (value[0] != '\0') value[1] = '\0';
+  if (value[0] != '\0') cutLine(state.line, static_cast<int>(value - state.line.text) + 1);
   outtextxy(screen, add16(x1, 2), add16(y1, 2), value);
 }
 
@@ -77,29 +90,17 @@ void drawRomContents(ViewerState& state, char* /*value*/) {
 }
 
 const AttributeTest kAttributeTests[] = {
-    {"<a name=\"label\"", "REG", TagMatch::StartsWith, true, drawLabelAbove},
-    {"<a name=\"label\"", "Dtr", TagMatch::StartsWith, true, drawLabelAbove},
-    {"<a name=\"label\"", " ", TagMatch::Exactly, true, drawButtonLabel},
-    {"<a name=\"text\"", "T", TagMatch::Exactly, true, drawText},
-    {"<a name=\"facing\"", "S", TagMatch::Exactly, false, recordFacing},
-    {"<a name=\"appear\"", "S", TagMatch::Exactly, false, recordAppear},
-    {"<a name=\"fanout\"", "S", TagMatch::Exactly, false, recordFanout},
-    {"<a name=\"pull\"", "R", TagMatch::Exactly, false, recordPull},
-    {"<a name=\"select\"", "MX", TagMatch::StartsWith, true, drawMultiplexerOutline},
-    {"<a name=\"contents\"", "ROM", TagMatch::Exactly, true, drawRomContents},
+    attributeTest("<a name=\"label\"", "REG", TagMatch::StartsWith, true, drawLabelAbove),
+    attributeTest("<a name=\"label\"", "Dtr", TagMatch::StartsWith, true, drawLabelAbove),
+    attributeTest("<a name=\"label\"", " ", TagMatch::Exactly, true, drawButtonLabel),
+    attributeTest("<a name=\"text\"", "T", TagMatch::Exactly, true, drawText),
+    attributeTest("<a name=\"facing\"", "S", TagMatch::Exactly, false, recordFacing),
+    attributeTest("<a name=\"appear\"", "S", TagMatch::Exactly, false, recordAppear),
+    attributeTest("<a name=\"fanout\"", "S", TagMatch::Exactly, false, recordFanout),
+    attributeTest("<a name=\"pull\"", "R", TagMatch::Exactly, false, recordPull),
+    attributeTest("<a name=\"select\"", "MX", TagMatch::StartsWith, true, drawMultiplexerOutline),
+    attributeTest("<a name=\"contents\"", "ROM", TagMatch::Exactly, true, drawRomContents),
 };
-
-// Every test tag is non-empty, so a different first character settles it at once.
-bool tagMeets(const ComponentTag& tag, const AttributeTest& test) {
-  if (tag.text[0] != test.tag[0]) return false;
-  if (test.match == TagMatch::Exactly) return std::strcmp(tag.text, test.tag) == 0;
-  return std::strncmp(tag.text, test.tag, std::strlen(test.tag)) == 0;
-}
-
-// Every marker begins with `<a name="`: the places after it are found once
-// for the line, and again only after an action that may have written into it.
-constexpr char kMarkerPrefix[] = "<a name=\"";
-constexpr std::size_t kMarkerPrefixLength = sizeof kMarkerPrefix - 1;
 
 struct AttributeNames {
   const char* at[256 / kMarkerPrefixLength + 1];
@@ -108,19 +109,16 @@ struct AttributeNames {
 };
 
 // True when the test's marker occurs in the line: its name follows one of the prefixes.
-bool hasMarker(const char* line, AttributeNames& names, const AttributeTest& test) {
+bool hasMarker(const LineBuffer& line, AttributeNames& names, const AttributeTest& test) {
   if (!names.found) {
     names.count = 0;
-    // At each '<' of the line, which holds only a few: cheaper than strstr.
-    for (const char* p = std::strchr(line, '<'); p; p = std::strchr(p + 1, '<')) {
-      if (std::strncmp(p, kMarkerPrefix, kMarkerPrefixLength) == 0) names.at[names.count++] = p + kMarkerPrefixLength;
-    }
+    forEachBracket(line, [&](const char* p) {
+      if (startsWith(p, kMarkerPrefixPattern)) names.at[names.count++] = p + kMarkerPrefixLength;
+    });
     names.found = true;
   }
-  const char* name = test.marker + kMarkerPrefixLength;
-  const std::size_t length = std::strlen(name);
   for (std::size_t i = 0; i < names.count; ++i) {
-    if (std::strncmp(names.at[i], name, length) == 0) return true;
+    if (startsWith(names.at[i], test.name)) return true;
   }
   return false;
 }
@@ -135,7 +133,7 @@ void handleAttributeLine(ViewerState& state) {
   static_assert(kTestCount <= 32);
   std::uint32_t candidates = 0;
   for (std::size_t i = 0; i < kTestCount; ++i) {
-    if (tagMeets(state.component.tag, kAttributeTests[i])) candidates |= std::uint32_t{1} << i;
+    candidates |= std::uint32_t{tagMatches(state.component.tag, kAttributeTests[i].tag)} << i;
   }
   // Without a candidate the value would only end the line in place, and
   // nothing reads it.
@@ -149,7 +147,7 @@ void handleAttributeLine(ViewerState& state) {
   AttributeNames names;
   for (; candidates != 0; candidates &= candidates - 1) {
     const AttributeTest& test = kAttributeTests[__builtin_ctz(candidates)];
-    if (!hasMarker(state.line.text, names, test)) continue;
+    if (!hasMarker(state.line, names, test)) continue;
     if (test.draws && !onScreen(state, state.component.box.x1, state.component.box.y1)) continue;
     test.action(state, value);
     names.found = false;

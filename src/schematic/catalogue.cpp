@@ -1,8 +1,11 @@
 #include "schematic/catalogue.h"
 
+#include <array>
 #include <cstring>
 
 #include "circuitfile/fields.h"
+#include "circuitfile/line_search.h"
+#include "circuitfile/text_pattern.h"
 #include "graphics/surface.h"
 #include "schematic/gates.h"
 #include "schematic/view_window.h"
@@ -61,9 +64,16 @@ namespace {
 constexpr char kNamePrefix[] = "name=\"";
 constexpr std::size_t kNamePrefixLength = sizeof kNamePrefix - 1;
 
-void setTag(ViewerState& state, const char* tag) {
-  std::strncpy(state.component.tag.text, tag, sizeof state.component.tag.text - 1);
-  state.component.tag.text[sizeof state.component.tag.text - 1] = '\0';
+// The rows' tags as ready records, so that setting one is a copy.
+const ComponentTag& tagOf(const CatalogueRow& row) {
+  static const auto tags = [] {
+    std::array<ComponentTag, kComponentCatalogueSize> all = {};
+    for (std::size_t i = 0; i < kComponentCatalogueSize; ++i) {
+      std::strncpy(all[i].text, kComponentCatalogue[i].tag, sizeof all[i].text - 1);
+    }
+    return all;
+  }();
+  return tags[static_cast<std::size_t>(&row - kComponentCatalogue)];
 }
 
 // The seven segments of a digit, drawn whether or not the box is on the screen.
@@ -89,7 +99,7 @@ void applyDisplay(ViewerState& state) {
   box.x1 = wrapSub(box.x1, 5);
   box.x2 = wrapAdd(box.x1, 40);
   box.y2 = wrapAdd(box.y1, 60);
-  setTag(state, "");
+  state.component.tag = {};
   drawDisplayStrokes(state);
 }
 
@@ -97,7 +107,7 @@ void applyGround(ViewerState& state) {
   ComponentBox& box = state.component.box;
   box.x2 = -1;
   box.y2 = -1;
-  setTag(state, "");
+  state.component.tag = {};
   std::int16_t x = low16(box.x1), y = low16(box.y1);
   Surface& screen = *state.screen;
   line(screen, x, y, x, add16(y, 5));
@@ -107,7 +117,7 @@ void applyGround(ViewerState& state) {
 void applyNoBox(ViewerState& state, const CatalogueRow& row) {
   state.component.box.x2 = -1;
   state.component.box.y2 = -1;
-  setTag(state, row.tag);
+  state.component.tag = tagOf(row);
   if (row.tag[0] == 'S') state.splitter = {'e', 2, 0, 0};
   if (row.tag[0] == 'R') state.pullValue = 0;
 }
@@ -118,7 +128,7 @@ void applyBox(ViewerState& state, const CatalogueRow& row) {
   box.y1 = wrapSub(box.y1, row.dy);
   box.x2 = wrapAdd(box.x1, row.width);
   box.y2 = wrapAdd(box.y1, row.height);
-  setTag(state, row.tag);
+  state.component.tag = tagOf(row);
   state.component.gateKind = row.gateKind;
 }
 
@@ -145,7 +155,7 @@ constexpr std::uint8_t kNoRow = 0xFF;
 struct RowIndex {
   std::uint8_t firstOf[256];
   std::uint8_t nextOf[kComponentCatalogueSize];
-  std::uint8_t nameLength[kComponentCatalogueSize];  // the match text after `name="`
+  TextPattern name[kComponentCatalogueSize];  // the match text after `name="`
 };
 
 RowIndex buildRowIndex() {
@@ -156,19 +166,19 @@ RowIndex buildRowIndex() {
     unsigned char first = static_cast<unsigned char>(name[0]);
     index.nextOf[row] = index.firstOf[first];
     index.firstOf[first] = static_cast<std::uint8_t>(row);
-    index.nameLength[row] = static_cast<std::uint8_t>(std::strlen(name));
+    index.name[row] = textPattern(name);
   }
   return index;
 }
 
-// The text after the next `name="` at or after `from`, or null. Each one is
-// found at its '=' sign, which has "name" before it and the quote after it;
-// a line holds only a few '=' signs.
-const char* nextNameField(const char* line, const char* from) {
-  for (const char* equals = std::strchr(from, '='); equals; equals = std::strchr(equals + 1, '=')) {
-    if (equals - line >= 4 && std::memcmp(equals - 4, kNamePrefix, 4) == 0 && equals[1] == '"') return equals + 2;
-  }
-  return nullptr;
+// The index of the text after the next `name="` whose '=' is at or after
+// `from`, or kNotFound. Each one is found at its '=' sign, which has "name"
+// before it and the quote after it; a line holds only a few '=' signs.
+int nextNameField(const LineBuffer& line, int from) {
+  const int equals = findMapped(line, line.equals, from, [&](int index) {
+    return index >= 4 && std::memcmp(line.text + index - 4, kNamePrefix, 4) == 0 && line.text[index + 1] == '"';
+  });
+  return equals == kNotFound ? kNotFound : equals + 2;
 }
 
 }  // namespace
@@ -176,14 +186,14 @@ const char* nextNameField(const char* line, const char* from) {
 // Every match text starts with `name="`: find those places once and compare
 // the rows there. The earliest row that matches at any of them is the first
 // row in table order whose text occurs in the line.
-const CatalogueRow* findCatalogueRow(const char* line) {
+const CatalogueRow* findCatalogueRow(const LineBuffer& line) {
   static const RowIndex index = buildRowIndex();
   std::size_t best = kComponentCatalogueSize;
-  for (const char* name = nextNameField(line, line); name; name = nextNameField(line, name - 1)) {
+  for (int at = nextNameField(line, 0); at != kNotFound; at = nextNameField(line, at - 1)) {
+    const char* name = line.text + at;
     // Chains run in table order and end in kNoRow, so rows at or after the best so far are skipped.
     for (std::size_t row = index.firstOf[static_cast<unsigned char>(name[0])]; row < best; row = index.nextOf[row]) {
-      const char* rowName = kComponentCatalogue[row].matchText + kNamePrefixLength;
-      if (std::strncmp(name, rowName, index.nameLength[row]) == 0) {
+      if (startsWith(name, index.name[row])) {
         best = row;
         break;
       }
@@ -199,7 +209,7 @@ void handleComponentLine(ViewerState& state) {
   component.tag.text[0] = '\0';
   readPoint(state, kLocationField, component.box.x1, component.box.y1);
   component.gateKind = 0;
-  const CatalogueRow* row = findCatalogueRow(state.line.text);
+  const CatalogueRow* row = findCatalogueRow(state.line);
   if (!row) {
     applyUnrecognised(state);
   } else if (row->action == Box) {

@@ -27,7 +27,7 @@ extern const CatalogueRow kComponentCatalogue[];
 extern const std::size_t kComponentCatalogueSize;
 
 // The first row whose match text occurs in the line, or null.
-const CatalogueRow* findCatalogueRow(const char* line);
+const CatalogueRow* findCatalogueRow(const LineBuffer& line);
 
 // A component line of the selected circuit: sets the current component and draws it.
 void handleComponentLine(ViewerState& state);

@@ -9,12 +9,6 @@
 struct Surface;
 struct Display;
 
-// The current line of the circuit file: at most 255 characters and a NUL,
-// without its line end. Field extraction ends values in place inside it.
-struct LineBuffer {
-  char text[256];
-};
-
 // The box of the current component, or the two ends of the last wire.
 // -1 in x2, y2 marks a component without a box, -1 in x1, y1 one without a location.
 struct ComponentBox {

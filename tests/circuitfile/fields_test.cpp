@@ -18,7 +18,7 @@ constexpr ViewCoord kUnwritten = 777;
 // A state whose line buffer holds exactly `bytes` (NULs included), the rest NUL.
 std::unique_ptr<ViewerState> stateWithLine(std::string_view bytes, ScrollOffset scroll = {0, 0}) {
   auto state = std::make_unique<ViewerState>();
-  std::memcpy(state->line.text, bytes.data(), bytes.size());
+  setLine(state->line, bytes.data(), bytes.size());
   state->scroll = scroll;
   return state;
 }

@@ -23,7 +23,8 @@ std::vector<std::string> linesOf(const std::string& bytes) {
   startReading(state->reader, stream);
   std::vector<std::string> lines;
   while (lines.size() < 10000 && readLine(*state)) {
-    EXPECT_EQ(state->line.text[255], '\0');
+    EXPECT_LE(state->line.length, 255);
+    EXPECT_EQ(std::strlen(state->line.text), static_cast<std::size_t>(state->line.length));
     lines.emplace_back(state->line.text);
   }
   EXPECT_FALSE(readLine(*state)) << "the end of the file stays the end";

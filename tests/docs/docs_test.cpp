@@ -130,7 +130,9 @@ TEST(ExampleFiles, ShowEveryCatalogueRow) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
       if (line.find("<comp") == std::string::npos) continue;
-      const CatalogueRow* row = findCatalogueRow(line.c_str());
+      LineBuffer current;
+      setLine(current, line.data(), line.size());
+      const CatalogueRow* row = findCatalogueRow(current);
       if (row) shown[static_cast<std::size_t>(row - kComponentCatalogue)] = true;
     }
   }

@@ -135,9 +135,7 @@ inline LineOutcome feed(ViewerState& state, const std::string& lines) {
   while (start < lines.size()) {
     std::size_t end = lines.find('\n', start);
     if (end == std::string::npos) end = lines.size();
-    std::string one = lines.substr(start, end - start).substr(0, 255);
-    std::memset(state.line.text, 0, sizeof state.line.text);
-    std::memcpy(state.line.text, one.data(), one.size());
+    setLine(state.line, lines.data() + start, end - start);
     if (classifyLine(state) == LineOutcome::EndOfPass) return LineOutcome::EndOfPass;
     start = end + 1;
   }

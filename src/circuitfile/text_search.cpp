@@ -1,0 +1,84 @@
+#include "circuitfile/text_search.h"
+
+#include <cstring>
+
+#include "circuitfile/processor.h"
+
+#if defined(VELVIS_HAS_AVX2_PATHS)
+#include <immintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Candidates are the bits of `hits`, offsets from `at`; a whole match must end before `length`.
+std::size_t firstMatch(const char* text, std::size_t length, const char* marker, std::size_t markerLength,
+                       std::size_t at, unsigned hits) {
+  for (; hits != 0; hits &= hits - 1) {
+    const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(hits));
+    if (candidate + markerLength > length) return length;
+    if (std::memcmp(text + candidate + 1, marker + 1, markerLength - 2) == 0) return candidate;
+  }
+  return length;
+}
+
+std::size_t findBytewise(const char* text, std::size_t length, const char* marker, std::size_t markerLength,
+                         std::size_t from) {
+  for (std::size_t at = from; at + markerLength <= length; ++at) {
+    if (std::memcmp(text + at, marker, markerLength) == 0) return at;
+  }
+  return length;
+}
+
+#if defined(__SSE2__)
+std::size_t findNarrow(const char* text, std::size_t length, const char* marker, std::size_t markerLength) {
+  const __m128i first = _mm_set1_epi8(marker[0]);
+  const __m128i last = _mm_set1_epi8(marker[markerLength - 1]);
+  std::size_t at = 0;
+  for (; at + markerLength <= length; at += 16) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + markerLength - 1));
+    const unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+    if (hits == 0) continue;
+    const std::size_t found = firstMatch(text, length, marker, markerLength, at, hits);
+    if (found != length) return found;
+  }
+  return length;
+}
+#endif
+
+#if defined(VELVIS_HAS_AVX2_PATHS)
+__attribute__((target("avx2"))) std::size_t findWide(const char* text, std::size_t length, const char* marker,
+                                                     std::size_t markerLength) {
+  const __m256i first = _mm256_set1_epi8(marker[0]);
+  const __m256i last = _mm256_set1_epi8(marker[markerLength - 1]);
+  std::size_t at = 0;
+  for (; at + markerLength <= length; at += 32) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + markerLength - 1));
+    const unsigned hits = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(head, first), _mm256_cmpeq_epi8(tail, last))));
+    if (hits == 0) continue;
+    const std::size_t found = firstMatch(text, length, marker, markerLength, at, hits);
+    if (found != length) return found;
+  }
+  return length;
+}
+#endif
+
+}  // namespace
+
+std::size_t findText(const char* text, std::size_t length, const char* marker, std::size_t markerLength) {
+  if (markerLength < 2 || markerLength > 32) return findBytewise(text, length, marker, markerLength, 0);
+#if defined(VELVIS_HAS_AVX2_PATHS)
+  if (processorHasAvx2()) return findWide(text, length, marker, markerLength);
+#endif
+#if defined(__SSE2__)
+  return findNarrow(text, length, marker, markerLength);
+#else
+  return findBytewise(text, length, marker, markerLength, 0);
+#endif
+}
