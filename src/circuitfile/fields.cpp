@@ -110,9 +110,21 @@ std::int32_t parseDecimal(const char* position) {
   return static_cast<std::int32_t>(value);
 }
 
-PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y) {
+// The first occurrences of two markers, in one walk over the '=' signs.
+void findTwoMarkers(const LineBuffer& line, const FieldMarker& first, int& firstAt, const FieldMarker& second,
+                    int& secondAt) {
+  firstAt = kNotFound;
+  secondAt = kNotFound;
+  findMapped(line, line.equals, 0, [&](int index) {
+    if (firstAt == kNotFound && markerEndsAt(line, first, index)) firstAt = index - (first.length - 1);
+    if (secondAt == kNotFound && markerEndsAt(line, second, index)) secondAt = index - (second.length - 1);
+    return firstAt != kNotFound && secondAt != kNotFound;
+  });
+}
+
+// readPoint for a marker found at `found`.
+PointFound readPointAt(const ViewerState& state, const FieldMarker& marker, int found, ViewCoord& x, ViewCoord& y) {
   const LineBuffer& line = state.line;
-  const int found = findMarker(line, marker);
   if (found == kNotFound) return PointFound::NoMarker;
   const int start = valueStart(line, found, marker);
   int end = start;
@@ -123,6 +135,19 @@ PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCo
   if (comma == kNotFound) return PointFound::XOnly;
   y = wrapSub(parseInLine(line, comma + 1, end), state.scroll.y);
   return PointFound::XAndY;
+}
+
+PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y) {
+  return readPointAt(state, marker, findMarker(state.line, marker), x, y);
+}
+
+PointFound readTwoPoints(const ViewerState& state, const FieldMarker& first, ViewPoint& firstPoint,
+                         const FieldMarker& second, ViewPoint& secondPoint) {
+  int firstAt = kNotFound, secondAt = kNotFound;
+  findTwoMarkers(state.line, first, firstAt, second, secondAt);
+  const PointFound found = readPointAt(state, first, firstAt, firstPoint.x, firstPoint.y);
+  if (found != PointFound::XAndY) return found;
+  return readPointAt(state, second, secondAt, secondPoint.x, secondPoint.y);
 }
 
 char* readValue(ViewerState& state, const FieldMarker& marker) {

@@ -44,6 +44,12 @@ std::int32_t parseDecimal(const char* position);
 // offset. Writes only the coordinates it found.
 PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y);
 
+// readPoint for two markers at once, the first then the second, as two calls
+// would: the line's '=' signs are walked once for both. Returns what the
+// first found, or the second's result when the first found both coordinates.
+PointFound readTwoPoints(const ViewerState& state, const FieldMarker& first, ViewPoint& firstPoint,
+                         const FieldMarker& second, ViewPoint& secondPoint);
+
 // Finds the marker and returns the text after it, ended in place at the next
 // double quote; null when the marker is missing.
 char* readValue(ViewerState& state, const FieldMarker& marker);

@@ -44,8 +44,17 @@ void refill(FileReader& reader) {
     reader.atEnd = true;
     reader.failed = std::ferror(reader.stream) != 0;
   }
-  reader.length += filterText(reader.block + rest, count, reader.atEnd);
-  reader.holdsNul = std::memchr(reader.block, '\0', reader.length) != nullptr;
+  // Carriage returns, Ctrl-Z and NUL bytes are rare: one look tells whether
+  // the new bytes need the exact handling. What was left of the block had
+  // been filtered already.
+  const bool restHoldsNul = std::memchr(reader.block, '\0', rest) != nullptr;
+  if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0')) {
+    reader.length += filterText(reader.block + rest, count, reader.atEnd);
+    reader.holdsNul = std::memchr(reader.block, '\0', reader.length) != nullptr;
+  } else {
+    reader.length += count;
+    reader.holdsNul = restHoldsNul;
+  }
   reader.mapped = 0;
 }
 

@@ -45,11 +45,13 @@ LineMarkers findMarkers(const LineBuffer& line) {
   return markers;
 }
 
+// The ends are read into the box slots, as far as they are found.
 void handleWireLine(ViewerState& state) {
   ComponentBox& ends = state.component.box;
-  if (readPoint(state, kFromField, ends.x1, ends.y1) != PointFound::XAndY) return;
-  if (readPoint(state, kToField, ends.x2, ends.y2) != PointFound::XAndY) return;
-  drawWire(state, {ends.x1, ends.y1}, {ends.x2, ends.y2});
+  ViewPoint from = {ends.x1, ends.y1}, to = {ends.x2, ends.y2};
+  const PointFound found = readTwoPoints(state, kFromField, from, kToField, to);
+  ends = {from.x, from.y, to.x, to.y};
+  if (found == PointFound::XAndY) drawWire(state, from, to);
 }
 
 // Outside the selected circuit with an empty tag, a line can only be a header:

@@ -69,7 +69,57 @@ __attribute__((target("avx2"))) std::size_t findWide(const char* text, std::size
 }
 #endif
 
+bool holdsAnyBytewise(const char* text, std::size_t length, char first, char second, char third) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == first || text[i] == second || text[i] == third) return true;
+  }
+  return false;
+}
+
+#if defined(__SSE2__)
+bool holdsAnyNarrow(const char* text, std::size_t length, char first, char second, char third) {
+  const __m128i a = _mm_set1_epi8(first), b = _mm_set1_epi8(second), c = _mm_set1_epi8(third);
+  std::size_t at = 0;
+  for (; at + 16 <= length; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, a), _mm_cmpeq_epi8(chunk, b)), _mm_cmpeq_epi8(chunk, c));
+    if (_mm_movemask_epi8(hits) != 0) return true;
+  }
+  return holdsAnyBytewise(text + at, length - at, first, second, third);
+}
+#endif
+
+#if defined(VELVIS_HAS_AVX2_PATHS)
+__attribute__((target("avx2"))) bool holdsAnyWide(const char* text, std::size_t length, char first, char second,
+                                                  char third) {
+  const __m256i a = _mm256_set1_epi8(first), b = _mm256_set1_epi8(second), c = _mm256_set1_epi8(third);
+  std::size_t at = 0;
+  for (; at + 64 <= length; at += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 32));
+    const __m256i hits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, a), _mm256_cmpeq_epi8(low, b)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(low, c), _mm256_cmpeq_epi8(high, a))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(high, b), _mm256_cmpeq_epi8(high, c)));
+    if (!_mm256_testz_si256(hits, hits)) return true;
+  }
+  return holdsAnyBytewise(text + at, length - at, first, second, third);
+}
+#endif
+
 }  // namespace
+
+bool holdsAnyOf(const char* text, std::size_t length, char first, char second, char third) {
+#if defined(VELVIS_HAS_AVX2_PATHS)
+  if (processorHasAvx2()) return holdsAnyWide(text, length, first, second, third);
+#endif
+#if defined(__SSE2__)
+  return holdsAnyNarrow(text, length, first, second, third);
+#else
+  return holdsAnyBytewise(text, length, first, second, third);
+#endif
+}
 
 std::size_t findText(const char* text, std::size_t length, const char* marker, std::size_t markerLength) {
   if (markerLength < 2 || markerLength > 32) return findBytewise(text, length, marker, markerLength, 0);

@@ -9,3 +9,7 @@
 // the file without the marker costs about what reading it does. `text` must
 // have 32 readable bytes after its end.
 std::size_t findText(const char* text, std::size_t length, const char* marker, std::size_t markerLength);
+
+// Whether any of the three characters occurs in the `length` bytes at `text`:
+// one pass, where three memchr calls would read the bytes three times.
+bool holdsAnyOf(const char* text, std::size_t length, char first, char second, char third);
