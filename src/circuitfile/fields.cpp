@@ -56,39 +56,49 @@ int valueStart(const LineBuffer& line, int marker, const FieldMarker& field) {
   return start < line.length ? start : line.length;
 }
 
-// Decimal digits from `p` on, modulo 2^32, up to the first other character.
-// On a little-endian machine up to 8 digits are taken in one step: the lowest
-// byte that is not a digit is found exactly, since the carries and borrows of
-// the byte arithmetic only run towards higher bytes, and the digits before it
-// are combined pairwise. `p` must have 8 readable bytes.
-std::uint32_t readDigits(const unsigned char*& p) {
-  std::uint32_t value = 0;
-  if (kLittleEndian) {
-    const std::uint64_t digits = load64(p) - 0x3030303030303030u;
-    const std::uint64_t notDigits = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
-    const int count = notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
-    if (count == 0) return 0;
-    std::uint64_t v = digits << (8 * (8 - count));  // leading zeros in front of the digits
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-         (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-        32;
-    value = static_cast<std::uint32_t>(v);
-    p += count;
-    if (count < 8) return value;
-  }
+// The value of the leading decimal digits of `bytes` (8 characters read on a
+// little-endian machine), and in `count` how many there are. The lowest byte
+// that is not a digit is found exactly, since the carries and borrows of the
+// byte arithmetic only run towards higher bytes; the digits before it are
+// combined pairwise.
+std::uint32_t leadingDigits(std::uint64_t bytes, int& count) {
+  const std::uint64_t digits = bytes - 0x3030303030303030u;
+  const std::uint64_t notDigits = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+  count = notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
+  if (count == 0) return 0;
+  std::uint64_t v = digits << (8 * (8 - count));  // leading zeros in front of the digits
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// Further digits from `p` on, modulo 2^32.
+std::uint32_t moreDigits(const unsigned char*& p, std::uint32_t value) {
   for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
   return value;
 }
 
 // parseDecimal at index `at` of the line, where 8 bytes are always readable;
-// `end` is where the number stops.
+// `end` is where the number stops. The 8 bytes are read before the sign is
+// known, so that the read does not wait for it: with a sign, 7 of them are digits.
 std::int32_t parseInLine(const LineBuffer& line, int at, int& end) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.text + at);
   while (isBlank(*p)) ++p;
+  std::uint32_t value = 0;
   const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  std::uint32_t value = readDigits(p);
+  const bool signed_ = *p == '-' || *p == '+';
+  if (kLittleEndian) {
+    const std::uint64_t bytes = load64(p);
+    int count = 0;
+    value = leadingDigits(signed_ ? bytes >> 8 : bytes, count);
+    p += static_cast<int>(signed_) + count;
+    if (count == (signed_ ? 7 : 8)) value = moreDigits(p, value);
+  } else {
+    p += static_cast<int>(signed_);
+    value = moreDigits(p, 0);
+  }
   if (negative) value = 0u - value;
   end = static_cast<int>(reinterpret_cast<const char*>(p) - line.text);
   return static_cast<std::int32_t>(value);
