@@ -80,28 +80,42 @@ std::uint32_t moreDigits(const unsigned char*& p, std::uint32_t value) {
   return value;
 }
 
-// parseDecimal at index `at` of the line, where 8 bytes are always readable;
-// `end` is where the number stops. The 8 bytes are read before the sign is
-// known, so that the read does not wait for it: with a sign, 7 of them are digits.
-std::int32_t parseInLine(const LineBuffer& line, int at, int& end) {
+// A number read from the line and the index where it stops.
+struct LineNumber {
+  std::int32_t value;
+  int end;
+};
+
+// parseDecimal at index `at` of the line, where 8 bytes are always readable.
+// The 8 bytes are read before the first character is looked at, so that the
+// read does not wait for it: without blanks they are all that is needed, and
+// with a sign 7 of them are digits. Results come back in registers: the
+// handlers read four numbers a line, one after the other.
+[[gnu::always_inline]] inline LineNumber parseInLine(const LineBuffer& line, int at) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.text + at);
-  while (isBlank(*p)) ++p;
   std::uint32_t value = 0;
-  const bool negative = *p == '-';
-  const bool signed_ = *p == '-' || *p == '+';
+  bool negative = false;
   if (kLittleEndian) {
-    const std::uint64_t bytes = load64(p);
+    std::uint64_t bytes = load64(p);
+    if (isBlank(static_cast<unsigned char>(bytes))) {
+      while (isBlank(*p)) ++p;
+      bytes = load64(p);
+    }
+    const auto first = static_cast<unsigned char>(bytes);
+    negative = first == '-';
+    const bool signed_ = first == '-' || first == '+';
     int count = 0;
     value = leadingDigits(signed_ ? bytes >> 8 : bytes, count);
     p += static_cast<int>(signed_) + count;
     if (count == (signed_ ? 7 : 8)) value = moreDigits(p, value);
   } else {
-    p += static_cast<int>(signed_);
+    while (isBlank(*p)) ++p;
+    negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
     value = moreDigits(p, 0);
   }
   if (negative) value = 0u - value;
-  end = static_cast<int>(reinterpret_cast<const char*>(p) - line.text);
-  return static_cast<std::int32_t>(value);
+  return {static_cast<std::int32_t>(value), static_cast<int>(reinterpret_cast<const char*>(p) - line.text)};
 }
 
 }  // namespace
@@ -120,44 +134,67 @@ std::int32_t parseDecimal(const char* position) {
   return static_cast<std::int32_t>(value);
 }
 
-// The first occurrences of two markers, in one walk over the '=' signs.
-void findTwoMarkers(const LineBuffer& line, const FieldMarker& first, int& firstAt, const FieldMarker& second,
-                    int& secondAt) {
-  firstAt = kNotFound;
-  secondAt = kNotFound;
+namespace {
+
+// Where two markers first occur, in one walk over the '=' signs.
+struct TwoPlaces {
+  int first;
+  int second;
+};
+
+[[gnu::always_inline]] inline TwoPlaces findTwoMarkers(const LineBuffer& line, const FieldMarker& first,
+                                                       const FieldMarker& second) {
+  TwoPlaces places = {kNotFound, kNotFound};
   findMapped(line, line.equals, 0, [&](int index) {
-    if (firstAt == kNotFound && markerEndsAt(line, first, index)) firstAt = index - (first.length - 1);
-    if (secondAt == kNotFound && markerEndsAt(line, second, index)) secondAt = index - (second.length - 1);
-    return firstAt != kNotFound && secondAt != kNotFound;
+    if (places.first == kNotFound && markerEndsAt(line, first, index)) places.first = index - (first.length - 1);
+    if (places.second == kNotFound && markerEndsAt(line, second, index)) places.second = index - (second.length - 1);
+    return places.first != kNotFound && places.second != kNotFound;
   });
+  return places;
 }
 
-// readPoint for a marker found at `found`.
-PointFound readPointAt(const ViewerState& state, const FieldMarker& marker, int found, ViewCoord& x, ViewCoord& y) {
+// A point read for a marker found at `found`: what was found, and the coordinates.
+struct PointReading {
+  PointFound found;
+  ViewCoord x, y;
+};
+
+[[gnu::always_inline]] inline PointReading readPointAt(const ViewerState& state, const FieldMarker& marker, int found) {
   const LineBuffer& line = state.line;
-  if (found == kNotFound) return PointFound::NoMarker;
+  if (found == kNotFound) return {PointFound::NoMarker, 0, 0};
   const int start = valueStart(line, found, marker);
-  int end = start;
-  x = wrapSub(parseInLine(line, start, end), state.scroll.x);
+  const LineNumber x = parseInLine(line, start);
   // Only blanks, a sign and digits lie between the start and the number's
   // end, so a comma there is the first one.
-  const int comma = line.text[end] == ',' ? end : findCharacter(line, start, ',');
-  if (comma == kNotFound) return PointFound::XOnly;
-  y = wrapSub(parseInLine(line, comma + 1, end), state.scroll.y);
-  return PointFound::XAndY;
+  const int comma = line.text[x.end] == ',' ? x.end : findCharacter(line, start, ',');
+  if (comma == kNotFound) return {PointFound::XOnly, wrapSub(x.value, state.scroll.x), 0};
+  const LineNumber y = parseInLine(line, comma + 1);
+  return {PointFound::XAndY, wrapSub(x.value, state.scroll.x), wrapSub(y.value, state.scroll.y)};
 }
 
+// Writes only the coordinates that were found.
+void storePoint(const PointReading& point, ViewCoord& x, ViewCoord& y) {
+  if (point.found != PointFound::NoMarker) x = point.x;
+  if (point.found == PointFound::XAndY) y = point.y;
+}
+
+}  // namespace
+
 PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y) {
-  return readPointAt(state, marker, findMarker(state.line, marker), x, y);
+  const PointReading point = readPointAt(state, marker, findMarker(state.line, marker));
+  storePoint(point, x, y);
+  return point.found;
 }
 
 PointFound readTwoPoints(const ViewerState& state, const FieldMarker& first, ViewPoint& firstPoint,
                          const FieldMarker& second, ViewPoint& secondPoint) {
-  int firstAt = kNotFound, secondAt = kNotFound;
-  findTwoMarkers(state.line, first, firstAt, second, secondAt);
-  const PointFound found = readPointAt(state, first, firstAt, firstPoint.x, firstPoint.y);
-  if (found != PointFound::XAndY) return found;
-  return readPointAt(state, second, secondAt, secondPoint.x, secondPoint.y);
+  const TwoPlaces places = findTwoMarkers(state.line, first, second);
+  const PointReading firstReading = readPointAt(state, first, places.first);
+  storePoint(firstReading, firstPoint.x, firstPoint.y);
+  if (firstReading.found != PointFound::XAndY) return firstReading.found;
+  const PointReading secondReading = readPointAt(state, second, places.second);
+  storePoint(secondReading, secondPoint.x, secondPoint.y);
+  return secondReading.found;
 }
 
 char* readValue(ViewerState& state, const FieldMarker& marker) {

@@ -22,25 +22,24 @@ constexpr TextPattern kWirePattern = textPattern("<wire");
 constexpr TextPattern kAttributePattern = textPattern("<a name");
 constexpr TextPattern kEndCircuitPattern = textPattern("</circuit");
 
-// Which marker texts occur anywhere in the line. Every marker begins with '<',
-// so one walk over the '<' characters finds them all; at each, all five are
-// compared at once.
-struct LineMarkers {
-  bool circuit = false;
-  bool wire = false;
-  bool component = false;
-  bool attribute = false;
-  bool endCircuit = false;
+// Which marker texts occur anywhere in the line, as bits. Every marker begins
+// with '<', so one walk over the '<' characters finds them all; at each, all
+// five are compared at once.
+enum MarkerBit : unsigned {
+  kCircuitBit = 1u << 0,
+  kWireBit = 1u << 1,
+  kComponentBit = 1u << 2,
+  kAttributeBit = 1u << 3,
+  kEndCircuitBit = 1u << 4,
 };
 
-LineMarkers findMarkers(const LineBuffer& line) {
-  LineMarkers markers;
+unsigned findMarkers(const LineBuffer& line) {
+  unsigned markers = 0;
   forEachBracket(line, [&](const char* p) {
-    markers.circuit |= startsWith(p, kCircuitPattern);
-    markers.component |= startsWith(p, kComponentPattern);
-    markers.wire |= startsWith(p, kWirePattern);
-    markers.attribute |= startsWith(p, kAttributePattern);
-    markers.endCircuit |= startsWith(p, kEndCircuitPattern);
+    markers |= (startsWith(p, kCircuitPattern) ? kCircuitBit : 0u) | (startsWith(p, kWirePattern) ? kWireBit : 0u) |
+               (startsWith(p, kComponentPattern) ? kComponentBit : 0u) |
+               (startsWith(p, kAttributePattern) ? kAttributeBit : 0u) |
+               (startsWith(p, kEndCircuitPattern) ? kEndCircuitBit : 0u);
   });
   return markers;
 }
@@ -81,19 +80,19 @@ LineOutcome classifyLine(ViewerState& state) {
     if (holdsCircuitHeader(state.line)) selectCircuit(state);
     return LineOutcome::GoOn;
   }
-  const LineMarkers markers = findMarkers(state.line);
-  if (state.inCircuit && (markers.wire || markers.component || markers.endCircuit)) {
+  const unsigned markers = findMarkers(state.line);
+  if (state.inCircuit && (markers & (kWireBit | kComponentBit | kEndCircuitBit)) != 0) {
     finishPendingFigure(state);
   }
-  if (!state.inCircuit && markers.circuit) {
+  if (!state.inCircuit && (markers & kCircuitBit) != 0) {
     selectCircuit(state);
-  } else if (markers.wire) {
+  } else if ((markers & kWireBit) != 0) {
     if (state.inCircuit) handleWireLine(state);
-  } else if (markers.component) {
+  } else if ((markers & kComponentBit) != 0) {
     if (state.inCircuit) handleComponentLine(state);
-  } else if (markers.attribute) {
+  } else if ((markers & kAttributeBit) != 0) {
     handleAttributeLine(state);
-  } else if (markers.endCircuit && state.inCircuit) {
+  } else if ((markers & kEndCircuitBit) != 0 && state.inCircuit) {
     return LineOutcome::EndOfPass;
   }
   return LineOutcome::GoOn;
