@@ -57,21 +57,26 @@ int valueStart(const LineBuffer& line, int marker, const FieldMarker& field) {
 }
 
 // The value of the leading decimal digits of `bytes` (8 characters read on a
-// little-endian machine), and in `count` how many there are. The lowest byte
+// little-endian machine), and how many there are. The lowest byte
 // that is not a digit is found exactly, since the carries and borrows of the
 // byte arithmetic only run towards higher bytes; the digits before it are
 // combined pairwise.
-std::uint32_t leadingDigits(std::uint64_t bytes, int& count) {
+struct Digits {
+  std::uint32_t value;
+  int count;
+};
+
+[[gnu::always_inline]] inline Digits leadingDigits(std::uint64_t bytes) {
   const std::uint64_t digits = bytes - 0x3030303030303030u;
   const std::uint64_t notDigits = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
-  count = notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
-  if (count == 0) return 0;
+  const int count = notDigits == 0 ? 8 : __builtin_ctzll(notDigits) / 8;
+  if (count == 0) return {0, 0};
   std::uint64_t v = digits << (8 * (8 - count));  // leading zeros in front of the digits
   v = v * 10 + (v >> 8);
   v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
        (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
       32;
-  return static_cast<std::uint32_t>(v);
+  return {static_cast<std::uint32_t>(v), count};
 }
 
 // Further digits from `p` on, modulo 2^32.
@@ -104,10 +109,10 @@ struct LineNumber {
     const auto first = static_cast<unsigned char>(bytes);
     negative = first == '-';
     const bool signed_ = first == '-' || first == '+';
-    int count = 0;
-    value = leadingDigits(signed_ ? bytes >> 8 : bytes, count);
-    p += static_cast<int>(signed_) + count;
-    if (count == (signed_ ? 7 : 8)) value = moreDigits(p, value);
+    const Digits digits = leadingDigits(signed_ ? bytes >> 8 : bytes);
+    value = digits.value;
+    p += static_cast<int>(signed_) + digits.count;
+    if (digits.count == (signed_ ? 7 : 8)) value = moreDigits(p, value);
   } else {
     while (isBlank(*p)) ++p;
     negative = *p == '-';
