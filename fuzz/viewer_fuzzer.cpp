@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -86,7 +87,6 @@ void setKeys(KeyScript& keys, const Plan& plan) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Large records, reused: reset to their start values for every input.
   static const Surface kFreshScreen;
-  static const ViewerState kFreshState;
   static Surface screen;
   static ViewerState state;
   static KeyScript keys;
@@ -99,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gInputSize = size;
   gOpenCount = 0;
   screen = kFreshScreen;
-  state = kFreshState;
+  // The current line may point into the record itself: it is made anew, not copied.
+  std::destroy_at(&state);
+  std::construct_at(&state);
   setKeys(keys, gPlan);
 
   char name[32];

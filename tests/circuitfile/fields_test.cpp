@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,30 @@ TEST(ParseDecimal, ReadsSignedDecimalModulo2To32) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parseDecimal(c.text), c.value);
+  }
+}
+
+// Numbers read inside a line, several digits at once, differing from
+// parseDecimal: digit counts around 7 and 8, signs, blanks, what follows.
+TEST(ReadPoint, ReadsNumbersAsParseDecimal) {
+  std::mt19937 random(5);
+  const std::string kAfter[] = {")", "\"", ")\"/>", "a", " ", "-", "", "9x", ":", "/"};
+  auto randomNumber = [&] {
+    std::string number;
+    for (std::size_t blanks = random() % 4 == 0 ? random() % 3 : 0; blanks > 0; --blanks) number += " \t"[random() % 2];
+    if (random() % 3 == 0) number += "+-"[random() % 2];
+    for (std::size_t digits = random() % 21; digits > 0; --digits) number += static_cast<char>('0' + random() % 10);
+    return number;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string x = randomNumber(), y = randomNumber();
+    const std::string after = kAfter[random() % std::size(kAfter)];
+    SCOPED_TRACE("x \"" + x + "\", y \"" + y + after + "\"");
+    auto state = stateWithLine("<comp loc=\"(" + x + "," + y + after);
+    ViewCoord readX = kUnwritten, readY = kUnwritten;
+    ASSERT_EQ(readPoint(*state, kLocationField, readX, readY), PointFound::XAndY);
+    ASSERT_EQ(readX, parseDecimal(x.c_str()));
+    ASSERT_EQ(readY, parseDecimal((y + after).c_str()));
   }
 }
 

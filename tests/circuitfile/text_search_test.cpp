@@ -1,0 +1,67 @@
+// The marker search over a read block and the test for rare characters,
+// against plain searches.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "circuitfile/text_search.h"
+#include "circuitfile/text_pattern.h"
+
+namespace {
+
+// A match that runs past the length, one missed at the end or next to a
+// 16- or 32-byte step, or a candidate whose middle differs taken as a match.
+TEST(TextSearch, FindsTheFirstWholeMarkerAsAPlainSearch) {
+  std::mt19937 random(3);
+  const char kAlphabet[] = "<circuit<ct a\n";
+  for (const std::string marker : {"<circuit", "<c", "<circut", "</circuit-with-a-long-name>"}) {
+    for (int round = 0; round < 400; ++round) {
+      std::string text;
+      const std::size_t size = random() % 200;
+      for (std::size_t i = 0; i < size; ++i) text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+      if (round % 2 == 0 && size >= marker.size()) text.replace(random() % (size - marker.size() + 1), marker.size(), marker);
+      // Bytes after the end that would complete a cut marker.
+      const std::string buffer = text + marker.substr(1) + std::string(40, '<');
+      const std::size_t plain = std::string_view(text).find(marker);
+      SCOPED_TRACE(marker + " in \"" + text + "\"");
+      ASSERT_EQ(findText(buffer.data(), text.size(), marker.data(), marker.size()),
+                plain == std::string_view::npos ? text.size() : plain);
+    }
+  }
+}
+
+TEST(TextSearch, TellsWhetherAnyOfThreeCharactersOccurs) {
+  for (std::size_t size : {0, 1, 15, 16, 31, 32, 63, 64, 65, 200}) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      std::string text(size, 'a');
+      if (at < size) text[at] = '\0';
+      const std::string buffer = text + std::string(40, '\r');  // past the end: never looked at
+      ASSERT_EQ(holdsAnyOf(buffer.data(), size, '\r', '\x1A', '\0'), at < size) << size << " " << at;
+    }
+  }
+}
+
+// Patterns compared as words: every length up to 16 and past it, and a
+// difference in any place.
+TEST(TextPattern, ComparesAsStrncmp) {
+  const std::string long_ = "abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t length = 1; length <= long_.size(); ++length) {
+    const std::string pattern = long_.substr(0, length);
+    const TextPattern compiled = textPattern(pattern.c_str());
+    std::string place = long_ + std::string(16, '\0');
+    EXPECT_TRUE(startsWith(place.data(), compiled)) << length;
+    for (std::size_t change = 0; change < length; ++change) {
+      std::string other = place;
+      other[change] = '#';
+      EXPECT_FALSE(startsWith(other.data(), compiled)) << length << " " << change;
+    }
+    std::string cut = place;
+    cut[length - 1] = '\0';
+    EXPECT_FALSE(startsWith(cut.data(), compiled)) << "a text ended before the pattern, length " << length;
+  }
+}
+
+}  // namespace
