@@ -275,11 +275,28 @@ void printProcessMeasures(const Settings& settings) {
   printBinaryMeasures(settings.velvisWithoutSdl, "built without SDL", settings);
 }
 
+// The repetitions of all benchmarks run interleaved, in random order, unless
+// the command line says otherwise: a shared machine that slows down for a
+// while then slows every benchmark alike, and the ratios between them stay fair.
+std::vector<char*> withInterleaving(int argc, char** argv) {
+  static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> arguments(argv, argv + argc);
+  const bool given = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+    return std::strncmp(argument, kInterleave, std::strlen("--benchmark_enable_random_interleaving")) == 0;
+  });
+  if (!given) arguments.push_back(kInterleave);
+  arguments.push_back(nullptr);
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   static Settings settings;
   if (!parseSettings(argc, argv, settings)) return 2;
+  std::vector<char*> arguments = withInterleaving(argc, argv);
+  argc = static_cast<int>(arguments.size()) - 1;
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   registerFileBenchmarks(settings);
