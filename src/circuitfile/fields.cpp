@@ -3,15 +3,10 @@
 #include <cstring>
 
 #include "circuitfile/line_search.h"
+#include "circuitfile/word_order.h"
 #include "viewer/viewer_state.h"
 
 namespace {
-
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool kLittleEndian = true;
-#else
-constexpr bool kLittleEndian = false;
-#endif
 
 constexpr bool endsInItsOnlyEqualsSign(const FieldMarker& marker) {
   for (int i = 0; i + 1 < marker.length; ++i) {
@@ -36,7 +31,7 @@ std::uint64_t load64(const void* bytes) {
 bool markerEndsAt(const LineBuffer& line, const FieldMarker& marker, int equals) {
   const int start = equals - (marker.length - 1);
   if (start < 0) return false;
-  if (kLittleEndian && equals >= 7) return (load64(line.text + equals - 7) & marker.tailMask) == marker.tail;
+  if (kWordCompares && equals >= 7) return (load64(line.text + equals - 7) & marker.tailMask) == marker.tail;
   return std::memcmp(line.text + start, marker.text, static_cast<std::size_t>(marker.length)) == 0;
 }
 
@@ -100,7 +95,7 @@ struct LineNumber {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.text + at);
   std::uint32_t value = 0;
   bool negative = false;
-  if (kLittleEndian) {
+  if (kWordCompares) {
     std::uint64_t bytes = load64(p);
     if (isBlank(static_cast<unsigned char>(bytes))) {
       while (isBlank(*p)) ++p;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "circuitfile/word_order.h"
+
 // A short text (no NUL) kept as the two 8-byte words its first 16 characters
 // are on a little-endian machine, with masks for its length: whether a line
 // holds it at some place is then two loads and two compares, with no loop
@@ -28,14 +30,15 @@ constexpr TextPattern textPattern(const char* text) {
 }
 
 inline bool startsWith(const char* place, const TextPattern& pattern) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint64_t first, second;
-  std::memcpy(&first, place, sizeof first);
-  std::memcpy(&second, place + 8, sizeof second);
-  const bool same = ((first & pattern.masks[0]) == pattern.words[0]) & ((second & pattern.masks[1]) == pattern.words[1]);
-  if (pattern.length <= 16 || !same) return same;
-  return std::memcmp(place + 16, pattern.text + 16, static_cast<std::size_t>(pattern.length - 16)) == 0;
-#else
-  return std::memcmp(place, pattern.text, static_cast<std::size_t>(pattern.length)) == 0;
-#endif
+  if constexpr (kWordCompares) {
+    std::uint64_t first, second;
+    std::memcpy(&first, place, sizeof first);
+    std::memcpy(&second, place + 8, sizeof second);
+    const bool same =
+        ((first & pattern.masks[0]) == pattern.words[0]) & ((second & pattern.masks[1]) == pattern.words[1]);
+    if (pattern.length <= 16 || !same) return same;
+    return std::memcmp(place + 16, pattern.text + 16, static_cast<std::size_t>(pattern.length - 16)) == 0;
+  } else {
+    return std::memcmp(place, pattern.text, static_cast<std::size_t>(pattern.length)) == 0;
+  }
 }

@@ -13,6 +13,7 @@
 
 namespace {
 
+#if defined(__SSE2__) || defined(VELVIS_HAS_AVX2_PATHS)
 // Candidates are the bits of `hits`, offsets from `at`; a whole match must end before `length`.
 std::size_t firstMatch(const char* text, std::size_t length, const char* marker, std::size_t markerLength,
                        std::size_t at, unsigned hits) {
@@ -23,6 +24,7 @@ std::size_t firstMatch(const char* text, std::size_t length, const char* marker,
   }
   return length;
 }
+#endif
 
 std::size_t findBytewise(const char* text, std::size_t length, const char* marker, std::size_t markerLength,
                          std::size_t from) {

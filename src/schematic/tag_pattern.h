@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "circuitfile/word_order.h"
 #include "viewer/viewer_state.h"
 
 // A tag to compare the current component's tag with, as strcmp does (the
@@ -31,12 +32,12 @@ constexpr TagPattern tagPattern(const char* text, bool whole) {
 
 inline bool tagMatches(const ComponentTag& tag, const TagPattern& pattern) {
   static_assert(sizeof tag.text == 8);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint64_t word;
-  std::memcpy(&word, tag.text, sizeof word);
-  return (word & pattern.mask) == pattern.word;
-#else
-  if (pattern.whole) return std::strcmp(tag.text, pattern.text) == 0;
-  return std::strncmp(tag.text, pattern.text, std::strlen(pattern.text)) == 0;
-#endif
+  if constexpr (kWordCompares) {
+    std::uint64_t word;
+    std::memcpy(&word, tag.text, sizeof word);
+    return (word & pattern.mask) == pattern.word;
+  } else {
+    if (pattern.whole) return std::strcmp(tag.text, pattern.text) == 0;
+    return std::strncmp(tag.text, pattern.text, std::strlen(pattern.text)) == 0;
+  }
 }
