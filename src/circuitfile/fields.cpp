@@ -80,6 +80,16 @@ std::uint32_t moreDigits(const unsigned char*& p, std::uint32_t value) {
   return value;
 }
 
+// Leading blanks, one optional sign, decimal digits modulo 2^32, a byte at a
+// time; `p` is left where the number stops.
+std::uint32_t readDecimal(const unsigned char*& p) {
+  while (isBlank(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const std::uint32_t value = moreDigits(p, 0);
+  return negative ? 0u - value : value;
+}
+
 // A number read from the line and the index where it stops.
 struct LineNumber {
   std::int32_t value;
@@ -94,7 +104,6 @@ struct LineNumber {
 [[gnu::always_inline]] inline LineNumber parseInLine(const LineBuffer& line, int at) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line.text + at);
   std::uint32_t value = 0;
-  bool negative = false;
   if (kWordCompares) {
     std::uint64_t bytes = load64(p);
     if (isBlank(static_cast<unsigned char>(bytes))) {
@@ -102,19 +111,15 @@ struct LineNumber {
       bytes = load64(p);
     }
     const auto first = static_cast<unsigned char>(bytes);
-    negative = first == '-';
     const bool signed_ = first == '-' || first == '+';
     const Digits digits = leadingDigits(signed_ ? bytes >> 8 : bytes);
     value = digits.value;
     p += static_cast<int>(signed_) + digits.count;
     if (digits.count == (signed_ ? 7 : 8)) value = moreDigits(p, value);
+    if (first == '-') value = 0u - value;
   } else {
-    while (isBlank(*p)) ++p;
-    negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    value = moreDigits(p, 0);
+    value = readDecimal(p);
   }
-  if (negative) value = 0u - value;
   return {static_cast<std::int32_t>(value), static_cast<int>(reinterpret_cast<const char*>(p) - line.text)};
 }
 
@@ -122,16 +127,7 @@ struct LineNumber {
 
 std::int32_t parseDecimal(const char* position) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(position);
-  while (isBlank(*p)) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  std::uint32_t value = 0;
-  while (*p >= '0' && *p <= '9') {
-    value = value * 10u + static_cast<std::uint32_t>(*p - '0');
-    ++p;
-  }
-  if (negative) value = 0u - value;
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(readDecimal(p));
 }
 
 namespace {
