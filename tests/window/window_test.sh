@@ -180,6 +180,17 @@ expect_status() {
   [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
 
+# The open window shows the snapshot "first", then after Right, Down and a
+# the snapshot "moved"; Esc then ends the run with 0.
+expect_first_then_moved() {
+  await_picture first
+  send_keys Right Down a
+  await_picture moved
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 circuit="$work/window.circ"
 write_circuit "$circuit"
 
@@ -193,12 +204,7 @@ case_picture() {
   start_velvis "$circuit" main
   title=$(xdotool getwindowname "$window")
   [ "$title" = "velvis - window.circ - main" ] || fail "title is '$title'"
-  await_picture first
-  send_keys Right Down a
-  await_picture moved
-  send_keys Escape
-  await_exit 10
-  expect_status 0
+  expect_first_then_moved
   grep -q 'Found: "main"' "$work/velvis.out" || fail "no Found line"
 }
 
@@ -209,12 +215,7 @@ case_showcase() {
   snapshot first ""
   snapshot moved "right,down,a"
   start_velvis "$circuit" main
-  await_picture first
-  send_keys Right Down a
-  await_picture moved
-  send_keys Escape
-  await_exit 10
-  expect_status 0
+  expect_first_then_moved
 }
 
 # Serves the circuit through the pipe $1, once for every pass, and counts the
