@@ -9,7 +9,7 @@
 #include <string>
 
 #include "graphics/surface.h"
-#include "platform/headless_display.h"
+#include "platform/headless_frontend.h"
 #include "platform/keys.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
@@ -18,10 +18,9 @@ class Redrawer {
  public:
   Redrawer(std::string path, std::string circuit)
       : path_(std::move(path)), circuit_(std::move(circuit)), console_(std::fopen("/dev/null", "w")) {
-    state_->screen = screen_.get();
-    state_->display = &display_;
+    state_->schematic.screen = screen_.get();
+    state_->frontend = &frontend_;
     state_->console = console_;
-    screen_->display = &display_;
     state_->fileName = path_.c_str();
     state_->requestedCircuit = circuit_.c_str();
   }
@@ -49,9 +48,9 @@ class Redrawer {
   std::string path_;
   std::string circuit_;
   std::FILE* console_;
-  // Both are large (the screen, the 64 KiB read block): on the heap.
+  // Large (the 64 KiB read block): on the heap.
   std::unique_ptr<Surface> screen_ = std::make_unique<Surface>();
   std::unique_ptr<ViewerState> state_ = std::make_unique<ViewerState>();
   KeyScript keys_;
-  HeadlessDisplay display_{keys_};
+  HeadlessFrontend frontend_{keys_};
 };

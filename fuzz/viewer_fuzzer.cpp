@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "graphics/surface.h"
-#include "platform/headless_display.h"
+#include "platform/headless_frontend.h"
 #include "platform/keys.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
@@ -86,11 +86,10 @@ void setKeys(KeyScript& keys, const Plan& plan) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Large records, reused: reset to their start values for every input.
-  static const Surface kFreshScreen;
   static Surface screen;
   static ViewerState state;
   static KeyScript keys;
-  static HeadlessDisplay display(keys);
+  static HeadlessFrontend frontend(keys);
   static std::FILE* console = std::fopen("/dev/null", "w");
 
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -98,20 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gInput = data;
   gInputSize = size;
   gOpenCount = 0;
-  screen = kFreshScreen;
-  // The current line may point into the record itself: it is made anew, not copied.
+  // The screen keeps its memory from input to input; initgraph clears it.
   std::destroy_at(&state);
   std::construct_at(&state);
   setKeys(keys, gPlan);
 
   char name[32];
   circuitNameOf(input, name);
-  screen.display = &display;
-  state.screen = &screen;
-  state.display = &display;
+  state.schematic.screen = &screen;
+  state.frontend = &frontend;
   state.console = console;
   state.openCircuit = openInput;
-  state.scroll = {kStartOffsets[gPlan.startOffset], kStartOffsets[gPlan.startOffset]};
+  state.schematic.view.scroll = {kStartOffsets[gPlan.startOffset], kStartOffsets[gPlan.startOffset]};
 
   const char* arguments[2] = {"fuzz.circ", gPlan.listing ? "" : name};
   runViewer(state, 2, arguments);

@@ -4,7 +4,6 @@
 
 #include "circuitfile/line_search.h"
 #include "circuitfile/word_order.h"
-#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -149,52 +148,32 @@ struct TwoPlaces {
   return places;
 }
 
-// A point read for a marker found at `found`: what was found, and the coordinates.
-struct PointReading {
-  PointFound found;
-  ViewCoord x, y;
-};
-
-[[gnu::always_inline]] inline PointReading readPointAt(const ViewerState& state, const FieldMarker& marker, int found) {
-  const LineBuffer& line = state.line;
+[[gnu::always_inline]] inline FieldPoint readPointAt(const LineBuffer& line, const FieldMarker& marker, int found) {
   if (found == kNotFound) return {PointFound::NoMarker, 0, 0};
   const int start = valueStart(line, found, marker);
   const LineNumber x = parseInLine(line, start);
   // Only blanks, a sign and digits lie between the start and the number's
   // end, so a comma there is the first one.
   const int comma = line.text[x.end] == ',' ? x.end : findCharacter(line, start, ',');
-  if (comma == kNotFound) return {PointFound::XOnly, wrapSub(x.value, state.scroll.x), 0};
+  if (comma == kNotFound) return {PointFound::XOnly, x.value, 0};
   const LineNumber y = parseInLine(line, comma + 1);
-  return {PointFound::XAndY, wrapSub(x.value, state.scroll.x), wrapSub(y.value, state.scroll.y)};
-}
-
-// Writes only the coordinates that were found.
-void storePoint(const PointReading& point, ViewCoord& x, ViewCoord& y) {
-  if (point.found != PointFound::NoMarker) x = point.x;
-  if (point.found == PointFound::XAndY) y = point.y;
+  return {PointFound::XAndY, x.value, y.value};
 }
 
 }  // namespace
 
-PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y) {
-  const PointReading point = readPointAt(state, marker, findMarker(state.line, marker));
-  storePoint(point, x, y);
-  return point.found;
+FieldPoint readPoint(const LineBuffer& line, const FieldMarker& marker) {
+  return readPointAt(line, marker, findMarker(line, marker));
 }
 
-PointFound readTwoPoints(const ViewerState& state, const FieldMarker& first, ViewPoint& firstPoint,
-                         const FieldMarker& second, ViewPoint& secondPoint) {
-  const TwoPlaces places = findTwoMarkers(state.line, first, second);
-  const PointReading firstReading = readPointAt(state, first, places.first);
-  storePoint(firstReading, firstPoint.x, firstPoint.y);
-  if (firstReading.found != PointFound::XAndY) return firstReading.found;
-  const PointReading secondReading = readPointAt(state, second, places.second);
-  storePoint(secondReading, secondPoint.x, secondPoint.y);
-  return secondReading.found;
+FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, const FieldMarker& second) {
+  const TwoPlaces places = findTwoMarkers(line, first, second);
+  FieldPointPair pair = {readPointAt(line, first, places.first), {PointFound::NoMarker, 0, 0}};
+  if (pair.first.found == PointFound::XAndY) pair.second = readPointAt(line, second, places.second);
+  return pair;
 }
 
-char* readValue(ViewerState& state, const FieldMarker& marker) {
-  LineBuffer& line = state.line;
+char* readValue(LineBuffer& line, const FieldMarker& marker) {
   const int found = findMarker(line, marker);
   if (found == kNotFound) return nullptr;
   const int start = valueStart(line, found, marker);

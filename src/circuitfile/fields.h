@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "schematic/view_coord.h"
-
-struct ViewerState;
+#include "circuitfile/line_buffer.h"
 
 // A field marker and the number of characters from its start to the value,
 // in the layout the editor writes (` loc="(` is skipped to reach x). Every
@@ -37,19 +35,27 @@ inline constexpr FieldMarker kValueField = fieldMarker(" val=", 6);
 
 enum class PointFound { NoMarker, XOnly, XAndY };
 
+// A point as the file gives it: x is read unless the marker is missing, y
+// only when a comma follows.
+struct FieldPoint {
+  PointFound found;
+  std::int32_t x, y;
+};
+
 // Leading white space, one optional sign, decimal digits modulo 2^32; 0 without digits.
 std::int32_t parseDecimal(const char* position);
 
-// Finds the marker in the line and reads "x,y" after it, minus the scroll
-// offset. Writes only the coordinates it found.
-PointFound readPoint(const ViewerState& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y);
+// Finds the marker in the line and reads "x,y" after it.
+FieldPoint readPoint(const LineBuffer& line, const FieldMarker& marker);
 
-// readPoint for two markers at once, the first then the second, as two calls
-// would: the line's '=' signs are walked once for both. Returns what the
-// first found, or the second's result when the first found both coordinates.
-PointFound readTwoPoints(const ViewerState& state, const FieldMarker& first, ViewPoint& firstPoint,
-                         const FieldMarker& second, ViewPoint& secondPoint);
+// Two points, the first then the second, as two readPoint calls would, but
+// with one walk over the line's '=' signs. The second is read only when the
+// first has both coordinates; otherwise it is NoMarker.
+struct FieldPointPair {
+  FieldPoint first, second;
+};
+FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, const FieldMarker& second);
 
 // Finds the marker and returns the text after it, ended in place at the next
 // double quote; null when the marker is missing.
-char* readValue(ViewerState& state, const FieldMarker& marker);
+char* readValue(LineBuffer& line, const FieldMarker& marker);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "circuitfile/text_search.h"
-#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -126,8 +125,7 @@ void startReading(FileReader& reader, std::FILE* stream) {
   reader.failed = false;
 }
 
-bool readLine(ViewerState& state) {
-  FileReader& reader = state.reader;
+bool readLine(FileReader& reader, LineBuffer& line) {
   restoreHeldByte(reader);
   for (;;) {
     const std::size_t available = reader.length - reader.position;
@@ -135,11 +133,11 @@ bool readLine(ViewerState& state) {
     mapUpTo(reader, reader.position + window);
     const std::size_t newline = nextSetBit(reader.newlines, reader.position, reader.position + window);
     if (newline < reader.position + window) {
-      takeLine(reader, state.line, newline - reader.position, 1);
+      takeLine(reader, line, newline - reader.position, 1);
       return true;
     }
     if (available >= kPieceLength) {
-      takePiece(reader, state.line);
+      takePiece(reader, line);
       return true;
     }
     if (!reader.atEnd) {
@@ -148,7 +146,7 @@ bool readLine(ViewerState& state) {
     }
     if (available == 0) return false;
     // A last line without a newline is still a line of the file: it is handled.
-    takeLine(reader, state.line, available, 0);
+    takeLine(reader, line, available, 0);
     return true;
   }
 }

@@ -7,8 +7,6 @@
 #include "circuitfile/character_map.h"
 #include "circuitfile/line_buffer.h"
 
-struct ViewerState;
-
 inline constexpr std::size_t kBlockSize = 64 * 1024;
 inline constexpr std::size_t kBlockWords = kBlockSize / kMapWordBits + 1;
 
@@ -42,7 +40,7 @@ void startReading(FileReader& reader, std::FILE* stream);
 // next readLine reads that line, or the line the block cuts off.
 void skipLinesWithout(FileReader& reader, const char* marker, std::size_t markerLength);
 
-// Makes the next line of the file the current line: up to and without its
-// newline, at most 255 characters (a longer line comes in pieces). Returns
-// false when the file has no character left.
-bool readLine(ViewerState& state);
+// Makes the next line of the file `line`: up to and without its newline, at
+// most 255 characters (a longer line comes in pieces). Returns false when the
+// file has no character left.
+bool readLine(FileReader& reader, LineBuffer& line);

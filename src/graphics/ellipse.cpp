@@ -2,12 +2,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "graphics/raster.h"
 #include "graphics/surface.h"
 
 namespace {
-
-constexpr int kMaxX = kScreenWidth - 1;
-constexpr int kMaxY = kScreenHeight - 1;
 
 // The screen's pixels are not square; circles are squashed to look round.
 constexpr int kAspectNumerator = 7750;
@@ -40,29 +38,22 @@ struct EllipseShape {
   }
 };
 
-// Paints cx + from .. cx + to of row y, the part of it that is on screen.
-void paintSpan(Surface& screen, int y, std::int64_t from, std::int64_t to, std::uint8_t colour) {
-  from = std::max<std::int64_t>(from, 0);
-  to = std::min<std::int64_t>(to, kMaxX);
-  for (std::int64_t x = from; x <= to; ++x) screen.pixels[y][x] = colour;
-}
-
-// Draws the ellipse around (cx, cy) row by row, only the rows on screen. A
+// Draws the ellipse around (cx, cy) row by row, only the rows of the surface
+// (a radius can be 32767). A
 // point is on the outline when one of its four neighbours is outside the
 // shape: in row dy those are |dx| == halfWidth(dy), and the |dx| that the row
 // above or below does not reach. The rest of the row is the interior.
 void drawEllipse(Surface& screen, int cx, int cy, const EllipseShape& shape, bool fill) {
   const std::int64_t top = std::max<std::int64_t>(cy - shape.ry, 0);
-  const std::int64_t bottom = std::min<std::int64_t>(cy + shape.ry, kMaxY);
+  const std::int64_t bottom = std::min<std::int64_t>(cy + shape.ry, screen.height - 1);
   for (std::int64_t y = top; y <= bottom; ++y) {
     const std::int64_t dy = y - cy;
     const std::int64_t width = shape.halfWidth(dy);
     const std::int64_t covered = std::min(shape.halfWidth(dy - 1), shape.halfWidth(dy + 1));
     const std::int64_t edge = std::min(covered + 1, width);  // outline is edge..width
-    const int row = static_cast<int>(y);
-    if (fill) paintSpan(screen, row, cx - edge + 1, cx + edge - 1, screen.fillColor);
-    paintSpan(screen, row, cx - width, cx - edge, screen.drawColor);
-    paintSpan(screen, row, cx + edge, cx + width, screen.drawColor);
+    if (fill) fillSpan(screen, y, cx - edge + 1, cx + edge - 1, screen.fillColor);
+    fillSpan(screen, y, cx - width, cx - edge, screen.drawColor);
+    fillSpan(screen, y, cx + edge, cx + width, screen.drawColor);
   }
 }
 

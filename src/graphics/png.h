@@ -2,13 +2,9 @@
 
 #include <cstddef>
 
-struct Surface;
+#include "graphics/surface.h"
 
-// Writes the screen as a 640 x 350 indexed PNG with the EGA palette. The image
-// goes to a temporary file beside `path` that is renamed into place, so a failed
-// write never leaves a partial picture. On failure returns false and puts a
-// message naming the file and the reason into `error`.
-bool writeScreenPng(const Surface& screen, const char* path, char* error, std::size_t errorSize);
-
-// The 16 colours of the default EGA palette as 0xRRGGBB.
-extern const unsigned kEgaPalette[16];
+// Writes the screen to the open descriptor `fd` as an indexed PNG of its
+// size, 4 bits a pixel, with the EGA palette. On failure returns false with
+// the reason (the system's words where it has them) in `reason`.
+bool writePng(const Surface& screen, int fd, char* reason, std::size_t reasonSize);

@@ -4,28 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "platform/display.h"
+#include "graphics/raster.h"
 
 namespace {
 
-constexpr int kMaxX = kScreenWidth - 1;
-constexpr int kMaxY = kScreenHeight - 1;
-
-bool onScreen(int x, int y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
-
 std::uint8_t colourIndex(int colour) { return static_cast<std::uint8_t>(colour & 15); }
-
-// Fills the inclusive box, already normalised, with the part that is on screen.
-void fillBox(Surface& screen, int left, int top, int right, int bottom, std::uint8_t colour) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, kMaxX);
-  bottom = std::min(bottom, kMaxY);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) screen.pixels[y][x] = colour;
-  }
-}
 
 // floor(a / b) and ceil(a / b) for b > 0.
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -88,12 +73,12 @@ void drawWalk(Surface& screen, const Walk& walk, std::uint8_t colour) {
   if (first > last) return;
   const std::int64_t twiceLength = 2 * walk.length;
   const std::int64_t numerator = 2 * first * walk.rise + walk.length;
-  int minor = static_cast<int>(walk.minor.start + walk.minor.step * (numerator / twiceLength));
+  std::int64_t minor = walk.minor.start + walk.minor.step * (numerator / twiceLength);
   std::int64_t error = numerator % twiceLength;
-  int major = static_cast<int>(walk.major.start + walk.major.step * first);
+  std::int64_t major = walk.major.start + walk.major.step * first;
   for (std::int64_t i = first; i <= last; ++i) {
-    if (walk.yMajor) screen.pixels[major][minor] = colour;
-    else screen.pixels[minor][major] = colour;
+    if (walk.yMajor) plot(screen, minor, major, colour);
+    else plot(screen, major, minor, colour);
     major += walk.major.step;
     error += 2 * walk.rise;
     if (error >= twiceLength) {
@@ -103,48 +88,47 @@ void drawWalk(Surface& screen, const Walk& walk, std::uint8_t colour) {
   }
 }
 
+bool allocatePixels(Surface& screen, ScreenSize size) {
+  const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  screen.memory.reset(new (std::nothrow) std::uint8_t[count]);
+  screen.pixels = screen.memory.get();
+  screen.width = screen.pixels ? size.width : 0;
+  screen.height = screen.pixels ? size.height : 0;
+  return screen.pixels != nullptr;
+}
+
 }  // namespace
 
-void registerfarbgidriver(Surface&) {
-  // The screen lives in memory; there is no driver to register.
-}
-
-void initgraph(Surface& screen, std::int16_t, std::int16_t, const char*) {
-  std::memset(screen.pixels, 0, sizeof screen.pixels);
+bool initgraph(Surface& screen, ScreenSize size) {
+  if (!isValidScreenSize(size)) return false;
+  const bool sameSize = screen.pixels != nullptr && screen.width == size.width && screen.height == size.height;
+  if (!sameSize && !allocatePixels(screen, size)) return false;
+  std::memset(screen.pixels, 0, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   screen.drawColor = 15;
   screen.fillColor = 15;
-  screen.fillPattern = 1;
-  screen.isOpen = true;
-  screen.wasOpened = true;
-  if (screen.display != nullptr) screen.display->open(screen);
+  return true;
 }
 
-std::int16_t getmaxx(const Surface&) { return kMaxX; }
-std::int16_t getmaxy(const Surface&) { return kMaxY; }
+std::int16_t getmaxx(const Surface& screen) { return static_cast<std::int16_t>(screen.width - 1); }
+std::int16_t getmaxy(const Surface& screen) { return static_cast<std::int16_t>(screen.height - 1); }
 
 void setcolor(Surface& screen, std::int16_t color) { screen.drawColor = colourIndex(color); }
 
-// Only the solid pattern is ever used; bar draws every pattern solid.
-void setfillstyle(Surface& screen, std::int16_t pattern, std::int16_t color) {
-  screen.fillPattern = pattern;
-  screen.fillColor = colourIndex(color);
-}
+void setfillstyle(Surface& screen, std::int16_t, std::int16_t color) { screen.fillColor = colourIndex(color); }
 
 void bar(Surface& screen, std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-  fillBox(screen, std::min(left, right), std::min(top, bottom), std::max(left, right),
-          std::max(top, bottom), screen.fillColor);
+  fillBox(screen, left, top, right, bottom, screen.fillColor);
 }
 
 void line(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   if (x1 == x2 || y1 == y2) {  // straight lines are plain boxes
-    fillBox(screen, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
-            screen.drawColor);
+    fillBox(screen, x1, y1, x2, y2, screen.drawColor);
     return;
   }
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
-  const Axis xAxis{x1, x2 > x1 ? 1 : -1, kMaxX};
-  const Axis yAxis{y1, y2 > y1 ? 1 : -1, kMaxY};
+  const Axis xAxis{x1, x2 > x1 ? 1 : -1, screen.width - 1};
+  const Axis yAxis{y1, y2 > y1 ? 1 : -1, screen.height - 1};
   const Walk walk = dx >= dy ? Walk{xAxis, yAxis, dx, dy, false} : Walk{yAxis, xAxis, dy, dx, true};
   drawWalk(screen, walk, screen.drawColor);
 }
@@ -157,11 +141,5 @@ void rectangle(Surface& screen, std::int16_t left, std::int16_t top, std::int16_
 }
 
 std::int16_t getpixel(const Surface& screen, std::int16_t x, std::int16_t y) {
-  return onScreen(x, y) ? screen.pixels[y][x] : 0;
-}
-
-void closegraph(Surface& screen) {
-  // The pixels stay: the last picture is still wanted after the screen closes.
-  screen.isOpen = false;
-  if (screen.display != nullptr) screen.display->close();
+  return holdsPixel(screen, x, y) ? pixelAt(screen, x, y) : 0;
 }

@@ -1,30 +1,69 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
-struct Display;
+// The screen the circuit is drawn on: width x height pixels of 16 colours,
+// held in memory, and the graphics operations on it.
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 350;
+inline constexpr int kDefaultScreenWidth = 640;
+inline constexpr int kDefaultScreenHeight = 350;
 
-// The 640 x 350, 16-colour graphics screen and its drawing state.
-struct Surface {
-  std::uint8_t pixels[kScreenHeight][kScreenWidth] = {};  // colour indices 0..15
-  std::uint8_t drawColor = 15;
-  std::uint8_t fillColor = 15;
-  std::int16_t fillPattern = 1;
-  bool isOpen = false;
-  bool wasOpened = false;  // the screen was opened at some point of the run
-  Display* display = nullptr;  // told when the screen opens and closes; may be null
+// The operations take signed 16-bit coordinates, so no side is longer than
+// this; and no screen has more pixels than kMaxScreenPixels.
+inline constexpr int kMaxScreenSide = 32767;
+inline constexpr long long kMaxScreenPixels = 1LL << 27;
+
+struct ScreenSize {
+  int width = kDefaultScreenWidth;
+  int height = kDefaultScreenHeight;
 };
 
+constexpr bool operator==(ScreenSize a, ScreenSize b) { return a.width == b.width && a.height == b.height; }
+
+// Whether a screen of this size can be made: each side 1 to kMaxScreenSide,
+// at most kMaxScreenPixels in all.
+constexpr bool isValidScreenSize(ScreenSize size) {
+  return size.width >= 1 && size.width <= kMaxScreenSide && size.height >= 1 && size.height <= kMaxScreenSide &&
+         static_cast<long long>(size.width) * size.height <= kMaxScreenPixels;
+}
+
+// The 16 colours of the default EGA palette as 0xRRGGBB: 0 black, 15 white.
+extern const std::uint32_t kEgaPalette[16];
+
+// The pixels are colour indices 0..15, row by row. `pixels` points into
+// `memory`, which is allocated once for the size the screen is opened at.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::uint8_t* pixels = nullptr;
+  std::unique_ptr<std::uint8_t[]> memory;
+  std::uint8_t drawColor = 15;
+  std::uint8_t fillColor = 15;
+};
+
+// The colour of pixel (x, y), which must lie on the surface.
+inline std::uint8_t pixelAt(const Surface& screen, int x, int y) {
+  return screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) + static_cast<std::size_t>(x)];
+}
+
+// Row y of the surface, `width` colour indices.
+inline const std::uint8_t* rowOf(const Surface& screen, int y) {
+  return screen.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width);
+}
+
+// Opens the screen at `size`: the pixels black, drawing and fill colour
+// white. Memory is allocated only when the size differs from the last one;
+// false when it cannot be had (the surface is then left closed, 0 x 0).
+bool initgraph(Surface& screen, ScreenSize size);
+
 // The graphics operations, under the names the drawing code has always used.
-// Every argument is a signed 16-bit value; everything is clipped to the screen.
-void registerfarbgidriver(Surface& screen);
-void initgraph(Surface& screen, std::int16_t driver, std::int16_t mode, const char* driverPath);
+// Every coordinate is a signed 16-bit value; everything is clipped to the screen.
 std::int16_t getmaxx(const Surface& screen);
 std::int16_t getmaxy(const Surface& screen);
 void setcolor(Surface& screen, std::int16_t color);
+// Every pattern fills solid: the only one ever asked for.
 void setfillstyle(Surface& screen, std::int16_t pattern, std::int16_t color);
 void bar(Surface& screen, std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
 void line(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
@@ -32,5 +71,5 @@ void rectangle(Surface& screen, std::int16_t left, std::int16_t top, std::int16_
 void circle(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t radius);
 void fillellipse(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t xRadius, std::int16_t yRadius);
 void outtextxy(Surface& screen, std::int16_t x, std::int16_t y, const char* text);
+// The colour of the pixel, 0 (black) off the screen.
 std::int16_t getpixel(const Surface& screen, std::int16_t x, std::int16_t y);
-void closegraph(Surface& screen);

@@ -11,14 +11,28 @@ struct ViewerKey {
   std::uint8_t scan;
 };
 
-// Named keys of the key script and the window, one row per key.
-struct NamedKey {
-  const char* name;
-  ViewerKey key;
+inline constexpr std::uint8_t kEscapeCode = 27;
+
+// The keys known by name, one row each: the name `--keys` takes, the codes
+// the viewer reads, and the scroll of the arrow keys in steps of 10 pixels.
+// The window finds its rows by these ids.
+enum KeyId : std::uint8_t {
+  kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEsc, kKeyEnter, kKeySpace, kKeyTab, kKeyBackspace,
+  kKeyF1, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9, kKeyF10, kKeyF11, kKeyF12,
+  kKeyHome, kKeyPageUp, kKeyEnd, kKeyPageDown, kKeyInsert, kKeyDelete,
+  kKeyCount
 };
 
-extern const NamedKey kNamedKeys[];
-extern const std::size_t kNamedKeyCount;
+struct KeyRow {
+  const char* name;
+  ViewerKey key;
+  std::int8_t scrollX, scrollY;
+};
+
+extern const KeyRow kKeyTable[kKeyCount];
+
+// The row of the extended key with this scan code, or null.
+const KeyRow* extendedKeyRow(std::uint8_t scan);
 
 // Key codes waiting to be read, front first; an extended key takes two.
 struct KeyScript {

@@ -1,16 +1,16 @@
 // The entry points of velvis-window.so, looked up by the program with dlsym.
 #include <optional>
 
-#include "platform/sdl_display.h"
+#include "platform/sdl_window.h"
 #include "platform/window_module.h"
 
 namespace {
 
-std::optional<SdlDisplay> gWindow;
+std::optional<SdlWindow> gWindow;
 
 }  // namespace
 
-extern "C" Display* velvisCreateWindow(KeyScript& script, const char* fileName, const char* circuitName,
+extern "C" Frontend* velvisCreateWindow(KeyScript& script, const char* fileName, const char* circuitName,
                                        char* error, std::size_t errorSize) {
   gWindow.emplace(script, fileName, circuitName);
   if (!gWindow->start(error, errorSize)) {

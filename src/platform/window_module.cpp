@@ -45,11 +45,11 @@ bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, c
     std::snprintf(error, errorSize, "the window module is damaged: %s%s", dlerror(), kSnapshotHint);
     return false;
   }
-  window.display = create(script, fileName, circuitName, error, errorSize);
-  return window.display != nullptr;
+  window.frontend = create(script, fileName, circuitName, error, errorSize);
+  return window.frontend != nullptr;
 }
 
 void closeWindow(WindowModule& window) {
-  if (window.display && window.destroy) window.destroy();
-  window.display = nullptr;
+  if (window.frontend && window.destroy) window.destroy();
+  window.frontend = nullptr;
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/display.h"
+#include "platform/frontend.h"
 #include "platform/keys.h"
 
 // The window lives in a module of its own (velvis-window.so, linked with SDL),
@@ -10,7 +10,7 @@
 // that a listing or a snapshot would otherwise load at every start.
 
 // What the module exports, with C linkage, under these names.
-using CreateWindowFunction = Display* (*)(KeyScript& script, const char* fileName, const char* circuitName,
+using CreateWindowFunction = Frontend* (*)(KeyScript& script, const char* fileName, const char* circuitName,
                                           char* error, std::size_t errorSize);
 using DestroyWindowFunction = void (*)();
 inline constexpr char kCreateWindowSymbol[] = "velvisCreateWindow";
@@ -22,7 +22,7 @@ inline constexpr char kSnapshotHint[] = "; use --snapshot FILE.png to draw the c
 
 struct WindowModule {
   void* handle = nullptr;
-  Display* display = nullptr;
+  Frontend* frontend = nullptr;
   DestroyWindowFunction destroy = nullptr;
 };
 

@@ -8,15 +8,15 @@
 #include "circuitfile/text_pattern.h"
 #include "graphics/surface.h"
 #include "schematic/tag_pattern.h"
+#include "schematic/schematic_state.h"
 #include "schematic/view_window.h"
-#include "viewer/viewer_state.h"
 
 namespace {
 
 // Whole tag, or only its leading characters.
 enum class TagMatch { Exactly, StartsWith };
 
-using AttributeAction = void (*)(ViewerState& state, char* value);
+using AttributeAction = void (*)(SchematicState& schematic, LineBuffer& line, char* value);
 
 // One attribute test: it applies when its marker is in the line and the current
 // component's tag meets the condition. Drawing tests also need the anchor on screen.
@@ -27,8 +27,7 @@ struct AttributeTest {
   AttributeAction action;
 };
 
-// Every marker begins with `<a name="`: the places after it are found once
-// for the line, and again only after an action that may have written into it.
+// Every marker begins with `<a name="`: the places after it are found once for the line.
 constexpr char kMarkerPrefix[] = "<a name=\"";
 constexpr std::size_t kMarkerPrefixLength = sizeof kMarkerPrefix - 1;
 constexpr TextPattern kMarkerPrefixPattern = textPattern(kMarkerPrefix);
@@ -40,53 +39,53 @@ constexpr AttributeTest attributeTest(const char* marker, const char* tag, TagMa
 
 std::int16_t integerOf(const char* value) { return static_cast<std::int16_t>(parseDecimal(value)); }
 
-std::int16_t anchorX(const ViewerState& state) { return low16(state.component.box.x1); }
-std::int16_t anchorY(const ViewerState& state) { return low16(state.component.box.y1); }
+std::int16_t anchorX(const SchematicState& schematic) { return low16(schematic.component.box.x1); }
+std::int16_t anchorY(const SchematicState& schematic) { return low16(schematic.component.box.y1); }
 
-void drawLabelAbove(ViewerState& state, char* value) {
-  outtextxy(*state.screen, add16(anchorX(state), -8), add16(anchorY(state), -8), value);
+void drawLabelAbove(SchematicState& schematic, LineBuffer&, char* value) {
+  outtextxy(*schematic.screen, add16(anchorX(schematic), -8), add16(anchorY(schematic), -8), value);
 }
 
 // The button's label: two lines just outside its box, then its first character.
-void drawButtonLabel(ViewerState& state, char* value) {
-  Surface& screen = *state.screen;
-  std::int16_t x1 = anchorX(state), y1 = anchorY(state);
-  std::int16_t x2 = low16(state.component.box.x2), y2 = low16(state.component.box.y2);
+void drawButtonLabel(SchematicState& schematic, LineBuffer& fileLine, char* value) {
+  Surface& screen = *schematic.screen;
+  std::int16_t x1 = anchorX(schematic), y1 = anchorY(schematic);
+  std::int16_t x2 = low16(schematic.component.box.x2), y2 = low16(schematic.component.box.y2);
   line(screen, add16(x1, -1), add16(y1, -1), add16(x1, -1), add16(y2, -1));
   line(screen, add16(x1, -1), add16(y1, -1), add16(x2, -1), add16(y1, -1));
-  if (value[0] != '\0') cutLine(state.line, static_cast<int>(value - state.line.text) + 1);
+  if (value[0] != '\0') cutLine(fileLine, static_cast<int>(value - fileLine.text) + 1);
   outtextxy(screen, add16(x1, 2), add16(y1, 2), value);
 }
 
 // Centred on the point 2 pixels right of the location, 4 pixels above it.
-void drawText(ViewerState& state, char* value) {
+void drawText(SchematicState& schematic, LineBuffer&, char* value) {
   std::int16_t width = static_cast<std::int16_t>(4 * std::strlen(value));
-  outtextxy(*state.screen, add16(add16(anchorX(state), -width), 2), add16(anchorY(state), -4), value);
+  outtextxy(*schematic.screen, add16(add16(anchorX(schematic), -width), 2), add16(anchorY(schematic), -4), value);
 }
 
-void recordFacing(ViewerState& state, char* value) {
-  state.splitter.facing = static_cast<unsigned char>(value[0]);
+void recordFacing(SchematicState& schematic, LineBuffer&, char* value) {
+  schematic.splitter.facing = static_cast<unsigned char>(value[0]);
 }
 
-void recordAppear(ViewerState& state, char* value) {
-  if (value[0] == 'l') state.splitter.appearLeft = 1;
-  if (value[0] == 'r') state.splitter.appearRight = 1;
+void recordAppear(SchematicState& schematic, LineBuffer&, char* value) {
+  if (value[0] == 'l') schematic.splitter.appearLeft = 1;
+  if (value[0] == 'r') schematic.splitter.appearRight = 1;
 }
 
-void recordFanout(ViewerState& state, char* value) { state.splitter.fanout = integerOf(value); }
+void recordFanout(SchematicState& schematic, LineBuffer&, char* value) { schematic.splitter.fanout = integerOf(value); }
 
-void recordPull(ViewerState& state, char* value) { state.pullValue = integerOf(value); }
+void recordPull(SchematicState& schematic, LineBuffer&, char* value) { schematic.pullValue = integerOf(value); }
 
-void drawMultiplexerOutline(ViewerState& state, char* value) {
+void drawMultiplexerOutline(SchematicState& schematic, LineBuffer&, char* value) {
   if (integerOf(value) != 3) return;
-  std::int16_t x = anchorX(state), y = anchorY(state);
-  rectangle(*state.screen, add16(x, -10), add16(y, -30), add16(x, 30), add16(y, 55));
+  std::int16_t x = anchorX(schematic), y = anchorY(schematic);
+  rectangle(*schematic.screen, add16(x, -10), add16(y, -30), add16(x, 30), add16(y, 55));
 }
 
-void drawRomContents(ViewerState& state, char* /*value*/) {
-  const char* address = std::strstr(state.line.text, "addr");
+void drawRomContents(SchematicState& schematic, LineBuffer& line, char*) {
+  const char* address = std::strstr(line.text, "addr");
   if (!address) return;
-  outtextxy(*state.screen, add16(anchorX(state), 10), add16(anchorY(state), 32), address);
+  outtextxy(*schematic.screen, add16(anchorX(schematic), 10), add16(anchorY(schematic), 32), address);
 }
 
 const AttributeTest kAttributeTests[] = {
@@ -102,21 +101,22 @@ const AttributeTest kAttributeTests[] = {
     attributeTest("<a name=\"contents\"", "ROM", TagMatch::Exactly, true, drawRomContents),
 };
 
+// Where the names after the line's `<a name="` prefixes begin.
 struct AttributeNames {
   const char* at[256 / kMarkerPrefixLength + 1];
   std::size_t count = 0;
-  bool found = false;
 };
 
+AttributeNames attributeNamesOf(const LineBuffer& line) {
+  AttributeNames names;
+  forEachBracket(line, [&](const char* p) {
+    if (startsWith(p, kMarkerPrefixPattern)) names.at[names.count++] = p + kMarkerPrefixLength;
+  });
+  return names;
+}
+
 // True when the test's marker occurs in the line: its name follows one of the prefixes.
-bool hasMarker(const LineBuffer& line, AttributeNames& names, const AttributeTest& test) {
-  if (!names.found) {
-    names.count = 0;
-    forEachBracket(line, [&](const char* p) {
-      if (startsWith(p, kMarkerPrefixPattern)) names.at[names.count++] = p + kMarkerPrefixLength;
-    });
-    names.found = true;
-  }
+bool hasMarker(const AttributeNames& names, const AttributeTest& test) {
   for (std::size_t i = 0; i < names.count; ++i) {
     if (startsWith(names.at[i], test.name)) return true;
   }
@@ -125,31 +125,33 @@ bool hasMarker(const LineBuffer& line, AttributeNames& names, const AttributeTes
 
 }  // namespace
 
-void handleAttributeLine(ViewerState& state) {
-  if (state.component.tag.text[0] == '\0') return;  // outside the selected circuit, at once
+void handleAttributeLine(SchematicState& schematic, LineBuffer& line) {
+  if (schematic.component.tag.text[0] == '\0') return;  // outside the selected circuit, at once
   // The tests whose tag the current component has, in table order. No action
   // changes the tag, so this holds for the whole line.
   constexpr std::size_t kTestCount = sizeof kAttributeTests / sizeof kAttributeTests[0];
   static_assert(kTestCount <= 32);
   std::uint32_t candidates = 0;
   for (std::size_t i = 0; i < kTestCount; ++i) {
-    candidates |= std::uint32_t{tagMatches(state.component.tag, kAttributeTests[i].tag)} << i;
+    candidates |= std::uint32_t{tagMatches(schematic.component.tag, kAttributeTests[i].tag)} << i;
   }
   // Without a candidate the value would only end the line in place, and
   // nothing reads it.
   if (candidates == 0) return;
   static char emptyValue[1];
-  char* value = readValue(state, kValueField);
+  char* value = readValue(line, kValueField);
   if (!value) {
     emptyValue[0] = '\0';
     value = emptyValue;
   }
-  AttributeNames names;
+  // Only the button's action writes into the line, after the marker it
+  // matched, and a button has no other test: the names found now hold for all.
+  const AttributeNames names = attributeNamesOf(line);
+  const ComponentBox& box = schematic.component.box;
   for (; candidates != 0; candidates &= candidates - 1) {
     const AttributeTest& test = kAttributeTests[__builtin_ctz(candidates)];
-    if (!hasMarker(state.line, names, test)) continue;
-    if (test.draws && !onScreen(state, state.component.box.x1, state.component.box.y1)) continue;
-    test.action(state, value);
-    names.found = false;
+    if (!hasMarker(names, test)) continue;
+    if (test.draws && !onScreen(schematic.view, box.x1, box.y1)) continue;
+    test.action(schematic, line, value);
   }
 }

@@ -49,8 +49,8 @@ const CatalogueRow kComponentCatalogue[] = {
     {"name=\"XNOR Gate\"", "=1", 70, 25, 40, 50, 3, Box},
     {"name=\"NOT Gate\"", "1", 30, 5, 20, 10, 1, Box},
     {"name=\"triada7seg", "7SG", 30, 5, 30, 80, 0, Box},
-    {"name=\"7-Segment", "", 0, 0, 0, 0, 0, Display},
-    {"name=\"Hex Digit", "", 0, 0, 0, 0, 0, Display},
+    {"name=\"7-Segment", "", 0, 0, 0, 0, 0, DigitDisplay},
+    {"name=\"Hex Digit", "", 0, 0, 0, 0, 0, DigitDisplay},
     {"name=\"ROM\"", "ROM", 140, 35, 140, 70, 0, Box},
     {"name=\"Text\"", "T", 0, 0, 0, 0, 0, NoBox},
     {"name=\"Splitter\"", "S", 0, 0, 0, 0, 0, NoBox},
@@ -77,9 +77,9 @@ const ComponentTag& tagOf(const CatalogueRow& row) {
 }
 
 // The seven segments of a digit, drawn whether or not the box is on the screen.
-void drawDisplayStrokes(ViewerState& state) {
-  Surface& screen = *state.screen;
-  const ComponentBox& box = state.component.box;
+void drawDisplayStrokes(SchematicState& schematic) {
+  Surface& screen = *schematic.screen;
+  const ComponentBox& box = schematic.component.box;
   std::int16_t x1 = low16(box.x1), y1 = low16(box.y1), x2 = low16(box.x2), y2 = low16(box.y2);
   line(screen, add16(x1, 10), add16(y1, 10), add16(x2, -10), add16(y1, 10));
   line(screen, add16(x1, 10), add16(y1, 30), add16(x2, -10), add16(y1, 30));
@@ -90,62 +90,62 @@ void drawDisplayStrokes(ViewerState& state) {
   line(screen, add16(x2, -8), add16(y1, 32), add16(x2, -8), add16(y1, 48));
 }
 
-void applyDisplay(ViewerState& state) {
-  ComponentBox& box = state.component.box;
-  if (std::strstr(state.line.text, "Hex")) {
+void applyDisplay(SchematicState& schematic, const LineBuffer& line) {
+  ComponentBox& box = schematic.component.box;
+  if (std::strstr(line.text, "Hex")) {
     box.x1 = wrapSub(box.x1, 10);
     box.y1 = wrapSub(box.y1, 60);
   }
   box.x1 = wrapSub(box.x1, 5);
   box.x2 = wrapAdd(box.x1, 40);
   box.y2 = wrapAdd(box.y1, 60);
-  state.component.tag = {};
-  drawDisplayStrokes(state);
+  schematic.component.tag = {};
+  drawDisplayStrokes(schematic);
 }
 
-void applyGround(ViewerState& state) {
-  ComponentBox& box = state.component.box;
+void applyGround(SchematicState& schematic) {
+  ComponentBox& box = schematic.component.box;
   box.x2 = -1;
   box.y2 = -1;
-  state.component.tag = {};
+  schematic.component.tag = {};
   std::int16_t x = low16(box.x1), y = low16(box.y1);
-  Surface& screen = *state.screen;
+  Surface& screen = *schematic.screen;
   line(screen, x, y, x, add16(y, 5));
   line(screen, add16(x, -5), add16(y, 5), add16(x, 5), add16(y, 5));
 }
 
-void applyNoBox(ViewerState& state, const CatalogueRow& row) {
-  state.component.box.x2 = -1;
-  state.component.box.y2 = -1;
-  state.component.tag = tagOf(row);
-  if (row.tag[0] == 'S') state.splitter = {'e', 2, 0, 0};
-  if (row.tag[0] == 'R') state.pullValue = 0;
+void applyNoBox(SchematicState& schematic, const CatalogueRow& row) {
+  schematic.component.box.x2 = -1;
+  schematic.component.box.y2 = -1;
+  schematic.component.tag = tagOf(row);
+  if (row.tag[0] == 'S') schematic.splitter = {'e', 2, 0, 0};
+  if (row.tag[0] == 'R') schematic.pullValue = 0;
 }
 
-void applyBox(ViewerState& state, const CatalogueRow& row) {
-  ComponentBox& box = state.component.box;
+void applyBox(SchematicState& schematic, const CatalogueRow& row) {
+  ComponentBox& box = schematic.component.box;
   box.x1 = wrapSub(box.x1, row.dx);
   box.y1 = wrapSub(box.y1, row.dy);
   box.x2 = wrapAdd(box.x1, row.width);
   box.y2 = wrapAdd(box.y1, row.height);
-  state.component.tag = tagOf(row);
-  state.component.gateKind = row.gateKind;
+  schematic.component.tag = tagOf(row);
+  schematic.component.gateKind = row.gateKind;
 }
 
-void applyUnrecognised(ViewerState& state) {
-  ComponentBox& box = state.component.box;
-  if (onScreen(state, box.x1, box.y1)) circle(*state.screen, low16(box.x1), low16(box.y1), 5);
+void applyUnrecognised(SchematicState& schematic) {
+  ComponentBox& box = schematic.component.box;
+  if (onScreen(schematic.view, box.x1, box.y1)) circle(*schematic.screen, low16(box.x1), low16(box.y1), 5);
   box.x1 = -1;
   box.y1 = -1;
 }
 
-void drawBox(ViewerState& state) {
-  const ComponentBox& box = state.component.box;
-  if (!boxOnScreen(state, box)) return;
-  Surface& screen = *state.screen;
+void drawBox(SchematicState& schematic) {
+  const ComponentBox& box = schematic.component.box;
+  if (!boxOnScreen(schematic.view, box)) return;
+  Surface& screen = *schematic.screen;
   rectangle(screen, low16(box.x1), low16(box.y1), low16(box.x2), low16(box.y2));
-  outtextxy(screen, add16(low16(box.x1), 2), add16(low16(box.y1), 2), state.component.tag.text);
-  drawGateFigure(state);
+  outtextxy(screen, add16(low16(box.x1), 2), add16(low16(box.y1), 2), schematic.component.tag.text);
+  drawGateFigure(schematic);
 }
 
 constexpr std::uint8_t kNoRow = 0xFF;
@@ -202,24 +202,24 @@ const CatalogueRow* findCatalogueRow(const LineBuffer& line) {
   return best < kComponentCatalogueSize ? &kComponentCatalogue[best] : nullptr;
 }
 
-void handleComponentLine(ViewerState& state) {
-  CurrentComponent& component = state.component;
+void handleComponentLine(SchematicState& schematic, const LineBuffer& line) {
+  CurrentComponent& component = schematic.component;
   component.box.x1 = -1;
   component.box.y1 = -1;
   component.tag.text[0] = '\0';
-  readPoint(state, kLocationField, component.box.x1, component.box.y1);
+  storeViewPoint(schematic.view, readPoint(line, kLocationField), component.box.x1, component.box.y1);
   component.gateKind = 0;
-  const CatalogueRow* row = findCatalogueRow(state.line);
+  const CatalogueRow* row = findCatalogueRow(line);
   if (!row) {
-    applyUnrecognised(state);
+    applyUnrecognised(schematic);
   } else if (row->action == Box) {
-    applyBox(state, *row);
-  } else if (row->action == Display) {
-    applyDisplay(state);
+    applyBox(schematic, *row);
+  } else if (row->action == DigitDisplay) {
+    applyDisplay(schematic, line);
   } else if (row->action == NoBox) {
-    applyNoBox(state, *row);
+    applyNoBox(schematic, *row);
   } else {
-    applyGround(state);
+    applyGround(schematic);
   }
-  drawBox(state);
+  drawBox(schematic);
 }

@@ -3,14 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "circuitfile/line_buffer.h"
+#include "schematic/schematic_state.h"
 
 // What a catalogue row does besides setting the tag.
 enum class ComponentAction : std::uint8_t {
-  Box,       // a box of fixed size around the location
-  Display,   // seven-segment or hex digit display: strokes, then the box
-  NoBox,     // text, splitter, pull resistor: drawn later from their attributes
-  Ground,    // the ground symbol
+  Box,           // a box of fixed size around the location
+  DigitDisplay,  // seven-segment or hex digit display: strokes, then the box
+  NoBox,         // text, splitter, pull resistor: drawn later from their attributes
+  Ground,        // the ground symbol
 };
 
 // One row of the catalogue: the first row whose match text occurs anywhere in
@@ -30,4 +31,4 @@ extern const std::size_t kComponentCatalogueSize;
 const CatalogueRow* findCatalogueRow(const LineBuffer& line);
 
 // A component line of the selected circuit: sets the current component and draws it.
-void handleComponentLine(ViewerState& state);
+void handleComponentLine(SchematicState& schematic, const LineBuffer& line);

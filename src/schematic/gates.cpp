@@ -1,7 +1,7 @@
 #include "schematic/gates.h"
 
 #include "graphics/surface.h"
-#include "viewer/viewer_state.h"
+#include "schematic/schematic_state.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ void drawBubble(Surface& screen, std::int16_t x, std::int16_t y, int outputEnd) 
 
 }  // namespace
 
-void drawGateFigure(ViewerState& state) {
-  Surface& screen = *state.screen;
-  std::int16_t x1 = low16(state.component.box.x1);
-  std::int16_t y1 = low16(state.component.box.y1);
+void drawGateFigure(SchematicState& schematic) {
+  Surface& screen = *schematic.screen;
+  std::int16_t x1 = low16(schematic.component.box.x1);
+  std::int16_t y1 = low16(schematic.component.box.y1);
   std::int16_t middle = add16(y1, 25);
-  switch (state.component.gateKind) {
+  switch (schematic.component.gateKind) {
     case -2:
       line(screen, add16(x1, 40), middle, add16(x1, 60), middle);
       break;

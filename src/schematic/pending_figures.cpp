@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/line_fan.h"
 #include "graphics/surface.h"
-#include "schematic/splitter_fan.h"
+#include "schematic/schematic_state.h"
 #include "schematic/view_window.h"
-#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -46,72 +46,71 @@ void lineFrom(Surface& screen, std::int16_t x, std::int16_t y, int x1, int y1, i
   line(screen, add16(x, x1), add16(y, y1), add16(x, x2), add16(y, y2));
 }
 
-void drawSplitterShape(ViewerState& state, const SplitterShape& shape) {
-  Surface& screen = *state.screen;
-  const ViewCoord anchorX = state.component.box.x1, anchorY = state.component.box.y1;
-  std::int16_t x = low16(anchorX), y = low16(anchorY);
+void drawSplitterShape(SchematicState& schematic, const SplitterShape& shape) {
+  Surface& screen = *schematic.screen;
+  std::int16_t x = low16(schematic.component.box.x1), y = low16(schematic.component.box.y1);
   lineFrom(screen, x, y, 0, 0, shape.trunkX, shape.trunkY);
   lineFrom(screen, x, y, shape.fanX, shape.fanY, shape.branchX, shape.branchY);
   lineFrom(screen, x, y, shape.tickFromX, shape.tickFromY, shape.tickToX, shape.tickToY);
   // Counted without 16-bit wrap: every fanout below 3 has no further branch.
-  const std::int32_t furtherBranches = std::int32_t{state.splitter.fanout} - 2;
+  const std::int32_t furtherBranches = std::int32_t{schematic.splitter.fanout} - 2;
   if (furtherBranches <= 0) return;
-  SplitterFan fan;
-  fan.fanX = add16(x, shape.fanX);
-  fan.fanY = add16(y, shape.fanY);
-  fan.stepsAlongX = shape.stepX != 0;
-  fan.firstEndX = wrapAdd(anchorX, shape.furtherX + shape.stepX);
-  fan.firstEndY = wrapAdd(anchorY, shape.furtherY + shape.stepY);
-  fan.stepX = shape.stepX;
-  fan.stepY = shape.stepY;
-  fan.branchCount = furtherBranches;
-  drawSplitterFan(screen, fan);
+  // The branch ends, counted in 32 bits from the anchor, are handed over as
+  // their low 16 bits: the same as counting in 16 bits from the anchor's.
+  const LineFan fan = {add16(x, shape.fanX),
+                       add16(y, shape.fanY),
+                       add16(x, shape.furtherX + shape.stepX),
+                       add16(y, shape.furtherY + shape.stepY),
+                       static_cast<std::int16_t>(shape.stepX),
+                       static_cast<std::int16_t>(shape.stepY),
+                       furtherBranches};
+  drawLineFan(screen, fan);
 }
 
 // Facing west with the left appearance: only for two branches.
-void drawWestLeftSplitter(ViewerState& state) {
-  Surface& screen = *state.screen;
-  std::int16_t x = low16(state.component.box.x1), y = low16(state.component.box.y1);
+void drawWestLeftSplitter(SchematicState& schematic) {
+  Surface& screen = *schematic.screen;
+  std::int16_t x = low16(schematic.component.box.x1), y = low16(schematic.component.box.y1);
   lineFrom(screen, x, y, 0, 0, -10, -10);
   lineFrom(screen, x, y, -10, -10, -20, -10);
   lineFrom(screen, x, y, -10, -10, -20, 0);
   lineFrom(screen, x, y, -13, -10, -13, -7);
 }
 
-void drawSplitter(ViewerState& state) {
-  const SplitterState& splitter = state.splitter;
+void drawSplitter(SchematicState& schematic) {
+  const SplitterState& splitter = schematic.splitter;
   if (splitter.facing == 'w' && splitter.appearLeft) {
-    if (splitter.fanout == 2) drawWestLeftSplitter(state);
+    if (splitter.fanout == 2) drawWestLeftSplitter(schematic);
     return;
   }
-  if (const SplitterShape* shape = splitterShape(splitter)) drawSplitterShape(state, *shape);
+  if (const SplitterShape* shape = splitterShape(splitter)) drawSplitterShape(schematic, *shape);
 }
 
-void drawPullResistor(ViewerState& state) {
-  Surface& screen = *state.screen;
-  std::int16_t x = low16(state.component.box.x1), y = low16(state.component.box.y1);
+void drawPullResistor(SchematicState& schematic) {
+  Surface& screen = *schematic.screen;
+  std::int16_t x = low16(schematic.component.box.x1), y = low16(schematic.component.box.y1);
   lineFrom(screen, x, y, 0, 0, 0, -5);
   lineFrom(screen, x, y, -5, -5, 5, -5);
   lineFrom(screen, x, y, -5, -5, -5, -25);
   lineFrom(screen, x, y, 5, -5, 5, -25);
   lineFrom(screen, x, y, -5, -25, 5, -25);
   lineFrom(screen, x, y, 0, -25, 0, -30);
-  ComponentTag& text = state.component.tag;
-  std::snprintf(text.text, sizeof text.text, "%i", static_cast<int>(state.pullValue));
+  ComponentTag& text = schematic.component.tag;
+  std::snprintf(text.text, sizeof text.text, "%i", static_cast<int>(schematic.pullValue));
   outtextxy(screen, add16(x, -4), add16(y, -38), text.text);
 }
 
-bool tagIs(const ViewerState& state, const char* tag) { return std::strcmp(state.component.tag.text, tag) == 0; }
+bool tagIs(const SchematicState& schematic, const char* tag) { return std::strcmp(schematic.component.tag.text, tag) == 0; }
 
 }  // namespace
 
-void finishPendingFigure(ViewerState& state) {
-  const ComponentBox& box = state.component.box;
-  if (tagIs(state, "S")) {
-    state.component.tag.text[0] = '\0';
-    if (onScreenAboveBottom(state, box.x1, box.y1)) drawSplitter(state);
-  } else if (tagIs(state, "R")) {
-    if (onScreenAboveBottom(state, box.x1, box.y1)) drawPullResistor(state);
-    state.component.tag.text[0] = '\0';
+void finishPendingFigure(SchematicState& schematic) {
+  const ComponentBox& box = schematic.component.box;
+  if (tagIs(schematic, "S")) {
+    schematic.component.tag.text[0] = '\0';
+    if (onScreenAboveBottom(schematic.view, box.x1, box.y1)) drawSplitter(schematic);
+  } else if (tagIs(schematic, "R")) {
+    if (onScreenAboveBottom(schematic.view, box.x1, box.y1)) drawPullResistor(schematic);
+    schematic.component.tag.text[0] = '\0';
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-struct ViewerState;
+#include "schematic/schematic_state.h"
 
 // Draws a splitter or pull resistor that is still waiting for its attribute
 // lines to end, and ends the waiting. Called before a wire, component or
 // circuit end line of the selected circuit is handled.
-void finishPendingFigure(ViewerState& state);
+void finishPendingFigure(SchematicState& schematic);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "circuitfile/word_order.h"
-#include "viewer/viewer_state.h"
+#include "schematic/schematic_state.h"
 
 // A tag to compare the current component's tag with, as strcmp does (the
 // whole tag) or as strncmp over the pattern's length does (its leading

@@ -1,32 +1,56 @@
 #pragma once
 
+#include <cstdint>
+
+#include "circuitfile/fields.h"
 #include "schematic/view_coord.h"
-#include "viewer/viewer_state.h"
 
-// The only tests by which drawing decides whether to draw a thing. Each has its
-// own strict and inclusive bounds; the screen extent is (maxX, maxY).
+// File coordinate shown at screen column 0 and row 0; multiples of 10, never negative.
+struct ScrollOffset {
+  std::int32_t x, y;
+};
 
-// Labels, texts and the circle of an unknown component: inclusive on all sides.
-inline bool onScreen(const ViewerState& state, ViewCoord x, ViewCoord y) {
-  return x >= 0 && x <= state.extent.maxX && y >= 0 && y <= state.extent.maxY;
+// The largest column and row of the screen.
+struct ScreenExtent {
+  std::int16_t maxX, maxY;
+};
+
+// The part of the file's plane that the screen shows. The viewer sets the
+// extent when the screen opens and moves the scroll offset between passes.
+struct ViewWindow {
+  ScrollOffset scroll;
+  ScreenExtent extent;
+};
+
+// A coordinate read from the file, as a screen coordinate.
+inline ViewCoord viewX(const ViewWindow& view, std::int32_t fileX) { return wrapSub(fileX, view.scroll.x); }
+inline ViewCoord viewY(const ViewWindow& view, std::int32_t fileY) { return wrapSub(fileY, view.scroll.y); }
+
+// Writes the coordinates of a point read from the file that were found.
+inline void storeViewPoint(const ViewWindow& view, const FieldPoint& point, ViewCoord& x, ViewCoord& y) {
+  if (point.found != PointFound::NoMarker) x = viewX(view, point.x);
+  if (point.found == PointFound::XAndY) y = viewY(view, point.y);
 }
 
-// A component box is drawn only when both corners are on the screen.
-inline bool boxOnScreen(const ViewerState& state, const ComponentBox& box) {
-  return onScreen(state, box.x1, box.y1) && onScreen(state, box.x2, box.y2);
+// The only tests by which drawing decides whether to draw a thing. Each has its
+// own strict and inclusive bounds.
+
+// Labels, texts and the circle of an unknown component: inclusive on all sides.
+inline bool onScreen(const ViewWindow& view, ViewCoord x, ViewCoord y) {
+  return x >= 0 && x <= view.extent.maxX && y >= 0 && y <= view.extent.maxY;
 }
 
 // Splitter and pull-resistor anchors: the bottom row does not count.
-inline bool onScreenAboveBottom(const ViewerState& state, ViewCoord x, ViewCoord y) {
-  return x >= 0 && x <= state.extent.maxX && y >= 0 && y < state.extent.maxY;
+inline bool onScreenAboveBottom(const ViewWindow& view, ViewCoord x, ViewCoord y) {
+  return x >= 0 && x <= view.extent.maxX && y >= 0 && y < view.extent.maxY;
 }
 
 // Junction points: strictly inside, so all four neighbours are on the screen.
-inline bool insideScreen(const ViewerState& state, ViewCoord x, ViewCoord y) {
-  return x > 0 && x < state.extent.maxX && y > 0 && y < state.extent.maxY;
+inline bool insideScreen(const ViewWindow& view, ViewCoord x, ViewCoord y) {
+  return x > 0 && x < view.extent.maxX && y > 0 && y < view.extent.maxY;
 }
 
 // The from end is taken as the top-left end, the to end as the bottom-right one.
-inline bool wireMayShow(const ViewerState& state, ViewPoint from, ViewPoint to) {
-  return from.x < state.extent.maxX && to.x >= 0 && from.y < state.extent.maxY && to.y >= 0;
+inline bool wireMayShow(const ViewWindow& view, ViewPoint from, ViewPoint to) {
+  return from.x < view.extent.maxX && to.x >= 0 && from.y < view.extent.maxY && to.y >= 0;
 }

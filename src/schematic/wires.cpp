@@ -1,8 +1,8 @@
 #include "schematic/wires.h"
 
+#include "circuitfile/fields.h"
 #include "graphics/surface.h"
 #include "schematic/view_window.h"
-#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -10,26 +10,35 @@ bool isBlack(const Surface& screen, ViewCoord x, ViewCoord y) { return getpixel(
 
 }  // namespace
 
-void drawWire(ViewerState& state, ViewPoint from, ViewPoint to) {
-  if (!wireMayShow(state, from, to)) return;
-  Surface& screen = *state.screen;
+void handleWireLine(SchematicState& schematic, const LineBuffer& line) {
+  ComponentBox& ends = schematic.component.box;
+  const FieldPointPair points = readPointPair(line, kFromField, kToField);
+  storeViewPoint(schematic.view, points.first, ends.x1, ends.y1);
+  storeViewPoint(schematic.view, points.second, ends.x2, ends.y2);
+  if (points.second.found == PointFound::XAndY) drawWire(schematic, {ends.x1, ends.y1}, {ends.x2, ends.y2});
+}
+
+void drawWire(SchematicState& schematic, ViewPoint from, ViewPoint to) {
+  const ViewWindow& view = schematic.view;
+  if (!wireMayShow(view, from, to)) return;
+  Surface& screen = *schematic.screen;
   setfillstyle(screen, 1, 0);
-  markJunction(state, from.x, from.y);
-  markJunction(state, to.x, to.y);
+  markJunction(schematic, from.x, from.y);
+  markJunction(schematic, to.x, to.y);
   // The cull already keeps from.x, from.y below the extent and to.x, to.y at or above 0.
   if (from.x < 0) from.x = 0;
   if (from.y < 0) from.y = 0;
-  if (to.x > state.extent.maxX) to.x = state.extent.maxX;
-  if (to.y > state.extent.maxY) to.y = state.extent.maxY;
-  state.component.box = {from.x, from.y, to.x, to.y};
+  if (to.x > view.extent.maxX) to.x = view.extent.maxX;
+  if (to.y > view.extent.maxY) to.y = view.extent.maxY;
+  schematic.component.box = {from.x, from.y, to.x, to.y};
   line(screen, low16(from.x), low16(from.y), low16(to.x), low16(to.y));
 }
 
-void markJunction(ViewerState& state, ViewCoord x, ViewCoord y) {
-  if (!insideScreen(state, x, y)) return;
-  const Surface& screen = *state.screen;
+void markJunction(SchematicState& schematic, ViewCoord x, ViewCoord y) {
+  if (!insideScreen(schematic.view, x, y)) return;
+  Surface& screen = *schematic.screen;
   if (!isBlack(screen, x, y)) return;
-  int blackNeighbours = isBlack(screen, x - 1, y) + isBlack(screen, x + 1, y) + isBlack(screen, x, y - 1) +
-                        isBlack(screen, x, y + 1);
-  if (blackNeighbours > 1) fillellipse(*state.screen, low16(x), low16(y), 2, 2);
+  const int blackNeighbours = isBlack(screen, x - 1, y) + isBlack(screen, x + 1, y) + isBlack(screen, x, y - 1) +
+                              isBlack(screen, x, y + 1);
+  if (blackNeighbours > 1) fillellipse(screen, low16(x), low16(y), 2, 2);
 }

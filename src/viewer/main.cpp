@@ -1,13 +1,12 @@
 #include <cstdio>
 
-#include "graphics/png.h"
 #include "graphics/surface.h"
-#include "platform/headless_display.h"
+#include "platform/headless_frontend.h"
+#include "platform/window_module.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
-#include "platform/window_module.h"
 
 namespace {
 
@@ -21,23 +20,25 @@ ViewerState gState;
 
 // The snapshot must never take the place of the circuit file it is drawn from.
 bool snapshotIsSafe(const Options& options) {
-  if (!options.snapshotPath || options.positionalCount < 1) return true;
-  if (!snapshotWouldReplaceCircuit(options.snapshotPath, options.positional[0])) return true;
+  return !options.snapshotPath || options.positionalCount < 1 ||
+         !snapshotWouldReplaceCircuit(options.snapshotPath, options.positional[0]);
+}
+
+int refuseSnapshot(const Options& options) {
   std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n",
                options.snapshotPath, options.positional[0]);
-  return false;
+  return kSnapshotRefusedStatus;
 }
 
 int runHeadless(Options& options) {
-  HeadlessDisplay display(options.keys);
-  gState.display = &display;
-  gScreen.display = &display;
-  int result = runViewer(gState, options.positionalCount, options.positional);
-  if (options.snapshotPath && gScreen.wasOpened) {
+  HeadlessFrontend frontend(options.keys);
+  gState.frontend = &frontend;
+  const int result = runViewer(gState, options.positionalCount, options.positional);
+  if (options.snapshotPath && gState.graphicsReady) {
     // Checked again: the file may have been replaced while the run read it.
-    if (!snapshotIsSafe(options)) return kSnapshotRefusedStatus;
+    if (!snapshotIsSafe(options)) return refuseSnapshot(options);
     char error[512];
-    if (!writeScreenPng(gScreen, options.snapshotPath, error, sizeof error)) {
+    if (!writeSnapshot(gScreen, options.snapshotPath, error, sizeof error)) {
       std::fprintf(stderr, "velvis: %s\n", error);
       return kSnapshotFailedStatus;
     }
@@ -52,8 +53,7 @@ int runInWindow(Options& options) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return kNoDisplayStatus;
   }
-  gState.display = window.display;
-  gScreen.display = window.display;
+  gState.frontend = window.frontend;
   const int result = runViewer(gState, options.positionalCount, options.positional);
   closeWindow(window);
   return result & 0xFF;
@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   if (parseOptions(argc, argv, options, exitStatus, stdout, stderr) == OptionsOutcome::Exit) {
     return exitStatus;
   }
-  if (!snapshotIsSafe(options)) return kSnapshotRefusedStatus;
-  gState.screen = &gScreen;
+  if (!snapshotIsSafe(options)) return refuseSnapshot(options);
+  gState.schematic.screen = &gScreen;
+  gState.screenSize = options.screenSize;
   return needsWindow(options) ? runInWindow(options) : runHeadless(options);
 }

@@ -1,6 +1,9 @@
 #include "viewer/options.h"
 
+#include <getopt.h>
+
 #include <cstring>
+#include <vector>
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
@@ -17,11 +20,13 @@ const char kHelpText[] =
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
     "                       when the run ends\n"
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
-    "                       right, esc, enter, space, tab, backspace, f1..f10, home,\n"
+    "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del, or one printable character;\n"
     "                       without a window, Esc follows the last one\n"
-    "  --help               show this text\n"
-    "  --version            show the version\n"
+    "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
+    "                       1 to 32767, at most 134217728 pixels in all)\n"
+    "  -h, --help           show this text\n"
+    "  -V, --version        show the version\n"
     "  --                   end of options\n"
     "\n"
     "Exit status:\n"
@@ -30,15 +35,33 @@ const char kHelpText[] =
     "  254  the file cannot be opened or read\n"
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, or a snapshot path that is the circuit file\n"
-    "  1    the snapshot could not be written\n";
+    "  1    the snapshot could not be written, or the screen could not be made\n";
 
 namespace {
 
-OptionsOutcome fail(int& exitStatus, std::FILE* err, const char* message, const char* detail, int length) {
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption };
+
+const option kLongOptions[] = {
+    {"snapshot", required_argument, nullptr, kSnapshotOption},
+    {"keys", required_argument, nullptr, kKeysOption},
+    {"screen", required_argument, nullptr, kScreenOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+OptionsOutcome fail(int& exitStatus, std::FILE* err, const char* message, const char* detail, int length = -1) {
   std::fprintf(err, "velvis: %s'%.*s'\n", message, length, detail);
   std::fputs("Try 'velvis --help'.\n", err);
   exitStatus = 2;
   return OptionsOutcome::Exit;
+}
+
+const char* longNameOf(int code) {
+  for (const option& known : kLongOptions) {
+    if (known.val == code && known.name) return known.name;
+  }
+  return "";
 }
 
 void addPositional(Options& options, const char* argument) {
@@ -46,40 +69,93 @@ void addPositional(Options& options, const char* argument) {
   ++options.positionalCount;
 }
 
+// Digits only, at most 9 of them: no sign, no blanks.
+bool readSide(const char*& p, long long& side) {
+  const char* start = p;
+  side = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (p - start >= 9) return false;
+    side = side * 10 + (*p - '0');
+  }
+  return p != start;
+}
+
+// An option with its value; Exit when the value is refused.
+OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  if (code == kSnapshotOption) {
+    options.snapshotPath = value;
+  } else if (code == kKeysOption) {
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    if (!parseKeyList(value, options.keys, bad, badLength)) {
+      return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
+    }
+  } else {
+    const char* problem = nullptr;
+    if (!parseScreenSize(value, options.screenSize, problem)) {
+      std::fprintf(err, "velvis: invalid --screen value '%s': %s\n", value, problem);
+      std::fputs("Try 'velvis --help'.\n", err);
+      exitStatus = 2;
+      return OptionsOutcome::Exit;
+    }
+  }
+  return OptionsOutcome::Run;
+}
+
 }  // namespace
+
+bool parseScreenSize(const char* text, ScreenSize& size, const char*& problem) {
+  const char* p = text;
+  long long width = 0, height = 0;
+  if (!readSide(p, width) || (*p != 'x' && *p != 'X') || !readSide(++p, height) || *p != '\0') {
+    problem = "expected WxH, two numbers of pixels such as 1280x700";
+    return false;
+  }
+  if (width < 1 || width > kMaxScreenSide || height < 1 || height > kMaxScreenSide) {
+    problem = "each side must be 1 to 32767 pixels";
+    return false;
+  }
+  if (width * height > kMaxScreenPixels) {
+    problem = "a screen has at most 134217728 (2^27) pixels";
+    return false;
+  }
+  size = {static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
 
 OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options, int& exitStatus,
                             std::FILE* out, std::FILE* err) {
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (optionsEnded || argument[0] != '-' || argument[1] != '-') {
-      addPositional(options, argument);
-    } else if (std::strcmp(argument, "--") == 0) {
-      optionsEnded = true;
-    } else if (std::strcmp(argument, "--help") == 0) {
+  // getopt_long moves the positional arguments behind the options: it works on a copy.
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));  // never written through
+  arguments.push_back(nullptr);
+  opterr = 0;
+  optind = 0;  // a fresh start, also when called more than once
+  for (;;) {
+    const int code = getopt_long(argc, arguments.data(), "-:hV", kLongOptions, nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      addPositional(options, optarg);
+    } else if (code == 'h') {
       std::fputs(kHelpText, out);
       exitStatus = 0;
       return OptionsOutcome::Exit;
-    } else if (std::strcmp(argument, "--version") == 0) {
+    } else if (code == 'V') {
       std::fprintf(out, "velvis %s\n", VELVIS_VERSION);
       exitStatus = 0;
       return OptionsOutcome::Exit;
-    } else if (std::strcmp(argument, "--snapshot") == 0 || std::strcmp(argument, "--keys") == 0) {
-      if (i + 1 >= argc) return fail(exitStatus, err, "missing value after ", argument, -1);
-      const char* value = argv[++i];
-      if (argument[2] == 's') {
-        options.snapshotPath = value;
-        continue;
-      }
-      const char* bad = nullptr;
-      std::size_t badLength = 0;
-      if (!parseKeyList(value, options.keys, bad, badLength)) {
-        return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
-      }
-    } else {
-      return fail(exitStatus, err, "unknown option ", argument, -1);
+    } else if (code == ':') {
+      const char* name = optopt >= kSnapshotOption ? longNameOf(optopt) : "";
+      std::fprintf(err, "velvis: missing value after '--%s'\n", name);
+      std::fputs("Try 'velvis --help'.\n", err);
+      exitStatus = 2;
+      return OptionsOutcome::Exit;
+    } else if (code == '?') {
+      return fail(exitStatus, err, "unknown option ", arguments[optind - 1]);
+    } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
+      return OptionsOutcome::Exit;
     }
   }
+  for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
   return OptionsOutcome::Run;
 }

@@ -1,40 +1,39 @@
 #include "viewer/viewer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-#include "circuitfile/scanner.h"
 #include "graphics/surface.h"
-#include "platform/display.h"
-#include "viewer/viewer_state.h"
+#include "platform/keys.h"
+#include "schematic/view_coord.h"
+#include "viewer/dispatch.h"
 
 namespace {
 
 constexpr char kUsageText[] = "\nUsage:\n\tvelvis filename.circ [circuit]\n\n";
-constexpr std::uint8_t kEscape = 27;
 constexpr std::int32_t kScrollStep = 10;
-
-enum ScanCode : std::uint8_t { kUp = 0x48, kLeft = 0x4B, kRight = 0x4D, kDown = 0x50 };
 
 std::FILE* openReadOnly(const char* fileName) { return std::fopen(fileName, "rb"); }
 
+// Up and Left stop at 0: the offset only ever moves in steps of 10 from 0.
+std::int32_t scrolled(std::int32_t offset, int direction) {
+  if (direction > 0) return wrapAdd(offset, kScrollStep);
+  if (direction < 0 && offset > 0) return wrapSub(offset, kScrollStep);
+  return offset;
+}
+
 void scrollBy(ViewerState& state, std::uint8_t scanCode) {
-  ScrollOffset& scroll = state.scroll;
-  switch (scanCode) {
-    case kUp:
-      if (scroll.y > 0) scroll.y = wrapSub(scroll.y, kScrollStep);
-      break;
-    case kLeft:
-      if (scroll.x > 0) scroll.x = wrapSub(scroll.x, kScrollStep);
-      break;
-    case kRight:
-      scroll.x = wrapAdd(scroll.x, kScrollStep);
-      break;
-    case kDown:
-      scroll.y = wrapAdd(scroll.y, kScrollStep);
-      break;
-    default:
-      break;
-  }
+  const KeyRow* key = extendedKeyRow(scanCode);
+  if (!key) return;
+  ScrollOffset& scroll = state.schematic.view.scroll;
+  scroll.x = scrolled(scroll.x, key->scrollX);
+  scroll.y = scrolled(scroll.y, key->scrollY);
+}
+
+void whitenScreen(Surface& screen) {
+  setfillstyle(screen, 1, 15);
+  bar(screen, 0, 0, getmaxx(screen), getmaxy(screen));
 }
 
 }  // namespace
@@ -48,7 +47,9 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
   state.requestedCircuit = argumentCount >= 2 ? arguments[1] : "";
   std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
   for (;;) {
-    if (runDrawingPass(state) != PassOutcome::Finished) return endRun(state, -2);
+    const PassOutcome pass = runDrawingPass(state);
+    if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
+    if (pass != PassOutcome::Finished) return endRun(state, -2);
     if (!state.inCircuit) return endRun(state, 0);
     if (awaitKey(state) == KeyOutcome::Quit) return endRun(state, 0);
   }
@@ -56,41 +57,47 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
 
 PassOutcome runDrawingPass(ViewerState& state) {
   state.inCircuit = false;
-  state.component.tag.text[0] = '\0';
+  startPass(state.schematic);
   CircuitOpener open = state.openCircuit ? state.openCircuit : openReadOnly;
   std::FILE* stream = open(state.fileName);
   if (!stream) return PassOutcome::CannotOpen;
   scanFile(state, stream);
   std::fclose(stream);
+  if (state.screenFailed) return PassOutcome::ScreenFailed;
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
 }
 
-void startGraphics(ViewerState& state, const char* circuitName) {
-  Surface& screen = *state.screen;
+bool startGraphics(ViewerState& state, const char* circuitName) {
+  Surface& screen = *state.schematic.screen;
   std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
-  registerfarbgidriver(screen);
-  initgraph(screen, 3, 1, "");
-  state.extent = {getmaxx(screen), getmaxy(screen)};
+  if (!initgraph(screen, state.screenSize)) {
+    std::fflush(state.console);
+    std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", state.screenSize.width,
+                 state.screenSize.height, std::strerror(ENOMEM));
+    state.screenFailed = true;
+    return false;
+  }
+  state.schematic.view.extent = {getmaxx(screen), getmaxy(screen)};
   setcolor(screen, 0);
-  setfillstyle(screen, 1, 15);
-  bar(screen, 0, 0, state.extent.maxX, state.extent.maxY);
+  whitenScreen(screen);
   state.graphicsReady = true;
+  if (state.frontend) state.frontend->open(screen);
+  return true;
 }
 
 KeyOutcome awaitKey(ViewerState& state) {
-  Surface& screen = *state.screen;
+  Surface& screen = *state.schematic.screen;
   std::fflush(state.console);
-  state.display->present(screen);
-  std::uint8_t code = state.display->readKeyCode();
-  if (code == kEscape) return KeyOutcome::Quit;
-  setfillstyle(screen, 1, 15);
-  bar(screen, 0, 0, state.extent.maxX, state.extent.maxY);
-  if (code == 0) scrollBy(state, state.display->readKeyCode());
+  state.frontend->present(screen);
+  const std::uint8_t code = state.frontend->readKeyCode();
+  if (code == kEscapeCode) return KeyOutcome::Quit;
+  whitenScreen(screen);
+  if (code == 0) scrollBy(state, state.frontend->readKeyCode());
   return KeyOutcome::Redraw;
 }
 
 int endRun(ViewerState& state, int result) {
-  if (state.graphicsReady && state.screen->isOpen) closegraph(*state.screen);
+  if (state.graphicsReady && state.frontend) state.frontend->close();
   std::fflush(state.console);
   return result;
 }

@@ -11,6 +11,7 @@
 #include "circuitfile/character_map.h"
 #include "circuitfile/line_buffer.h"
 #include "circuitfile/line_search.h"
+#include "support/stored_line.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ TEST(CharacterMap, LineSearchesStopAtTheTextEnd) {
   for (int round = 0; round < 300; ++round) {
     std::string bytes = randomText(random, random() % 300);
     if (round % 3 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = '\0';
-    LineBuffer line;
-    setLine(line, bytes.data(), bytes.size());
+    StoredLine stored;
+    const LineBuffer& line = setLine(stored, bytes.data(), bytes.size());
     const std::string text(line.text);
     ASSERT_EQ(static_cast<std::size_t>(line.length), text.size());
     ASSERT_LE(text.size(), 255u);

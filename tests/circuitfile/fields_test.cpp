@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "circuitfile/fields.h"
+#include "schematic/view_window.h"
+#include "support/stored_line.h"
 #include "support/picture.h"
 #include "support/viewer_fixture.h"
 
@@ -16,13 +18,29 @@ using namespace std::string_view_literals;
 
 constexpr ViewCoord kUnwritten = 777;
 
-// A state whose line buffer holds exactly `bytes` (NULs included), the rest NUL.
-std::unique_ptr<ViewerState> stateWithLine(std::string_view bytes, ScrollOffset scroll = {0, 0}) {
-  auto state = std::make_unique<ViewerState>();
-  setLine(state->line, bytes.data(), bytes.size());
-  state->scroll = scroll;
+// A line that holds exactly `bytes` (NULs included), the rest NUL, and the
+// view its points are read for.
+struct LineInView {
+  StoredLine stored;
+  LineBuffer line;
+  ViewWindow view = {};
+};
+
+std::unique_ptr<LineInView> stateWithLine(std::string_view bytes, ScrollOffset scroll = {0, 0}) {
+  auto state = std::make_unique<LineInView>();
+  state->line = setLine(state->stored, bytes.data(), bytes.size());
+  state->view.scroll = scroll;
   return state;
 }
+
+// The point as a handler takes it: screen coordinates, only those found written.
+PointFound readPoint(const LineInView& state, const FieldMarker& marker, ViewCoord& x, ViewCoord& y) {
+  const FieldPoint point = readPoint(state.line, marker);
+  storeViewPoint(state.view, point, x, y);
+  return point.found;
+}
+
+char* readValue(LineInView& state, const FieldMarker& marker) { return readValue(state.line, marker); }
 
 // Signs, blanks, digits and wrap-around read wrongly.
 TEST(ParseDecimal, ReadsSignedDecimalModulo2To32) {
@@ -178,9 +196,9 @@ TEST(WireLine, DrawsOnlyWithBothEndsAndKeepsWhatItFound) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     auto viewer = fixture::insideCircuit();
-    viewer->state.component.box = {kUnwritten, kUnwritten, kUnwritten, kUnwritten};
-    fixture::feed(viewer->state, c.line);
-    const ComponentBox& box = viewer->state.component.box;
+    viewer->state.schematic.component.box = {kUnwritten, kUnwritten, kUnwritten, kUnwritten};
+    fixture::feed(*viewer, c.line);
+    const ComponentBox& box = viewer->state.schematic.component.box;
     EXPECT_EQ(box.x1, c.box.x1);
     EXPECT_EQ(box.y1, c.box.y1);
     EXPECT_EQ(box.x2, c.box.x2);
@@ -192,8 +210,8 @@ TEST(WireLine, DrawsOnlyWithBothEndsAndKeepsWhatItFound) {
 // The scroll not applied to wire ends, or applied to the other axis.
 TEST(WireLine, EndsAreShiftedByTheScrollOffset) {
   auto viewer = fixture::insideCircuit();
-  viewer->state.scroll = {10, 20};
-  fixture::feed(viewer->state, "<wire to=\"(300,200)\" from=\"(100,200)\"/>");
+  viewer->state.schematic.view.scroll = {10, 20};
+  fixture::feed(*viewer, "<wire to=\"(300,200)\" from=\"(100,200)\"/>");
   EXPECT_EQ(picture::render(viewer->screen, 90, 180, 201, 1, picture::inkOf(0)), std::string(201, '#') + "\n");
   EXPECT_TRUE(picture::outsideIs(viewer->screen, 90, 180, 201, 1, 15));
 }

@@ -16,18 +16,19 @@ using namespace std::string_literals;
 
 // Every line readLine hands out for `bytes`, as the text up to its first NUL.
 std::vector<std::string> linesOf(const std::string& bytes) {
-  auto state = std::make_unique<ViewerState>();
+  auto reader = std::make_unique<FileReader>();
+  LineBuffer line;
   std::FILE* stream = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::rewind(stream);
-  startReading(state->reader, stream);
+  startReading(*reader, stream);
   std::vector<std::string> lines;
-  while (lines.size() < 10000 && readLine(*state)) {
-    EXPECT_LE(state->line.length, 255);
-    EXPECT_EQ(std::strlen(state->line.text), static_cast<std::size_t>(state->line.length));
-    lines.emplace_back(state->line.text);
+  while (lines.size() < 10000 && readLine(*reader, line)) {
+    EXPECT_LE(line.length, 255);
+    EXPECT_EQ(std::strlen(line.text), static_cast<std::size_t>(line.length));
+    lines.emplace_back(line.text);
   }
-  EXPECT_FALSE(readLine(*state)) << "the end of the file stays the end";
+  EXPECT_FALSE(readLine(*reader, line)) << "the end of the file stays the end";
   std::fclose(stream);
   return lines;
 }
@@ -110,10 +111,8 @@ TEST(LineReaderRun, CrLfAndLfGiveTheSamePictureAndListing) {
   fixture::RunResult crlfDrawn = fixture::run(file.path(), "main", "right");
   fixture::RunResult crlfListed = fixture::run(file.path(), nullptr);
 
-  EXPECT_EQ(std::memcmp(lfDrawn.viewer->screen.pixels, crlfDrawn.viewer->screen.pixels,
-                        sizeof lfDrawn.viewer->screen.pixels),
-            0);
-  EXPECT_EQ(lfDrawn.viewer->screen.pixels[80][100], 0) << "the LF picture has the wires";
+  EXPECT_TRUE(picture::samePixels(lfDrawn.viewer->screen, crlfDrawn.viewer->screen));
+  EXPECT_EQ(picture::pixel(lfDrawn.viewer->screen, 100, 80), 0) << "the LF picture has the wires";
   EXPECT_EQ(crlfListed.viewer->output(), lfListed.viewer->output());
   EXPECT_EQ(lfListed.viewer->output(),
             "Load \"" + file.path() + "\"\n  <circuit name=\"other\">\n  <circuit name=\"main\">\n");
@@ -147,12 +146,9 @@ TEST(LineReaderRun, LongLinesAreHandledIn255CharacterPieces) {
     fixture::CircuitFile file(fixture::circuit("main", c.line + "\n"));
     fixture::RunResult run = fixture::run(file.path(), "main");
     const Surface& screen = run.viewer->screen;
-    EXPECT_EQ(screen.pixels[10][50] == 0, c.firstDrawn);
-    EXPECT_EQ(screen.pixels[50][50] == 0, c.secondDrawn);
-    int ink = 0;
-    for (const auto& row : screen.pixels)
-      for (std::uint8_t pixel : row) ink += pixel == 0;
-    EXPECT_EQ(ink, 91 * (c.firstDrawn + c.secondDrawn));
+    EXPECT_EQ(picture::pixel(screen, 50, 10) == 0, c.firstDrawn);
+    EXPECT_EQ(picture::pixel(screen, 50, 50) == 0, c.secondDrawn);
+    EXPECT_EQ(picture::countOf(screen, 0), 91 * (c.firstDrawn + c.secondDrawn));
   }
 }
 
@@ -163,9 +159,9 @@ TEST(LineReaderRun, CtrlZEndsTheFileForEveryPass) {
                   fixture::wire(10, 50, 100, 50)));
   fixture::RunResult run = fixture::run(file.path(), "main", "space,space");
   const Surface& screen = run.viewer->screen;
-  EXPECT_EQ(screen.pixels[10][50], 0);
-  EXPECT_EQ(screen.pixels[30][50], 0);
-  EXPECT_EQ(screen.pixels[50][50], 15);
+  EXPECT_EQ(picture::pixel(screen, 50, 10), 0);
+  EXPECT_EQ(picture::pixel(screen, 50, 30), 0);
+  EXPECT_EQ(picture::pixel(screen, 50, 50), 15);
   EXPECT_EQ(run.viewer->keys.next, 2u) << "every pass still waits for a key";
 
   file.write("<circuit name=\"a\">\n\x1A<circuit name=\"b\">\n");
@@ -180,7 +176,7 @@ TEST(LineReaderRun, NulByteHidesTheRestOfItsLine) {
                   fixture::wire(10, 50, 100, 50)));
   fixture::RunResult run = fixture::run(file.path(), "main");
   EXPECT_TRUE(picture::outsideIs(run.viewer->screen, 10, 50, 91, 1, 15));
-  EXPECT_EQ(run.viewer->screen.pixels[50][50], 0);
+  EXPECT_EQ(picture::pixel(run.viewer->screen, 50, 50), 0);
 
   file.write("<circuit name=\"a\">\0 and more\n"s);
   fixture::RunResult listed = fixture::run(file.path(), nullptr);
@@ -191,7 +187,7 @@ TEST(LineReaderRun, NulByteHidesTheRestOfItsLine) {
 TEST(LineReaderRun, LastLineWithoutNewlineIsHandled) {
   fixture::CircuitFile file("<circuit name=\"main\">\n    <wire from=\"(10,10)\" to=\"(100,10)\"/>");
   fixture::RunResult run = fixture::run(file.path(), "main");
-  EXPECT_EQ(run.viewer->screen.pixels[10][50], 0);
+  EXPECT_EQ(picture::pixel(run.viewer->screen, 50, 10), 0);
 
   file.write("<circuit name=\"a\">\n<circuit name=\"b\">");
   fixture::RunResult listed = fixture::run(file.path(), nullptr);
@@ -205,7 +201,7 @@ TEST(LineReaderRun, EmptyFileEndsTheRunAtOnce) {
     fixture::RunResult run = fixture::run(file.path(), circuitName);
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\n");
-    EXPECT_FALSE(run.viewer->screen.wasOpened);
+    EXPECT_FALSE(run.viewer->state.graphicsReady);
   }
 }
 

@@ -122,7 +122,7 @@ void drawEveryCircuit(const fs::path& path) {
   const std::string file = path.string();
   fixture::RunResult listing = fixture::run(file, nullptr);
   ASSERT_EQ(listing.result, 0);
-  EXPECT_FALSE(listing.viewer->screen.wasOpened) << "listing opened the screen";
+  EXPECT_FALSE(listing.viewer->state.graphicsReady) << "listing opened the screen";
   const std::vector<std::string> circuits = listedCircuits(listing.viewer->output());
   EXPECT_FALSE(circuits.empty()) << "no circuit listed";
   const std::vector<std::string> lines = linesOf(readWhole(path));
@@ -132,8 +132,8 @@ void drawEveryCircuit(const fs::path& path) {
                                       << scroll.scrollX << ", " << scroll.scrollY << ")");
       fixture::RunResult run = fixture::run(file, circuit.c_str(), scroll.keys);
       EXPECT_EQ(run.result, 0);
-      EXPECT_EQ(run.viewer->state.scroll.x, scroll.scrollX);
-      EXPECT_EQ(run.viewer->state.scroll.y, scroll.scrollY);
+      EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, scroll.scrollX);
+      EXPECT_EQ(run.viewer->state.schematic.view.scroll.y, scroll.scrollY);
       if (hasWireOnScreen(lines, circuit, scroll)) {
         EXPECT_TRUE(hasInk(run.viewer->screen)) << "blank picture";
       }

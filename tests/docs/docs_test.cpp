@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "schematic/catalogue.h"
+#include "support/stored_line.h"
 #include "support/velvis_process.h"
 #include "viewer/options.h"
 
@@ -130,8 +131,8 @@ TEST(ExampleFiles, ShowEveryCatalogueRow) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
       if (line.find("<comp") == std::string::npos) continue;
-      LineBuffer current;
-      setLine(current, line.data(), line.size());
+      StoredLine stored;
+      const LineBuffer& current = setLine(stored, line.data(), line.size());
       const CatalogueRow* row = findCatalogueRow(current);
       if (row) shown[static_cast<std::size_t>(row - kComponentCatalogue)] = true;
     }

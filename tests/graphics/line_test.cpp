@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@ using picture::render;
 constexpr std::uint8_t kInk = 13;
 
 void plotIfOnScreen(Surface& screen, std::int64_t x, std::int64_t y) {
-  if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) screen.pixels[y][x] = kInk;
+  if (x >= 0 && x < screen.width && y >= 0 && y < screen.height) {
+    picture::pixel(screen, static_cast<int>(x), static_cast<int>(y)) = kInk;
+  }
 }
 
 // The line walked pixel by pixel over its whole length, straight from the
@@ -102,16 +105,16 @@ TEST(SurfaceLine, LinesThatMissTheScreenDrawNothing) {
   }
 }
 
-std::int16_t randomCoordinate(std::mt19937& random, int kind) {
+std::int16_t randomCoordinate(std::mt19937& random, int kind, ScreenSize size) {
   const auto pick = [&random](int lo, int hi) {
     return static_cast<std::int16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
   };
   switch (kind) {
     case 0:  // around the screen
-      return pick(-50, 700);
-    case 1: {  // just around an edge (0, 350 or 640), where rounding at the clip matters most
-      const int kEdges[] = {0, kScreenHeight, kScreenWidth};
-      return static_cast<std::int16_t>(kEdges[pick(0, 2)] + pick(-4, 4));
+      return pick(-50, std::min(32767, std::max(size.width, size.height) + 60));
+    case 1: {  // just around an edge, where rounding at the clip matters most
+      const int kEdges[] = {0, size.height, size.width};
+      return static_cast<std::int16_t>(std::clamp(kEdges[pick(0, 2)] + pick(-4, 4), -32768, 32767));
     }
     case 2:  // anywhere
       return pick(-32768, 32767);
@@ -121,25 +124,30 @@ std::int16_t randomCoordinate(std::mt19937& random, int kind) {
 }
 
 // Catches clipped lines whose visible pixels differ in any way from the
-// unclipped line's: off-by-one ranges, error terms restarted at the edge, overflow.
+// unclipped line's: off-by-one ranges, error terms restarted at the edge,
+// overflow, or edges that are those of the default screen on another size.
 TEST(SurfaceLine, ClippedLinesMatchTheUnclippedWalk) {
+  const ScreenSize kSizes[] = {{}, {1, 1}, {8, 8}, {641, 351}, {1280, 700}, {32767, 1}, {3, 2000}};
   std::mt19937 random(20240611);
-  picture::GuardedScreen drawn;
-  auto expected = openScreen();
-  setcolor(*drawn, kInk);
-  for (int n = 0; n < 3000; ++n) {
-    std::int16_t ends[4];
-    for (std::int16_t& value : ends) {
-      value = randomCoordinate(random, n % 5 < 4 ? n % 5 : std::uniform_int_distribution<int>(0, 3)(random));
-    }
-    std::memset(drawn->pixels, 0, sizeof drawn->pixels);
-    std::memset(expected->pixels, 0, sizeof expected->pixels);
-    line(*drawn, ends[0], ends[1], ends[2], ends[3]);
-    referenceLine(*expected, ends[0], ends[1], ends[2], ends[3]);
-    ASSERT_TRUE(drawn.guardsIntact()) << "line " << ends[0] << "," << ends[1] << " to " << ends[2] << "," << ends[3];
-    if (std::memcmp(drawn->pixels, expected->pixels, sizeof drawn->pixels) != 0) {
-      ASSERT_TRUE(picture::isShiftedCopy(*drawn, *expected, 0, 0, 0))
-          << "line " << ends[0] << "," << ends[1] << " to " << ends[2] << "," << ends[3];
+  for (const ScreenSize size : kSizes) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    picture::GuardedScreen drawn(size);
+    auto expected = openScreen(size);
+    setcolor(*drawn, kInk);
+    for (int n = 0; n < 1500; ++n) {
+      std::int16_t ends[4];
+      for (std::int16_t& value : ends) {
+        value = randomCoordinate(random, n % 5 < 4 ? n % 5 : std::uniform_int_distribution<int>(0, 3)(random), size);
+      }
+      picture::fill(*drawn, 0);
+      picture::fill(*expected, 0);
+      line(*drawn, ends[0], ends[1], ends[2], ends[3]);
+      referenceLine(*expected, ends[0], ends[1], ends[2], ends[3]);
+      ASSERT_TRUE(drawn.guardsIntact()) << "line " << ends[0] << "," << ends[1] << " to " << ends[2] << "," << ends[3];
+      if (!picture::samePixels(*drawn, *expected)) {
+        ASSERT_TRUE(picture::isShiftedCopy(*drawn, *expected, 0, 0, 0))
+            << "line " << ends[0] << "," << ends[1] << " to " << ends[2] << "," << ends[3];
+      }
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "graphics/png.h"
 #include "graphics/surface.h"
 #include "support/picture.h"
+#include "viewer/snapshot_target.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ struct DecodedPng {
   int colourType = 0;
   int paletteSize = 0;
   png_color palette[256] = {};
-  std::uint8_t pixels[kScreenHeight][kScreenWidth] = {};  // read only for a 640 x 350 palette image
+  std::vector<std::uint8_t> pixels;  // read only for a palette image, one byte a pixel
 };
 
-// Reads the header, palette and (for a screen-sized palette image) every pixel,
-// one byte each. The frame holds only plain data, as longjmp requires.
+// Reads the header, palette and (for a palette image) every pixel, one byte
+// each. The frame holds only plain data, as longjmp requires.
 bool decodePng(const char* path, DecodedPng& out) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
@@ -51,10 +52,11 @@ bool decodePng(const char* path, DecodedPng& out) {
   if (png_get_PLTE(png, info, &palette, &out.paletteSize) != 0) {
     for (int i = 0; i < out.paletteSize; ++i) out.palette[i] = palette[i];
   }
-  if (out.width == kScreenWidth && out.height == kScreenHeight && out.colourType == PNG_COLOR_TYPE_PALETTE) {
+  if (out.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_set_packing(png);
     png_read_update_info(png, info);
-    for (int y = 0; y < kScreenHeight; ++y) png_read_row(png, out.pixels[y], nullptr);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (png_uint_32 y = 0; y < out.height; ++y) png_read_row(png, out.pixels.data() + y * out.width, nullptr);
     png_read_end(png, nullptr);
   }
   png_destroy_read_struct(&png, &info, nullptr);
@@ -82,12 +84,25 @@ class ScreenPng : public ::testing::Test {
   char error_[512] = {};
 };
 
-std::unique_ptr<Surface> everyColourScreen() {
-  auto screen = picture::openScreen();
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) screen->pixels[y][x] = static_cast<std::uint8_t>((x + 3 * y + x / 16) & 15);
+std::unique_ptr<Surface> everyColourScreen(ScreenSize size = {}) {
+  auto screen = picture::openScreen(size);
+  for (int y = 0; y < screen->height; ++y) {
+    for (int x = 0; x < screen->width; ++x) {
+      picture::pixel(*screen, x, y) = static_cast<std::uint8_t>((x + 3 * y + x / 16) & 15);
+    }
   }
   return screen;
+}
+
+// The decoded pixels as a screen, to compare with the one written.
+std::unique_ptr<Surface> screenOf(const DecodedPng& decoded) {
+  auto screen = picture::openScreen({static_cast<int>(decoded.width), static_cast<int>(decoded.height)});
+  std::memcpy(screen->pixels, decoded.pixels.data(), decoded.pixels.size());
+  return screen;
+}
+
+bool writeScreenPng(const Surface& screen, const char* path, char* error, std::size_t errorSize) {
+  return writeSnapshot(screen, path, error, errorSize);
 }
 
 // Catches wrong dimensions, palette, pixel packing or nibble order in the file.
@@ -110,9 +125,25 @@ TEST_F(ScreenPng, RoundTripsEveryPixelAndThePalette) {
     const png_color& entry = decoded->palette[i];
     EXPECT_EQ(unsigned{entry.red} << 16 | unsigned{entry.green} << 8 | unsigned{entry.blue}, kEga[i]);
   }
-  auto reread = picture::openScreen();
-  std::memcpy(reread->pixels, decoded->pixels, sizeof reread->pixels);
-  EXPECT_TRUE(picture::isShiftedCopy(*reread, *screen, 0, 0, 0));
+  EXPECT_TRUE(picture::samePixels(*screenOf(*decoded), *screen));
+}
+
+// Catches a picture of the default size whatever the screen, or an odd
+// width whose last pixel is lost in the packing of two pixels a byte.
+TEST_F(ScreenPng, RoundTripsScreensOfAnySize) {
+  const ScreenSize kSizes[] = {{1, 1}, {8, 8}, {641, 351}, {1280, 700}, {32767, 1}, {3, 2000}};
+  for (const ScreenSize size : kSizes) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    auto screen = everyColourScreen(size);
+    const std::string path = (dir_ / "sized.png").string();
+    ASSERT_TRUE(writeScreenPng(*screen, path.c_str(), error_, sizeof error_)) << error_;
+    auto decoded = std::make_unique<DecodedPng>();
+    ASSERT_TRUE(decodePng(path.c_str(), *decoded));
+    EXPECT_EQ(decoded->width, static_cast<png_uint_32>(size.width));
+    EXPECT_EQ(decoded->height, static_cast<png_uint_32>(size.height));
+    EXPECT_EQ(decoded->colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_TRUE(picture::samePixels(*screenOf(*decoded), *screen));
+  }
 }
 
 // Catches a write that leaves its temporary file behind or fails to replace an old picture.
@@ -124,7 +155,7 @@ TEST_F(ScreenPng, ReplacesAnExistingFileAndLeavesNothingElse) {
   EXPECT_EQ(filesInDir(), std::vector<std::string>{"shot.png"});
   auto decoded = std::make_unique<DecodedPng>();
   ASSERT_TRUE(decodePng(path.c_str(), *decoded));
-  EXPECT_EQ(decoded->pixels[349][639], screen->pixels[349][639]);
+  EXPECT_TRUE(picture::samePixels(*screenOf(*decoded), *screen));
 }
 
 // Catches failures that report success, say nothing useful, or leave a partial file.

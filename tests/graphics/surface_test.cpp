@@ -5,7 +5,6 @@
 #include <string>
 
 #include "graphics/surface.h"
-#include "platform/display.h"
 #include "support/picture.h"
 
 namespace {
@@ -15,69 +14,45 @@ using picture::inkOf;
 using picture::openScreen;
 using picture::render;
 
-// Remembers what the screen told it.
-struct RecordingDisplay : Display {
-  int opens = 0;
-  int closes = 0;
-  const Surface* openedWith = nullptr;
-  std::uint8_t firstPixelAtOpen = 0xff;
-
-  void open(const Surface& screen) override {
-    ++opens;
-    openedWith = &screen;
-    firstPixelAtOpen = screen.pixels[0][0];
-  }
-  void present(const Surface&) override {}
-  std::uint8_t readKeyCode() override { return 0; }
-  void close() override { ++closes; }
-};
-
-// Catches a screen that opens with stale pixels or state, or tells the display too early.
-TEST(SurfaceOpen, ClearsTheScreenAndResetsStateBeforeTellingTheDisplay) {
-  auto screen = std::make_unique<Surface>();
-  std::memset(screen->pixels, 9, sizeof screen->pixels);
+// Catches a screen that opens with stale pixels or state, or at the wrong size.
+TEST(SurfaceOpen, ClearsTheScreenAndResetsState) {
+  auto screen = openScreen();
+  picture::fill(*screen, 9);
   screen->drawColor = 3;
   screen->fillColor = 4;
-  screen->fillPattern = 7;
-  RecordingDisplay display;
-  screen->display = &display;
-  registerfarbgidriver(*screen);
-  initgraph(*screen, 3, 1, "");
+  ASSERT_TRUE(initgraph(*screen, {}));
   EXPECT_TRUE(picture::allAre(*screen, 0));
   EXPECT_EQ(screen->drawColor, 15);
   EXPECT_EQ(screen->fillColor, 15);
-  EXPECT_EQ(screen->fillPattern, 1);
-  EXPECT_TRUE(screen->isOpen);
-  EXPECT_TRUE(screen->wasOpened);
-  EXPECT_EQ(display.opens, 1);
-  EXPECT_EQ(display.openedWith, screen.get());
-  EXPECT_EQ(display.firstPixelAtOpen, 0);
-  EXPECT_EQ(display.closes, 0);
   EXPECT_EQ(getmaxx(*screen), 639);
   EXPECT_EQ(getmaxy(*screen), 349);
 }
 
-// Catches a close that wipes the picture the snapshot is taken from.
-TEST(SurfaceClose, KeepsThePixelsAndTellsTheDisplay) {
-  auto screen = std::make_unique<Surface>();
-  RecordingDisplay display;
-  screen->display = &display;
-  initgraph(*screen, 3, 1, "");
-  setfillstyle(*screen, 1, 5);
-  bar(*screen, 10, 10, 20, 20);
-  closegraph(*screen);
-  EXPECT_FALSE(screen->isOpen);
-  EXPECT_TRUE(screen->wasOpened);
-  EXPECT_EQ(display.closes, 1);
-  EXPECT_EQ(getpixel(*screen, 15, 15), 5);
-}
-
-// Catches a null display being called.
-TEST(SurfaceOpen, WorksWithoutADisplay) {
-  auto screen = openScreen();
-  EXPECT_TRUE(screen->isOpen);
-  closegraph(*screen);
-  EXPECT_FALSE(screen->isOpen);
+// Catches sizes that are not kept, memory that is not reused for the same
+// size, or a size out of range that is opened anyway.
+TEST(SurfaceOpen, TakesAnySizeInRange) {
+  struct Case {
+    ScreenSize size;
+    bool opens;
+  };
+  const Case kCases[] = {
+      {{1, 1}, true},          {{8, 8}, true},          {{641, 351}, true},     {{32767, 1}, true},
+      {{1, 32767}, true},      {{2000, 1500}, true},    {{16384, 8192}, true},  {{0, 350}, false},
+      {{640, 0}, false},       {{32768, 1}, false},     {{16385, 8192}, false}, {{-5, 10}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height);
+    Surface screen;
+    EXPECT_EQ(initgraph(screen, c.size), c.opens);
+    if (!c.opens) continue;
+    EXPECT_EQ(getmaxx(screen), c.size.width - 1);
+    EXPECT_EQ(getmaxy(screen), c.size.height - 1);
+    const std::uint8_t* memory = screen.pixels;
+    picture::pixel(screen, c.size.width - 1, c.size.height - 1) = 7;
+    ASSERT_TRUE(initgraph(screen, c.size));
+    EXPECT_EQ(screen.pixels, memory);
+    EXPECT_EQ(picture::pixel(screen, c.size.width - 1, c.size.height - 1), 0);
+  }
 }
 
 // Catches colours that are not reduced to the 16 the screen has.
@@ -94,16 +69,15 @@ TEST(SurfaceState, MasksColoursToSixteen) {
     EXPECT_EQ(screen->drawColor, c.stored);
     setfillstyle(*screen, 1, c.given);
     EXPECT_EQ(screen->fillColor, c.stored);
-    EXPECT_EQ(screen->fillPattern, 1);
   }
 }
 
 // Catches reads outside the buffer and wrong pixel lookups.
 TEST(SurfaceGetpixel, ReadsTheColourAndZeroOffScreen) {
   auto screen = openScreen();
-  std::memset(screen->pixels, 6, sizeof screen->pixels);
-  screen->pixels[349][639] = 12;
-  screen->pixels[0][0] = 3;
+  picture::fill(*screen, 6);
+  picture::pixel(*screen, 639, 349) = 12;
+  picture::pixel(*screen, 0, 0) = 3;
   EXPECT_EQ(getpixel(*screen, 639, 349), 12);
   EXPECT_EQ(getpixel(*screen, 0, 0), 3);
   EXPECT_EQ(getpixel(*screen, 100, 100), 6);

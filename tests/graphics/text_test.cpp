@@ -28,7 +28,7 @@ const char kLetterA[] =
     "........\n";
 
 void prepareForText(Surface& screen) {
-  std::memset(screen.pixels, kBackground, sizeof screen.pixels);
+  picture::fill(screen, kBackground);
   setcolor(screen, kInk);
 }
 

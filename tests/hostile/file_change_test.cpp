@@ -14,26 +14,28 @@
 
 namespace {
 
-// A headless display that changes the circuit file at the first key wait, then
-// answers with `keys` and Esc.
-class ChangingDisplay final : public Display {
+// A headless frontend that changes the circuit file at the first key wait,
+// then answers with `keys` and Esc.
+class ChangingFrontend final : public Frontend {
  public:
-  ChangingDisplay(std::function<void()> change, const char* keyList) : change_(std::move(change)) {
+  ChangingFrontend(std::function<void()> change, const char* keyList) : change_(std::move(change)) {
     const char* bad = nullptr;
     std::size_t badLength = 0;
     if (keyList[0] != '\0') {
       EXPECT_TRUE(parseKeyList(keyList, keys_, bad, badLength));
     }
   }
-  void open(const Surface&) override {}
+  void open(const Surface&) override { ++opens; }
   void present(const Surface&) override {}
-  void close() override {}
+  void close() override { ++closes; }
   std::uint8_t readKeyCode() override {
     if (change_) std::exchange(change_, nullptr)();
     std::uint8_t code = 27;
     takeKeyCode(keys_, code);
     return code;
   }
+  int opens = 0;
+  int closes = 0;
 
  private:
   std::function<void()> change_;
@@ -43,21 +45,20 @@ class ChangingDisplay final : public Display {
 struct ChangedRun {
   std::unique_ptr<fixture::Viewer> viewer;
   int result;
+  int opens, closes;  // how often the frontend was told the screen opened and closed
 };
 
 ChangedRun runWithChange(const std::string& path, std::function<void()> change, const char* keyList) {
   auto viewer = std::make_unique<fixture::Viewer>();
-  ChangingDisplay display(std::move(change), keyList);
-  viewer->state.display = &display;
-  viewer->screen.display = &display;
+  ChangingFrontend frontend(std::move(change), keyList);
+  viewer->state.frontend = &frontend;
   const char* arguments[2] = {path.c_str(), "main"};
   const int result = runViewer(viewer->state, 2, arguments);
-  viewer->state.display = nullptr;
-  viewer->screen.display = nullptr;
-  return {std::move(viewer), result};
+  viewer->state.frontend = nullptr;
+  return {std::move(viewer), result, frontend.opens, frontend.closes};
 }
 
-bool isBlack(const Surface& screen, int x, int y) { return screen.pixels[y][x] == 0; }
+bool isBlack(const Surface& screen, int x, int y) { return picture::pixel(screen, x, y) == 0; }
 
 // A pass that draws from what an earlier pass read instead of the file as it
 // is now, or a run that goes on without the circuit.
@@ -100,7 +101,8 @@ TEST(ChangingFile, EachPassReadsTheFileAsItIsThen) {
     const Surface& screen = run.viewer->screen;
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
-    EXPECT_FALSE(screen.isOpen);
+    EXPECT_EQ(run.opens, 1);
+    EXPECT_EQ(run.closes, 1);
     // A pass that no longer finds the circuit ends the run on the screen as
     // the key wait left it: the first picture, whitened by the key.
     const bool whitened = !c.secondPassFound;
@@ -136,8 +138,9 @@ TEST(ChangingFile, RemovedBetweenPassesEndsWithMinusTwo) {
     };
     ChangedRun run = runWithChange(file.path(), change, "a,a,a");
     EXPECT_EQ(run.result, -2);
-    EXPECT_TRUE(run.viewer->screen.wasOpened);
-    EXPECT_FALSE(run.viewer->screen.isOpen);
+    EXPECT_TRUE(run.viewer->state.graphicsReady);
+    EXPECT_EQ(run.opens, 1);
+    EXPECT_EQ(run.closes, 1);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
     if (c.folderInstead) rmdir(file.path().c_str());
   }

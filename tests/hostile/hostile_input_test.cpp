@@ -29,7 +29,7 @@ std::string afterLoad(const fixture::RunResult& run, const std::string& path) {
 
 // Black on a screen that was opened: an unopened screen is all 0 as well.
 bool isBlack(const fixture::RunResult& run, int x, int y) {
-  return run.viewer->screen.wasOpened && run.viewer->screen.pixels[y][x] == 0;
+  return run.viewer->state.graphicsReady && picture::pixel(run.viewer->screen, x, y) == 0;
 }
 
 std::string withoutNewline(const std::string& line) { return line.substr(0, line.size() - 1); }
@@ -62,7 +62,7 @@ TEST(HostileFile, EmptyNullDeviceAndFolderEndAtOnce) {
     fixture::RunResult run = fixture::run(c.path, c.circuit);
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(afterLoad(run, c.path), "");
-    EXPECT_FALSE(run.viewer->screen.wasOpened);
+    EXPECT_FALSE(run.viewer->state.graphicsReady);
   }
   const hostile::ChildOutcome folder = hostile::runChild({empty.folder()});
   EXPECT_EQ(folder.exitStatus, 254);
@@ -114,8 +114,8 @@ TEST(HostileFile, RandomBytesEndWithResultZero) {
     fixture::RunResult drawing = fixture::run(file.path(), "main", "right,down,a,left,up");
     EXPECT_EQ(drawing.result, 0);
     EXPECT_EQ(afterLoad(drawing, file.path()), c.found ? "Found: \"main\"\n" : "");
-    EXPECT_EQ(drawing.viewer->screen.wasOpened, c.found);
-    EXPECT_FALSE(drawing.viewer->screen.isOpen);
+    EXPECT_EQ(drawing.viewer->state.graphicsReady, c.found);
+    EXPECT_EQ(drawing.viewer->frontend.closes, drawing.viewer->frontend.opens);
     fixture::RunResult listing = fixture::run(file.path(), nullptr);
     EXPECT_EQ(listing.result, 0);
   }
@@ -144,7 +144,7 @@ TEST(HostileFile, FiftyMegabytesWithoutNewline) {
     EXPECT_EQ(drawing.result, 0);
     EXPECT_EQ(afterLoad(drawing, file.path()), c.found ? "Found: \"main\"\n" : "");
     EXPECT_EQ(isBlack(drawing, 50, 10), c.found);
-    EXPECT_FALSE(drawing.viewer->screen.isOpen);
+    EXPECT_EQ(drawing.viewer->frontend.closes, drawing.viewer->frontend.opens);
     fixture::RunResult listing = fixture::run(file.path(), nullptr);
     EXPECT_EQ(listing.result, 0);
   }
@@ -165,7 +165,7 @@ TEST(HostileFile, MillionCircuitHeaders) {
   fixture::RunResult missing = fixture::run(file.path(), "main");
   EXPECT_EQ(missing.result, 0);
   EXPECT_EQ(afterLoad(missing, file.path()), "");
-  EXPECT_FALSE(missing.viewer->screen.wasOpened);
+  EXPECT_FALSE(missing.viewer->state.graphicsReady);
 
   fixture::RunResult last = fixture::run(file.path(), "c999999", "a");
   EXPECT_EQ(last.result, 0);
@@ -336,8 +336,8 @@ TEST(HostileKeys, TenThousandScrollSteps) {
     fixture::RunResult run = fixture::run(file.path(), "main", keys.c_str());
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
-    EXPECT_EQ(run.viewer->state.scroll.x, c.offset.x);
-    EXPECT_EQ(run.viewer->state.scroll.y, c.offset.y);
+    EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, c.offset.x);
+    EXPECT_EQ(run.viewer->state.schematic.view.scroll.y, c.offset.y);
     EXPECT_EQ(isBlack(run, 50, 10), c.offset.x == 0);
   }
 }

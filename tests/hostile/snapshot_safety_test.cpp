@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/png.h"
 #include "graphics/surface.h"
 #include "hostile/child_process.h"
 #include "support/viewer_fixture.h"
+#include "viewer/snapshot_target.h"
 
 namespace {
 
@@ -120,8 +120,9 @@ int writeWithFileSizeLimit(const std::string& target, rlim_t limit) {
     const rlimit fileSize = {limit, limit};
     setrlimit(RLIMIT_FSIZE, &fileSize);
     static Surface screen;
+    initgraph(screen, {});
     char error[256];
-    _exit(writeScreenPng(screen, target.c_str(), error, sizeof error) ? 0 : 1);
+    _exit(writeSnapshot(screen, target.c_str(), error, sizeof error) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -175,13 +175,13 @@ TEST(AttributeRecording, KeepsSplitterAndPullSettings) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, c.lines);
-    const SplitterState& got = viewer->state.splitter;
+    fixture::feed(*viewer, c.lines);
+    const SplitterState& got = viewer->state.schematic.splitter;
     EXPECT_EQ(got.facing, c.splitter.facing);
     EXPECT_EQ(got.fanout, c.splitter.fanout);
     EXPECT_EQ(got.appearLeft, c.splitter.appearLeft);
     EXPECT_EQ(got.appearRight, c.splitter.appearRight);
-    EXPECT_EQ(viewer->state.pullValue, c.pull);
+    EXPECT_EQ(viewer->state.schematic.pullValue, c.pull);
   }
 }
 

@@ -102,11 +102,11 @@ TEST(ComponentCatalogue, EveryRowGivesItsBoxTagAndKind) {
   for (const RowCase& row : kRows) {
     SCOPED_TRACE(row.name);
     auto viewer = fixture::insideCircuit();
-    viewer->state.component.gateKind = 7;
-    fixture::feed(viewer->state, component(row.name, 300, 200));
-    expectBox(viewer->state.component.box, row.box);
-    EXPECT_STREQ(viewer->state.component.tag.text, row.tag);
-    EXPECT_EQ(viewer->state.component.gateKind, row.gateKind);
+    viewer->state.schematic.component.gateKind = 7;
+    fixture::feed(*viewer, component(row.name, 300, 200));
+    expectBox(viewer->state.schematic.component.box, row.box);
+    EXPECT_STREQ(viewer->state.schematic.component.tag.text, row.tag);
+    EXPECT_EQ(viewer->state.schematic.component.gateKind, row.gateKind);
     auto wanted = reference::whiteScreen();
     drawExpected(*wanted, row);
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *wanted));
@@ -128,13 +128,13 @@ TEST(ComponentCatalogue, MatchesTheWholeQuotedNameExceptForPrefixRows) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, component(c.name, 300, 200));
+    fixture::feed(*viewer, component(c.name, 300, 200));
     if (c.tag) {
-      EXPECT_STREQ(viewer->state.component.tag.text, c.tag);
-      EXPECT_NE(viewer->state.component.box.x1, -1);
+      EXPECT_STREQ(viewer->state.schematic.component.tag.text, c.tag);
+      EXPECT_NE(viewer->state.schematic.component.box.x1, -1);
     } else {
-      EXPECT_STREQ(viewer->state.component.tag.text, "");
-      EXPECT_EQ(viewer->state.component.box.x1, -1);
+      EXPECT_STREQ(viewer->state.schematic.component.tag.text, "");
+      EXPECT_EQ(viewer->state.schematic.component.box.x1, -1);
     }
   }
 }
@@ -154,8 +154,8 @@ TEST(ComponentCatalogue, FirstRowInTableOrderWinsWhenALineHoldsTwoNames) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, c.line);
-    EXPECT_STREQ(viewer->state.component.tag.text, c.tag);
+    fixture::feed(*viewer, c.line);
+    EXPECT_STREQ(viewer->state.schematic.component.tag.text, c.tag);
   }
 }
 
@@ -201,8 +201,8 @@ TEST(ComponentDisplay, DrawsItsStrokesWithOrWithoutTheBox) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, c.line);
-    EXPECT_STREQ(viewer->state.component.tag.text, "");
+    fixture::feed(*viewer, c.line);
+    EXPECT_STREQ(viewer->state.schematic.component.tag.text, "");
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *reference::drawnScreen(c.expected)));
   }
 }
@@ -210,7 +210,7 @@ TEST(ComponentDisplay, DrawsItsStrokesWithOrWithoutTheBox) {
 // Catches a ground symbol that waits for a visibility test, or is drawn away from its location.
 TEST(ComponentGround, IsDrawnAndClippedAtTheBottomEdge) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, component("Ground", 10, 348));
+  fixture::feed(*viewer, component("Ground", 10, 348));
   EXPECT_EQ(picture::render(viewer->screen, 3, 346, 15, 4, picture::inkOf(0)),
             "...............\n"
             "...............\n"
@@ -220,7 +220,7 @@ TEST(ComponentGround, IsDrawnAndClippedAtTheBottomEdge) {
 
   // Without a location the symbol hangs from (-1, -1): only its bar's right end shows.
   auto unplaced = fixture::insideCircuit();
-  fixture::feed(unplaced->state, "<comp lib=\"0\" name=\"Ground\">");
+  fixture::feed(*unplaced, "<comp lib=\"0\" name=\"Ground\">");
   EXPECT_EQ(picture::render(unplaced->screen, 0, 3, 7, 3, picture::inkOf(0)),
             ".......\n"
             "#####..\n"
@@ -243,7 +243,7 @@ TEST(ComponentBoxes, AreDrawnOnlyWhenWhollyOnTheScreen) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "ROM at (" << c.x << ", " << c.y << ")");
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, component("ROM", c.x, c.y));
+    fixture::feed(*viewer, component("ROM", c.x, c.y));
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *reference::drawnScreen(c.expected)));
   }
 }
@@ -265,20 +265,20 @@ TEST(ComponentUnrecognised, GetsACircleAtItsLocation) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
     auto viewer = fixture::insideCircuit();
-    viewer->state.component.box = {1, 2, 3, 4};
-    fixture::feed(viewer->state, component("cpu_core", c.x, c.y));
+    viewer->state.schematic.component.box = {1, 2, 3, 4};
+    fixture::feed(*viewer, component("cpu_core", c.x, c.y));
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *reference::drawnScreen(c.expected)));
-    expectBox(viewer->state.component.box, {-1, -1, 3, 4});
-    EXPECT_STREQ(viewer->state.component.tag.text, "");
-    EXPECT_EQ(viewer->state.component.gateKind, 0);
+    expectBox(viewer->state.schematic.component.box, {-1, -1, 3, 4});
+    EXPECT_STREQ(viewer->state.schematic.component.tag.text, "");
+    EXPECT_EQ(viewer->state.schematic.component.gateKind, 0);
   }
 }
 
 // Catches a scroll offset that is not subtracted from the location.
 TEST(ComponentUnrecognised, LocationMovesWithTheScrollOffset) {
   auto viewer = fixture::insideCircuit();
-  viewer->state.scroll = {10, 0};
-  fixture::feed(viewer->state, component("cpu_core", 10, 5));
+  viewer->state.schematic.view.scroll = {10, 0};
+  fixture::feed(*viewer, component("cpu_core", 10, 5));
   EXPECT_TRUE(reference::sameScreen(viewer->screen, *reference::drawnScreen([](Surface& s) { circle(s, 0, 5, 5); })));
 }
 
@@ -297,10 +297,10 @@ TEST(ComponentBoxes, LineWithoutLocationStartsFromMinusOne) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     auto viewer = fixture::insideCircuit();
-    viewer->state.component.box = {100, 100, 7, 8};
-    fixture::feed(viewer->state, c.line);
-    expectBox(viewer->state.component.box, c.box);
-    EXPECT_STREQ(viewer->state.component.tag.text, c.tag);
+    viewer->state.schematic.component.box = {100, 100, 7, 8};
+    fixture::feed(*viewer, c.line);
+    expectBox(viewer->state.schematic.component.box, c.box);
+    EXPECT_STREQ(viewer->state.schematic.component.tag.text, c.tag);
     EXPECT_TRUE(picture::allAre(viewer->screen, 15));
   }
 }
@@ -309,24 +309,24 @@ TEST(ComponentBoxes, LineWithoutLocationStartsFromMinusOne) {
 TEST(ComponentNoBox, SetsTheDefaultsOfItsFigure) {
   auto viewer = fixture::insideCircuit();
   ViewerState& state = viewer->state;
-  state.splitter = {'n', 9, 1, 1};
-  state.pullValue = 77;
-  fixture::feed(state, component("Text", 120, 80));
-  expectBox(state.component.box, {120, 80, -1, -1});
-  EXPECT_EQ(state.pullValue, 77);
+  state.schematic.splitter = {'n', 9, 1, 1};
+  state.schematic.pullValue = 77;
+  fixture::feed(*viewer, component("Text", 120, 80));
+  expectBox(state.schematic.component.box, {120, 80, -1, -1});
+  EXPECT_EQ(state.schematic.pullValue, 77);
 
-  fixture::feed(state, component("Splitter", 130, 90));
-  expectBox(state.component.box, {130, 90, -1, -1});
-  EXPECT_EQ(state.splitter.facing, 'e');
-  EXPECT_EQ(state.splitter.fanout, 2);
-  EXPECT_EQ(state.splitter.appearLeft, 0);
-  EXPECT_EQ(state.splitter.appearRight, 0);
-  EXPECT_EQ(state.pullValue, 77);
+  fixture::feed(*viewer, component("Splitter", 130, 90));
+  expectBox(state.schematic.component.box, {130, 90, -1, -1});
+  EXPECT_EQ(state.schematic.splitter.facing, 'e');
+  EXPECT_EQ(state.schematic.splitter.fanout, 2);
+  EXPECT_EQ(state.schematic.splitter.appearLeft, 0);
+  EXPECT_EQ(state.schematic.splitter.appearRight, 0);
+  EXPECT_EQ(state.schematic.pullValue, 77);
   EXPECT_TRUE(picture::allAre(viewer->screen, 15));
 
-  fixture::feed(state, component("Pull Resistor", 140, 100));
-  expectBox(state.component.box, {140, 100, -1, -1});
-  EXPECT_EQ(state.pullValue, 0);
+  fixture::feed(*viewer, component("Pull Resistor", 140, 100));
+  expectBox(state.schematic.component.box, {140, 100, -1, -1});
+  EXPECT_EQ(state.schematic.pullValue, 0);
 }
 
 }  // namespace

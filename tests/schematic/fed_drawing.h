@@ -25,7 +25,7 @@ inline void expectDrawings(const DrawCase* cases, std::size_t count, const std::
     const DrawCase& c = cases[i];
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, c.lines + ending);
+    fixture::feed(*viewer, c.lines + ending);
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *reference::drawnScreen(c.expected)));
   }
 }

@@ -35,7 +35,7 @@ TEST(GateSymbol, EachKindDrawsItsBoxTagAndFigure) {
   for (const GateCase& c : kCases) {
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, component(c.name, c.x, c.y));
+    fixture::feed(*viewer, component(c.name, c.x, c.y));
     auto wanted = reference::whiteScreen();
     expected::taggedBox(*wanted, c.x1, c.y1, c.x2, c.y2, c.tag);
     expected::gateFigure(*wanted, c.gateKind, c.x, c.y);
@@ -47,7 +47,7 @@ TEST(GateSymbol, EachKindDrawsItsBoxTagAndFigure) {
 // Catches a bubble that is not aspect-corrected, a white stroke of the wrong length, or a misplaced output line.
 TEST(GateSymbol, NandBubbleKeepsItsOutline) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, component("NAND Gate", 200, 100));
+  fixture::feed(*viewer, component("NAND Gate", 200, 100));
   EXPECT_EQ(picture::render(viewer->screen, 174, 95, 28, 11, picture::inkOf(0)),
             "......#.....................\n"
             "......#.....................\n"
@@ -65,12 +65,12 @@ TEST(GateSymbol, NandBubbleKeepsItsOutline) {
 // Catches a white stroke that spares an earlier wire, or a colour that stays white afterwards.
 TEST(GateSymbol, WhiteStrokeErasesEarlierDrawing) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, fixture::wire(180, 60, 180, 140) + component("NAND Gate", 200, 100) +
+  fixture::feed(*viewer, fixture::wire(180, 60, 180, 140) + component("NAND Gate", 200, 100) +
                                    fixture::wire(100, 200, 120, 200));
-  for (int y = 98; y <= 102; ++y) EXPECT_EQ(viewer->screen.pixels[y][180], 15) << "y " << y;
-  EXPECT_EQ(viewer->screen.pixels[97][180], 0);
-  EXPECT_EQ(viewer->screen.pixels[103][180], 0);
-  EXPECT_EQ(viewer->screen.pixels[200][110], 0);
+  for (int y = 98; y <= 102; ++y) EXPECT_EQ(picture::pixel(viewer->screen, 180, y), 15) << "y " << y;
+  EXPECT_EQ(picture::pixel(viewer->screen, 180, 97), 0);
+  EXPECT_EQ(picture::pixel(viewer->screen, 180, 103), 0);
+  EXPECT_EQ(picture::pixel(viewer->screen, 110, 200), 0);
 }
 
 // Catches a gate figure drawn without its box, or a box clipped at an edge.
@@ -89,7 +89,7 @@ TEST(GateSymbol, BoxPastAnEdgeDrawsNothing) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.name << " at (" << c.x << ", " << c.y << ")");
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, component(c.name, c.x, c.y));
+    fixture::feed(*viewer, component(c.name, c.x, c.y));
     EXPECT_TRUE(picture::allAre(viewer->screen, 15));
   }
 }
@@ -97,7 +97,7 @@ TEST(GateSymbol, BoxPastAnEdgeDrawsNothing) {
 // Catches an output line tested on its own instead of with its box.
 TEST(GateSymbol, OutputLineIsClippedAtTheRightEdge) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, component("AND Gate", 645, 100));
+  fixture::feed(*viewer, component("AND Gate", 645, 100));
   auto wanted = reference::whiteScreen();
   expected::taggedBox(*wanted, 595, 75, 635, 125, "&");
   expected::segment(*wanted, 635, 100, 639, 100);
@@ -107,7 +107,7 @@ TEST(GateSymbol, OutputLineIsClippedAtTheRightEdge) {
 // Catches a gate kind left over from an earlier gate.
 TEST(GateSymbol, OnlyGateRowsDrawAFigure) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, component("NAND Gate", 200, 100) + component("Register", 400, 100));
+  fixture::feed(*viewer, component("NAND Gate", 200, 100) + component("Register", 400, 100));
   auto wanted = reference::whiteScreen();
   expected::taggedBox(*wanted, 140, 75, 180, 125, "&");
   expected::gateFigure(*wanted, 2, 200, 100);

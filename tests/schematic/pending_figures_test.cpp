@@ -108,7 +108,7 @@ TEST(SplitterFigure, EachCaseDrawsItsLines) {
 // Catches a default splitter drawn in another shape than trunk, first branch and tick.
 TEST(SplitterFigure, DefaultSplitterBeforeAWire) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, splitter(100, 100, "") + fixture::wire(120, 80, 150, 80));
+  fixture::feed(*viewer, splitter(100, 100, "") + fixture::wire(120, 80, 150, 80));
   EXPECT_EQ(picture::render(viewer->screen, 99, 79, 23, 23, picture::inkOf(0)),
             ".......................\n"
             ".....................##\n"
@@ -139,12 +139,12 @@ TEST(SplitterFigure, DefaultSplitterBeforeAWire) {
 // Catches a splitter drawn after its finishing wire, whose end on the branch would then get no dot.
 TEST(SplitterFigure, IsOnTheScreenBeforeTheFinishingWire) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, splitter(100, 100, "") + fixture::wire(115, 50, 115, 90));
-  const auto& pixels = viewer->screen.pixels;
-  EXPECT_EQ(pixels[89][114], 0);
-  EXPECT_EQ(pixels[89][116], 0);
-  EXPECT_EQ(pixels[91][114], 0);
-  EXPECT_EQ(pixels[91][116], 0);
+  fixture::feed(*viewer, splitter(100, 100, "") + fixture::wire(115, 50, 115, 90));
+  const Surface& screen = viewer->screen;
+  EXPECT_EQ(picture::pixel(screen, 114, 89), 0);
+  EXPECT_EQ(picture::pixel(screen, 116, 89), 0);
+  EXPECT_EQ(picture::pixel(screen, 114, 91), 0);
+  EXPECT_EQ(picture::pixel(screen, 116, 91), 0);
 }
 
 // Catches combinations outside the six cases that still draw something.
@@ -250,11 +250,11 @@ TEST(PendingFigure, IsFinishedByWireComponentAndEndLines) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, component("Splitter", 200, 200) + c.trigger);
+    fixture::feed(*viewer, component("Splitter", 200, 200) + c.trigger);
     auto wanted = reference::whiteScreen();
     if (c.finishes) eastAt200(*wanted);
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *wanted));
-    EXPECT_STREQ(viewer->state.component.tag.text, c.finishes ? "" : "S");
+    EXPECT_STREQ(viewer->state.schematic.component.tag.text, c.finishes ? "" : "S");
   }
 }
 
@@ -305,7 +305,7 @@ TEST(PullResistorFigure, DrawsItsBodyAndValue) {
 // Catches a pull resistor near the top whose upper lead does not reach row 0.
 TEST(PullResistorFigure, UpperLeadEndsOnRowZeroNearTheTop) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, pullResistor(200, 30, "1") + kEndTag);
+  fixture::feed(*viewer, pullResistor(200, 30, "1") + kEndTag);
   EXPECT_EQ(picture::render(viewer->screen, 194, 0, 13, 7, picture::inkOf(0)),
             "......#......\n"
             "......#......\n"

@@ -30,8 +30,8 @@ TEST(ScrollOffset, MovesEverythingTheSameWay) {
   fixture::RunResult moved = fixture::run(file.path(), "main", "right,right,down");
   ASSERT_EQ(still.result, 0);
   ASSERT_EQ(moved.result, 0);
-  EXPECT_EQ(moved.viewer->state.scroll.x, 20);
-  EXPECT_EQ(moved.viewer->state.scroll.y, 10);
+  EXPECT_EQ(moved.viewer->state.schematic.view.scroll.x, 20);
+  EXPECT_EQ(moved.viewer->state.schematic.view.scroll.y, 10);
   EXPECT_FALSE(picture::allAre(still.viewer->screen, 15));
   EXPECT_TRUE(picture::isShiftedCopy(moved.viewer->screen, still.viewer->screen, -20, -10, 15));
 }

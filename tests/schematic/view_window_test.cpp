@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "schematic/view_window.h"
-#include "viewer/viewer_state.h"
+#include "schematic/schematic_state.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ constexpr std::int32_t kMin = INT32_MIN;
 constexpr std::int32_t kMax = INT32_MAX;
 
 // A state with the extent of the 640 x 350 screen, as the predicates see it.
-std::unique_ptr<ViewerState> screenState() {
-  auto state = std::make_unique<ViewerState>();
+std::unique_ptr<ViewWindow> screenState() {
+  auto state = std::make_unique<ViewWindow>();
   state->extent = {639, 349};
   return state;
 }

@@ -16,8 +16,8 @@ using fixture::wire;
 // A junction dot of radius 2 covers the four diagonal neighbours of its centre;
 // a bare line end or crossing leaves at least one of them white.
 bool hasDot(const Surface& screen, int x, int y) {
-  return screen.pixels[y - 1][x - 1] == 0 && screen.pixels[y - 1][x + 1] == 0 && screen.pixels[y + 1][x - 1] == 0 &&
-         screen.pixels[y + 1][x + 1] == 0;
+  return picture::pixel(screen, x - 1, y - 1) == 0 && picture::pixel(screen, x + 1, y - 1) == 0 && picture::pixel(screen, x - 1, y + 1) == 0 &&
+         picture::pixel(screen, x + 1, y + 1) == 0;
 }
 
 using fed::DrawCase;
@@ -74,12 +74,12 @@ TEST(WireJunction, DependsOnWhatEarlierLinesDrew) {
 // Catches a T-joint dot drawn elsewhere, or drawn when the through wire comes later.
 TEST(WireJunction, TJointShowsItsDot) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, wire(100, 100, 200, 100) + wire(150, 50, 150, 100));
+  fixture::feed(*viewer, wire(100, 100, 200, 100) + wire(150, 50, 150, 100));
   EXPECT_TRUE(hasDot(viewer->screen, 150, 100));
   EXPECT_TRUE(picture::outsideIs(viewer->screen, 100, 50, 101, 53, 15));
 
   auto reversed = fixture::insideCircuit();
-  fixture::feed(reversed->state, wire(150, 50, 150, 100) + wire(100, 100, 200, 100));
+  fixture::feed(*reversed, wire(150, 50, 150, 100) + wire(100, 100, 200, 100));
   EXPECT_FALSE(hasDot(reversed->screen, 150, 100));
 }
 
@@ -135,7 +135,7 @@ TEST(WireJunction, IsNeverMadeOnTheScreenBorder) {
 // Catches a zero-length wire that draws nothing or more than its one pixel.
 TEST(WireClamping, ZeroLengthWireIsOnePixel) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, wire(50, 50, 50, 50));
+  fixture::feed(*viewer, wire(50, 50, 50, 50));
   EXPECT_EQ(picture::render(viewer->screen, 49, 49, 3, 3, picture::inkOf(0)), "...\n.#.\n...\n");
   EXPECT_TRUE(picture::outsideIs(viewer->screen, 50, 50, 1, 1, 15));
 }
@@ -143,11 +143,9 @@ TEST(WireClamping, ZeroLengthWireIsOnePixel) {
 // Catches a fill style set by a culled wire, or left white by a drawn one.
 TEST(WireFillStyle, IsSolidBlackAfterAWireThatPassesTheCull) {
   auto viewer = fixture::insideCircuit();
-  fixture::feed(viewer->state, wire(639, 30, 639, 80));
-  EXPECT_EQ(viewer->screen.fillPattern, 1);
+  fixture::feed(*viewer, wire(639, 30, 639, 80));
   EXPECT_EQ(viewer->screen.fillColor, 15);
-  fixture::feed(viewer->state, wire(10, 10, 20, 10));
-  EXPECT_EQ(viewer->screen.fillPattern, 1);
+  fixture::feed(*viewer, wire(10, 10, 20, 10));
   EXPECT_EQ(viewer->screen.fillColor, 0);
 }
 
@@ -168,8 +166,8 @@ TEST(WireEnds, AreLeftInTheBoxSlots) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     auto viewer = fixture::insideCircuit();
-    fixture::feed(viewer->state, c.line);
-    const ComponentBox& box = viewer->state.component.box;
+    fixture::feed(*viewer, c.line);
+    const ComponentBox& box = viewer->state.schematic.component.box;
     EXPECT_EQ(box.x1, c.ends.x1);
     EXPECT_EQ(box.y1, c.ends.y1);
     EXPECT_EQ(box.x2, c.ends.x2);
@@ -180,8 +178,8 @@ TEST(WireEnds, AreLeftInTheBoxSlots) {
 // Catches a scroll offset not subtracted from both ends, or subtracted after the cull.
 TEST(WireScroll, MovesWhereWiresLand) {
   auto viewer = fixture::insideCircuit();
-  viewer->state.scroll = {30, 20};
-  fixture::feed(viewer->state, wire(130, 120, 230, 120) + wire(180, 70, 180, 120) + wire(30, 40, 30, 90) +
+  viewer->state.schematic.view.scroll = {30, 20};
+  fixture::feed(*viewer, wire(130, 120, 230, 120) + wire(180, 70, 180, 120) + wire(30, 40, 30, 90) +
                                    wire(660, 50, 700, 50) + wire(669, 60, 700, 60));
   auto expected = reference::whiteScreen();
   setfillstyle(*expected, 1, 0);

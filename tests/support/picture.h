@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "graphics/surface.h"
@@ -27,35 +26,66 @@ struct Ink {
 inline Ink inkOf(std::uint8_t colour) { return Ink{colour, false}; }
 inline Ink inkNot(std::uint8_t background) { return Ink{background, true}; }
 
-inline bool onScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+inline bool onScreen(const Surface& screen, int x, int y) {
+  return x >= 0 && x < screen.width && y >= 0 && y < screen.height;
+}
 
-// A screen on the heap (it is too big for a test's stack), opened and black.
-inline std::unique_ptr<Surface> openScreen() {
+// Pixel (x, y) of the screen, to read or to set.
+inline std::uint8_t& pixel(Surface& screen, int x, int y) {
+  return screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) + static_cast<std::size_t>(x)];
+}
+inline std::uint8_t pixel(const Surface& screen, int x, int y) { return pixelAt(screen, x, y); }
+
+inline std::size_t pixelCount(const Surface& screen) {
+  return static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
+}
+
+// Every pixel set to `colour`.
+inline void fill(Surface& screen, std::uint8_t colour) { std::memset(screen.pixels, colour, pixelCount(screen)); }
+
+// How many pixels have `colour`.
+inline int countOf(const Surface& screen, std::uint8_t colour) {
+  int count = 0;
+  for (std::size_t i = 0; i < pixelCount(screen); ++i) count += screen.pixels[i] == colour;
+  return count;
+}
+
+// Both screens have the same size and the same pixels.
+inline bool samePixels(const Surface& a, const Surface& b) {
+  return a.width == b.width && a.height == b.height && std::memcmp(a.pixels, b.pixels, pixelCount(a)) == 0;
+}
+
+// A screen on the heap, opened (black) at `size`.
+inline std::unique_ptr<Surface> openScreen(ScreenSize size = {}) {
   auto screen = std::make_unique<Surface>();
-  initgraph(*screen, 3, 1, "");
+  EXPECT_TRUE(initgraph(*screen, size));
   return screen;
 }
 
-// An opened screen with guard bytes on both sides, so that a write just
-// outside the pixels shows up even without a sanitizer.
+// An opened screen whose pixels have guard bytes on both sides, so that a
+// write just outside them shows up even without a sanitizer.
 class GuardedScreen {
  public:
-  GuardedScreen() {
-    std::memset(storage_.get(), kGuardByte, kStorageSize);
-    screen_ = new (storage_.get() + kGuardSize) Surface();
-    initgraph(*screen_, 3, 1, "");
+  explicit GuardedScreen(ScreenSize size = {}) {
+    initgraph(screen_, size);
+    pixelBytes_ = pixelCount(screen_);
+    storage_.reset(new unsigned char[kGuardSize + pixelBytes_ + kGuardSize]);
+    std::memset(storage_.get(), kGuardByte, kGuardSize + pixelBytes_ + kGuardSize);
+    screen_.pixels = storage_.get() + kGuardSize;
+    std::memset(screen_.pixels, 0, pixelBytes_);
   }
   GuardedScreen(const GuardedScreen&) = delete;
   GuardedScreen& operator=(const GuardedScreen&) = delete;
 
-  Surface& operator*() const { return *screen_; }
-  Surface* operator->() const { return screen_; }
+  Surface& operator*() { return screen_; }
+  Surface* operator->() { return &screen_; }
 
   ::testing::AssertionResult guardsIntact() const {
     const unsigned char* bytes = storage_.get();
-    if (untouched(bytes) && untouched(bytes + kGuardSize + sizeof(Surface))) return ::testing::AssertionSuccess();
-    for (std::size_t i = 0; i < kStorageSize; ++i) {
-      if (i == kGuardSize) i += sizeof(Surface);
+    if (untouched(bytes) && untouched(bytes + kGuardSize + pixelBytes_)) return ::testing::AssertionSuccess();
+    const std::size_t total = kGuardSize + pixelBytes_ + kGuardSize;
+    for (std::size_t i = 0; i < total; ++i) {
+      if (i == kGuardSize) i += pixelBytes_;
       if (bytes[i] != kGuardByte) {
         return ::testing::AssertionFailure() << "written outside the screen, at byte " << i << " of the guarded block";
       }
@@ -64,11 +94,11 @@ class GuardedScreen {
   }
 
  private:
-  static constexpr std::size_t kGuardSize = 64 * 1024;  // 100 rows either way
-  static constexpr std::size_t kStorageSize = kGuardSize + sizeof(Surface) + kGuardSize;
-  static constexpr unsigned char kGuardByte = 0xa5;  // not a colour index
-  std::unique_ptr<unsigned char[]> storage_{new unsigned char[kStorageSize]};
-  Surface* screen_ = nullptr;
+  static constexpr std::size_t kGuardSize = 64 * 1024;  // 100 rows either way on the default screen
+  static constexpr unsigned char kGuardByte = 0xa5;     // not a colour index
+  Surface screen_;
+  std::size_t pixelBytes_ = 0;
+  std::unique_ptr<unsigned char[]> storage_;
 
   // Every byte of the guard at `guard` still holds kGuardByte (quick: runs once per drawing).
   static bool untouched(const unsigned char* guard) {
@@ -82,8 +112,8 @@ inline std::string render(const Surface& screen, int left, int top, int width, i
   std::string text;
   for (int y = top; y < top + height; ++y) {
     for (int x = left; x < left + width; ++x) {
-      if (!onScreen(x, y)) text += ' ';
-      else text += ink.matches(screen.pixels[y][x]) ? '#' : '.';
+      if (!onScreen(screen, x, y)) text += ' ';
+      else text += ink.matches(pixel(screen, x, y)) ? '#' : '.';
     }
     text += '\n';
   }
@@ -95,7 +125,7 @@ inline std::string renderColours(const Surface& screen, int left, int top, int w
   std::string text;
   for (int y = top; y < top + height; ++y) {
     for (int x = left; x < left + width; ++x) {
-      text += onScreen(x, y) ? "0123456789abcdef"[screen.pixels[y][x] & 15] : ' ';
+      text += onScreen(screen, x, y) ? "0123456789abcdef"[pixel(screen, x, y) & 15] : ' ';
     }
     text += '\n';
   }
@@ -105,12 +135,12 @@ inline std::string renderColours(const Surface& screen, int left, int top, int w
 // Every pixel outside the width x height region at (left, top) has `colour`.
 inline ::testing::AssertionResult outsideIs(const Surface& screen, int left, int top, int width, int height,
                                             std::uint8_t colour) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
       const bool inside = x >= left && x < left + width && y >= top && y < top + height;
-      if (!inside && screen.pixels[y][x] != colour) {
+      if (!inside && pixel(screen, x, y) != colour) {
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has colour "
-                                             << int{screen.pixels[y][x]} << ", not " << int{colour};
+                                             << int{pixel(screen, x, y)} << ", not " << int{colour};
       }
     }
   }
@@ -126,14 +156,14 @@ inline ::testing::AssertionResult allAre(const Surface& screen, std::uint8_t col
 // one of `reference` it came from, and is `background` where that was off screen.
 inline ::testing::AssertionResult isShiftedCopy(const Surface& moved, const Surface& reference, int dx, int dy,
                                                 std::uint8_t background) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
+  for (int y = 0; y < moved.height; ++y) {
+    for (int x = 0; x < moved.width; ++x) {
       const int fromX = x - dx;
       const int fromY = y - dy;
-      const std::uint8_t want = onScreen(fromX, fromY) ? reference.pixels[fromY][fromX] : background;
-      if (moved.pixels[y][x] != want) {
+      const std::uint8_t want = onScreen(reference, fromX, fromY) ? pixel(reference, fromX, fromY) : background;
+      if (pixel(moved, x, y) != want) {
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has colour "
-                                             << int{moved.pixels[y][x]} << ", expected " << int{want};
+                                             << int{pixel(moved, x, y)} << ", expected " << int{want};
       }
     }
   }

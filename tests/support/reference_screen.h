@@ -9,16 +9,16 @@
 #include <memory>
 
 #include "graphics/surface.h"
+#include "support/picture.h"
 
 namespace reference {
 
 // The screen as the selected circuit starts it: white, drawing in black, solid white fill.
-inline std::unique_ptr<Surface> whiteScreen() {
-  auto screen = std::make_unique<Surface>();
-  initgraph(*screen, 3, 1, "");
+inline std::unique_ptr<Surface> whiteScreen(ScreenSize size = {}) {
+  auto screen = picture::openScreen(size);
   setcolor(*screen, 0);
   setfillstyle(*screen, 1, 15);
-  bar(*screen, 0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  bar(*screen, 0, 0, getmaxx(*screen), getmaxy(*screen));
   return screen;
 }
 
@@ -33,11 +33,15 @@ inline std::unique_ptr<Surface> drawnScreen(Drawing draw) {
 
 // Every pixel equal; otherwise the first one that differs and how many do.
 inline ::testing::AssertionResult sameScreen(const Surface& actual, const Surface& expected) {
+  if (actual.width != expected.width || actual.height != expected.height) {
+    return ::testing::AssertionFailure() << "a " << actual.width << " x " << actual.height << " screen, expected "
+                                         << expected.width << " x " << expected.height;
+  }
   int differing = 0;
   int firstX = 0, firstY = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (actual.pixels[y][x] == expected.pixels[y][x]) continue;
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      if (pixelAt(actual, x, y) == pixelAt(expected, x, y)) continue;
       if (differing++ == 0) {
         firstX = x;
         firstY = y;
@@ -46,8 +50,8 @@ inline ::testing::AssertionResult sameScreen(const Surface& actual, const Surfac
   }
   if (differing == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << firstX << ", " << firstY
-                                       << "): colour " << int{actual.pixels[firstY][firstX]} << ", expected "
-                                       << int{expected.pixels[firstY][firstX]};
+                                       << "): colour " << int{pixelAt(actual, firstX, firstY)} << ", expected "
+                                       << int{pixelAt(expected, firstX, firstY)};
 }
 
 }  // namespace reference

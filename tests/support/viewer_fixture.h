@@ -14,14 +14,31 @@
 #include <string>
 #include <unistd.h>
 
-#include "circuitfile/scanner.h"
 #include "graphics/surface.h"
-#include "platform/headless_display.h"
+#include "platform/headless_frontend.h"
 #include "platform/keys.h"
+#include "support/stored_line.h"
+#include "viewer/dispatch.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
 
 namespace fixture {
+
+// Keys from the script and Esc after it, as without a window; counts how
+// often the screen was said to open and close.
+class ScriptFrontend final : public Frontend {
+ public:
+  explicit ScriptFrontend(KeyScript& keys) : headless_(keys) {}
+  void open(const Surface&) override { ++opens; }
+  void present(const Surface&) override {}
+  std::uint8_t readKeyCode() override { return headless_.readKeyCode(); }
+  void close() override { ++closes; }
+  int opens = 0;
+  int closes = 0;
+
+ private:
+  HeadlessFrontend headless_;
+};
 
 // A circuit file in a temporary folder, removed when the object goes.
 class CircuitFile {
@@ -70,19 +87,20 @@ inline std::string attribute(const std::string& name, const std::string& value) 
   return "      <a name=\"" + name + "\" val=\"" + value + "\"/>\n";
 }
 
-// Everything a run needs, on the heap (the screen is too big for the stack).
+// Everything a run needs, on the heap (the read block is too big for the stack).
 struct Viewer {
   Surface screen;
   ViewerState state;
   KeyScript keys;
-  HeadlessDisplay display{keys};
+  ScriptFrontend frontend{keys};
+  StoredLine storedLine;  // where fed lines are held
   std::FILE* console = std::tmpfile();
 
-  Viewer() {
-    state.screen = &screen;
-    state.display = &display;
+  explicit Viewer(ScreenSize size = {}) {
+    state.schematic.screen = &screen;
+    state.frontend = &frontend;
     state.console = console;
-    screen.display = &display;
+    state.screenSize = size;
   }
   ~Viewer() { std::fclose(console); }
   Viewer(const Viewer&) = delete;
@@ -105,8 +123,9 @@ struct RunResult {
 };
 
 // A whole run over the file, with the keys as `--keys` takes them ("" for none).
-inline RunResult run(const std::string& path, const char* circuitName, const char* keyList = "") {
-  auto viewer = std::make_unique<Viewer>();
+inline RunResult run(const std::string& path, const char* circuitName, const char* keyList = "",
+                     ScreenSize size = {}) {
+  auto viewer = std::make_unique<Viewer>(size);
   if (keyList[0] != '\0') {
     const char* bad = nullptr;
     std::size_t badLength = 0;
@@ -120,8 +139,8 @@ inline RunResult run(const std::string& path, const char* circuitName, const cha
 
 // A state inside the selected circuit on an open, white screen, as right after
 // the circuit's header line: lines can be fed to it one at a time.
-inline std::unique_ptr<Viewer> insideCircuit() {
-  auto viewer = std::make_unique<Viewer>();
+inline std::unique_ptr<Viewer> insideCircuit(ScreenSize size = {}) {
+  auto viewer = std::make_unique<Viewer>(size);
   viewer->state.requestedCircuit = "main";
   startGraphics(viewer->state, "main");
   viewer->state.inCircuit = true;
@@ -130,12 +149,13 @@ inline std::unique_ptr<Viewer> insideCircuit() {
 }
 
 // Hands each line of `lines` to the classifier, as the scanner would.
-inline LineOutcome feed(ViewerState& state, const std::string& lines) {
+inline LineOutcome feed(Viewer& viewer, const std::string& lines) {
+  ViewerState& state = viewer.state;
   std::size_t start = 0;
   while (start < lines.size()) {
     std::size_t end = lines.find('\n', start);
     if (end == std::string::npos) end = lines.size();
-    setLine(state.line, lines.data() + start, end - start);
+    state.line = setLine(viewer.storedLine, lines.data() + start, end - start);
     if (classifyLine(state) == LineOutcome::EndOfPass) return LineOutcome::EndOfPass;
     start = end + 1;
   }

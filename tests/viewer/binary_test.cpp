@@ -95,6 +95,58 @@ TEST(VelvisProgram, BadOptionsExitWithTwoAndSayWhy) {
   }
 }
 
+// A screen size that is malformed or out of range but runs anyway, or is
+// refused without naming what is wrong.
+TEST(VelvisProgram, BadScreenSizesExitWithTwoAndNameTheLimit) {
+  fixture::CircuitFile file(kCircuitFile);
+  struct Case {
+    const char* value;
+    const char* named;  // what the message must say
+  };
+  const Case kCases[] = {
+      {"0x350", "1 to 32767"},        {"640x0", "1 to 32767"},    {"640", "WxH"},
+      {"x350", "WxH"},                {"640x350x2", "WxH"},       {"99999x10", "1 to 32767"},
+      {"20000x20000", "134217728"},   {"-5x10", "WxH"},           {"640x 350", "WxH"},
+      {"", "WxH"},                    {"1e3x10", "WxH"},          {"9999999999x1", "WxH"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--screen", c.value, file.path(), "main"},
+          std::vector<std::string>{std::string("--screen=") + c.value, file.path(), "main"}}) {
+      process::Outcome outcome = process::runVelvis(arguments);
+      EXPECT_EQ(outcome.exitStatus, 2);
+      EXPECT_EQ(outcome.out, "") << "nothing is read before the options are checked";
+      EXPECT_NE(outcome.err.find(c.named), std::string::npos) << outcome.err;
+      EXPECT_NE(outcome.err.find(std::string("'") + c.value + "'"), std::string::npos) << outcome.err;
+    }
+  }
+}
+
+// A snapshot of the default size whatever the screen asked for.
+TEST(VelvisProgram, SnapshotHasTheSizeOfTheScreen) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/sized.png";
+  const struct {
+    const char* value;
+    unsigned width, height;
+  } kCases[] = {{"1x1", 1, 1}, {"1280x700", 1280, 700}, {"641X351", 641, 351}, {"32767x1", 32767, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    process::Outcome outcome = process::runVelvis({"--screen", c.value, "--snapshot", png, file.path(), "main"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    const std::string bytes = process::readWholeFile(png);
+    ASSERT_GE(bytes.size(), 24u);
+    auto bigEndian = [&](std::size_t at) {
+      return unsigned{static_cast<unsigned char>(bytes[at])} << 24 | unsigned{static_cast<unsigned char>(bytes[at + 1])} << 16 |
+             unsigned{static_cast<unsigned char>(bytes[at + 2])} << 8 | unsigned{static_cast<unsigned char>(bytes[at + 3])};
+    };
+    EXPECT_EQ(bigEndian(16), c.width);
+    EXPECT_EQ(bigEndian(20), c.height);
+  }
+  std::remove(png.c_str());
+}
+
 // Options only taken before the positional arguments, or "--" not ending them.
 TEST(VelvisProgram, OptionsGoAnywhereUntilDoubleDash) {
   fixture::CircuitFile file(kCircuitFile);

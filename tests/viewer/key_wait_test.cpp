@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/frontend.h"
 #include "support/picture.h"
 #include "support/viewer_fixture.h"
 
@@ -19,9 +19,9 @@ constexpr int kMarkY = 5;
 constexpr std::uint8_t kMarkColour = 4;
 
 // Keys from a list of codes (Esc once it runs out); looks at the screen at every key wait.
-class WatchingDisplay final : public Display {
+class WatchingFrontend final : public Frontend {
  public:
-  explicit WatchingDisplay(Surface& screen) : screen_(screen) {}
+  explicit WatchingFrontend(Surface& screen) : screen_(screen) {}
 
   std::vector<std::uint8_t> codes;
   std::function<void(std::size_t keyRead)> onKeyRead;  // runs before each code is handed out
@@ -32,12 +32,9 @@ class WatchingDisplay final : public Display {
 
   void open(const Surface&) override { ++opens; }
   void present(const Surface& screen) override {
-    markAtWait.push_back(screen.pixels[kMarkY][kMarkX]);
-    int ink = 0;
-    for (const auto& row : screen.pixels)
-      for (std::uint8_t pixel : row) ink += pixel == 0;
-    inkAtWait.push_back(ink);
-    screen_.pixels[kMarkY][kMarkX] = kMarkColour;
+    markAtWait.push_back(picture::pixel(screen, kMarkX, kMarkY));
+    inkAtWait.push_back(picture::countOf(screen, 0));
+    picture::pixel(screen_, kMarkX, kMarkY) = kMarkColour;
   }
   std::uint8_t readKeyCode() override {
     if (onKeyRead) onKeyRead(reads_);
@@ -54,7 +51,7 @@ class WatchingDisplay final : public Display {
 
 struct WatchedRun {
   std::unique_ptr<fixture::Viewer> viewer;
-  std::unique_ptr<WatchingDisplay> display;
+  std::unique_ptr<WatchingFrontend> frontend;
   int result = 0;
 };
 
@@ -62,11 +59,10 @@ WatchedRun runWatched(const std::string& path, std::vector<std::uint8_t> codes,
                       std::function<void(std::size_t)> onKeyRead = nullptr) {
   WatchedRun run;
   run.viewer = std::make_unique<fixture::Viewer>();
-  run.display = std::make_unique<WatchingDisplay>(run.viewer->screen);
-  run.display->codes = std::move(codes);
-  run.display->onKeyRead = std::move(onKeyRead);
-  run.viewer->state.display = run.display.get();
-  run.viewer->screen.display = run.display.get();
+  run.frontend = std::make_unique<WatchingFrontend>(run.viewer->screen);
+  run.frontend->codes = std::move(codes);
+  run.frontend->onKeyRead = std::move(onKeyRead);
+  run.viewer->state.frontend = run.frontend.get();
   const char* arguments[] = {path.c_str(), "main"};
   run.result = runViewer(run.viewer->state, 2, arguments);
   return run;
@@ -92,9 +88,9 @@ std::string columnFile(int x) { return fixture::circuit("main", fixture::wire(x,
 // The screen shows exactly the full-height column at screen x `column`.
 void expectOnlyColumn(const Surface& screen, int column) {
   std::string fullColumn;
-  for (int y = 0; y < kScreenHeight; ++y) fullColumn += "#\n";
-  EXPECT_EQ(picture::render(screen, column, 0, 1, kScreenHeight, picture::inkOf(0)), fullColumn);
-  EXPECT_TRUE(picture::outsideIs(screen, column, 0, 1, kScreenHeight, 15));
+  for (int y = 0; y < kDefaultScreenHeight; ++y) fullColumn += "#\n";
+  EXPECT_EQ(picture::render(screen, column, 0, 1, kDefaultScreenHeight, picture::inkOf(0)), fullColumn);
+  EXPECT_TRUE(picture::outsideIs(screen, column, 0, 1, kDefaultScreenHeight, 15));
 }
 
 // Arrows that move wrongly, pass 0 or act without the 0 prefix; keys that skip the clear or redraw.
@@ -122,19 +118,19 @@ TEST(KeyWait, EveryKeyButEscClearsScrollsAndRedraws) {
     SCOPED_TRACE(c.what);
     WatchedRun run = runWatched(file.path(), c.codes);
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.viewer->state.scroll.x, c.scrollX);
-    EXPECT_EQ(run.viewer->state.scroll.y, c.scrollY);
+    EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, c.scrollX);
+    EXPECT_EQ(run.viewer->state.schematic.view.scroll.y, c.scrollY);
     std::size_t keysPressed = 0;
     for (std::size_t i = 0; i < c.codes.size(); ++i, ++keysPressed) i += c.codes[i] == 0;
     // One wait after the first pass and one after each redraw; each redraw on a white screen.
-    ASSERT_EQ(run.display->markAtWait.size(), keysPressed + 1);
-    for (std::size_t wait = 1; wait < run.display->markAtWait.size(); ++wait) {
-      EXPECT_EQ(run.display->markAtWait[wait], 15) << "wait " << wait;
-      EXPECT_EQ(run.display->inkAtWait[wait], kScreenHeight) << "wait " << wait;
+    ASSERT_EQ(run.frontend->markAtWait.size(), keysPressed + 1);
+    for (std::size_t wait = 1; wait < run.frontend->markAtWait.size(); ++wait) {
+      EXPECT_EQ(run.frontend->markAtWait[wait], 15) << "wait " << wait;
+      EXPECT_EQ(run.frontend->inkAtWait[wait], kDefaultScreenHeight) << "wait " << wait;
     }
-    EXPECT_EQ(run.display->opens, 1);
-    EXPECT_EQ(run.display->closes, 1);
-    run.viewer->screen.pixels[kMarkY][kMarkX] = 15;  // the mark left at the final wait
+    EXPECT_EQ(run.frontend->opens, 1);
+    EXPECT_EQ(run.frontend->closes, 1);
+    picture::pixel(run.viewer->screen, kMarkX, kMarkY) = 15;  // the mark left at the final wait
     expectOnlyColumn(run.viewer->screen, 300 - c.scrollX);
   }
 }
@@ -144,11 +140,11 @@ TEST(KeyWait, EscEndsTheRunAndClosesTheScreen) {
   fixture::CircuitFile file(columnFile(300));
   WatchedRun run = runWatched(file.path(), keys("esc,right"));
   EXPECT_EQ(run.result, 0);
-  EXPECT_EQ(run.display->markAtWait.size(), 1u);
-  EXPECT_EQ(run.display->closes, 1);
-  EXPECT_FALSE(run.viewer->screen.isOpen);
-  EXPECT_EQ(run.viewer->state.scroll.x, 0);
-  run.viewer->screen.pixels[kMarkY][kMarkX] = 15;
+  EXPECT_EQ(run.frontend->markAtWait.size(), 1u);
+  EXPECT_EQ(run.frontend->closes, 1);
+  EXPECT_EQ(run.viewer->frontend.closes, run.viewer->frontend.opens);
+  EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, 0);
+  picture::pixel(run.viewer->screen, kMarkX, kMarkY) = 15;
   expectOnlyColumn(run.viewer->screen, 300);  // the last picture stays
 }
 
@@ -160,10 +156,10 @@ TEST(KeyWait, FileRemovedWhileWaitingEndsWithMinusTwo) {
   });
   EXPECT_EQ(run.result, -2);
   EXPECT_EQ(run.result & 0xFF, 254);
-  EXPECT_EQ(run.display->markAtWait.size(), 1u);
-  EXPECT_EQ(run.display->closes, 1);
-  EXPECT_FALSE(run.viewer->screen.isOpen);
-  run.viewer->screen.pixels[kMarkY][kMarkX] = 15;
+  EXPECT_EQ(run.frontend->markAtWait.size(), 1u);
+  EXPECT_EQ(run.frontend->closes, 1);
+  EXPECT_EQ(run.viewer->frontend.closes, run.viewer->frontend.opens);
+  picture::pixel(run.viewer->screen, kMarkX, kMarkY) = 15;
   EXPECT_TRUE(picture::allAre(run.viewer->screen, 15));
 }
 
@@ -188,10 +184,10 @@ TEST(KeyWait, FileReplacedWhileWaitingIsReadAfresh) {
       if (keyRead == 0) file.write(c.contents);
     });
     EXPECT_EQ(run.result, 0);
-    EXPECT_EQ(run.display->markAtWait.size(), c.column < 0 ? 1u : 2u);
-    EXPECT_EQ(run.display->closes, 1);
+    EXPECT_EQ(run.frontend->markAtWait.size(), c.column < 0 ? 1u : 2u);
+    EXPECT_EQ(run.frontend->closes, 1);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
-    run.viewer->screen.pixels[kMarkY][kMarkX] = 15;
+    picture::pixel(run.viewer->screen, kMarkX, kMarkY) = 15;
     if (c.column < 0) {
       EXPECT_TRUE(picture::allAre(run.viewer->screen, 15));
     } else {

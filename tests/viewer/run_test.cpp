@@ -55,7 +55,7 @@ TEST(ViewerRun, NoArgumentsGiveTheUsageTextAndMinusOne) {
   auto viewer = std::make_unique<fixture::Viewer>();
   EXPECT_EQ(runViewer(viewer->state, 0, nullptr), -1);
   EXPECT_EQ(viewer->output(), kUsage);
-  EXPECT_FALSE(viewer->screen.wasOpened);
+  EXPECT_FALSE(viewer->state.graphicsReady);
 }
 
 // Listing vs drawing, empty or third arguments, missing circuits or unreadable files mishandled.
@@ -88,8 +88,8 @@ TEST(ViewerRun, ArgumentsDecideWhatTheRunDoes) {
     Ran ran = runWith(c.arguments);
     EXPECT_EQ(ran.result, c.result);
     EXPECT_EQ(ran.viewer->output(), c.output);
-    EXPECT_EQ(ran.viewer->screen.wasOpened, c.graphics);
-    EXPECT_FALSE(ran.viewer->screen.isOpen);
+    EXPECT_EQ(ran.viewer->state.graphicsReady, c.graphics);
+    EXPECT_EQ(ran.viewer->frontend.closes, ran.viewer->frontend.opens);
   }
 }
 
@@ -117,10 +117,10 @@ TEST(ViewerRun, LongFileAndCircuitNamesAreUsedWhole) {
   fixture::RunResult run = fixture::run(file.path(), circuitName.c_str());
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"" + circuitName + "\"\n");
-  EXPECT_EQ(run.viewer->screen.pixels[10][30], 0);
+  EXPECT_EQ(picture::pixel(run.viewer->screen, 30, 10), 0);
 
   fixture::RunResult prefix = fixture::run(file.path(), circuitName.substr(0, 31).c_str());
-  EXPECT_FALSE(prefix.viewer->screen.wasOpened);
+  EXPECT_FALSE(prefix.viewer->state.graphicsReady);
 }
 
 // A stream that hands out `contents` once and then fails, as a disk read error does.
@@ -156,8 +156,8 @@ TEST(ViewerRun, ReadErrorInAPassEndsTheRunWithMinusTwo) {
   const char* arguments[] = {"unused.circ", "main"};
   EXPECT_EQ(runViewer(viewer->state, 2, arguments), -2);
   EXPECT_EQ(viewer->output(), "Load \"unused.circ\"\nFound: \"main\"\n");
-  EXPECT_TRUE(viewer->screen.wasOpened);
-  EXPECT_FALSE(viewer->screen.isOpen);
+  EXPECT_TRUE(viewer->state.graphicsReady);
+  EXPECT_EQ(viewer->frontend.closes, viewer->frontend.opens);
   EXPECT_EQ(viewer->keys.next, 0u) << "no key wait after a failed pass";
 }
 

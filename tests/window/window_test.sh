@@ -2,7 +2,7 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -99,10 +99,13 @@ write_circuit() {
 EOF
 }
 
-# The picture the headless run leaves after the keys $2: what the window must show.
+# The picture the headless run leaves after the keys $2, with the options
+# after them: what the window must show.
 snapshot() {
-  "$velvis" --snapshot "$work/$1.png" ${2:+--keys "$2"} "$circuit" main \
-    >"$work/snapshot.out" 2>&1 || fail "snapshot $1 failed"
+  local name=$1 keys=$2
+  shift 2
+  "$velvis" --snapshot "$work/$name.png" ${keys:+--keys "$keys"} "$@" "$circuit" main \
+    >"$work/snapshot.out" 2>&1 || fail "snapshot $name failed"
 }
 
 # A background job of a script starts with SIGINT ignored, and SDL leaves an
@@ -128,17 +131,20 @@ await_exit() {
 }
 
 # What a window of the screenshot's size must show for the snapshot $1: the
-# 640 x 350 picture in the largest centred 4:3 area, sampled at pixel centres
-# (ImageMagick's -sample), black around it.
+# picture in the largest centred area of its shape (4:3 for the 640 x 350
+# screen, its own for any other), sampled at pixel centres (ImageMagick's
+# -sample), black around it.
 expected_picture() {
-  local width height area_w area_h
+  local width height area_w area_h shown_w shown_h
   read -r width height < <(identify -format '%w %h' "$work/shot.png")
-  if [ $((width * 3)) -le $((height * 4)) ]; then
+  read -r shown_w shown_h < <(identify -format '%w %h' "$work/$1.png")
+  if [ "$shown_w" -eq 640 ] && [ "$shown_h" -eq 350 ]; then shown_h=480; fi
+  if [ $((width * shown_h)) -le $((height * shown_w)) ]; then
     area_w=$width
-    area_h=$((width * 3 / 4))
+    area_h=$((width * shown_h / shown_w))
   else
     area_h=$height
-    area_w=$((height * 4 / 3))
+    area_w=$((height * shown_w / shown_h))
   fi
   convert -size "${width}x${height}" xc:black \
     \( "$work/$1.png" -sample "${area_w}x${area_h}!" \) \
@@ -266,6 +272,15 @@ case_keys() {
   passes=$(wc -l <"$work/passes")
   [ "$passes" -eq $((count + 1)) ] || fail "$passes passes for $count keys; expected $((count + 1))"
   echo "$count keys, $passes passes"
+}
+
+# A screen of another size is shown with square pixels, scaled to fit: the
+# window shows the 1280 x 700 picture, before and after the keys.
+case_screen_1280x700() {
+  snapshot first "" --screen 1280x700
+  snapshot moved "right,down,a" --screen 1280x700
+  start_velvis --screen 1280x700 "$circuit" main
+  expect_first_then_moved
 }
 
 # Keys of --keys come first, then the keyboard's.
@@ -405,7 +420,8 @@ case_no_display() {
 
 case "$case_name" in
   no-display) case_no_display ;;
-  picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover)
+  picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
+    screen-1280x700)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/display.h"
+#include "platform/frontend.h"
 #include "platform/keys.h"
 
 // No window: keys come from the script, and Esc once it has run out.
-class HeadlessDisplay final : public Display {
+class HeadlessFrontend final : public Frontend {
  public:
-  explicit HeadlessDisplay(KeyScript& script) : script_(script) {}
+  explicit HeadlessFrontend(KeyScript& script) : script_(script) {}
   void open(const Surface&) override {}
   void present(const Surface&) override {}
   std::uint8_t readKeyCode() override;

@@ -3,20 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/frontend.h"
 #include "platform/keys.h"
 
 struct SDL_Window;
 union SDL_Event;
 
-// The real window: shows the framebuffer scaled to the window and turns the
+// The real window: shows the screen scaled to the window and turns the
 // keyboard into the viewer's key codes. Keys of the script come first.
-class SdlDisplay final : public Display {
+class SdlWindow final : public Frontend {
  public:
-  SdlDisplay(KeyScript& script, const char* fileName, const char* circuitName);
-  ~SdlDisplay() override;
-  SdlDisplay(const SdlDisplay&) = delete;
-  SdlDisplay& operator=(const SdlDisplay&) = delete;
+  SdlWindow(KeyScript& script, const char* fileName, const char* circuitName);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Starts SDL video. False, with a message in `error`, when there is no
   // display that would show the window.
@@ -39,7 +39,7 @@ class SdlDisplay final : public Display {
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   int connection_ = -1;             // the X connection of the window, if it is on X
-  const Surface* shown_ = nullptr;  // the framebuffer last presented, for repaints
+  const Surface* shown_ = nullptr;  // the screen last presented, for repaints
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
 };

@@ -1,4 +1,4 @@
-#include "platform/sdl_display.h"
+#include "platform/sdl_window.h"
 
 #include <SDL.h>
 #include <poll.h>
@@ -9,78 +9,55 @@
 #include <cstdlib>
 #include <cstring>
 
-// Xlib calls its connection Display, the name of this program's screen
-// interface; renaming it here keeps the two apart.
-#define Display XlibDisplay
 #include <SDL_syswm.h>
-#undef Display
 
-#include "graphics/png.h"
 #include "graphics/surface.h"
 #include "platform/window_module.h"
 
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
-
-// The picture is 640 x 350 pixels shown at the 4:3 shape of the monitor it was
-// made for, i.e. like 640 x 480 square pixels.
-constexpr int kAspectWidth = 4;
-constexpr int kAspectHeight = 3;
-constexpr int kPlainWidth = 640;
-constexpr int kPlainHeight = 480;
+// The default 640 x 350 screen is shown at the 4:3 shape of the monitor it
+// was made for, i.e. like 640 x 480 square pixels; every other size has
+// square pixels.
+constexpr int kDefaultShownWidth = 640;
+constexpr int kDefaultShownHeight = 480;
 constexpr int kTitleBarAllowance = 40;
-constexpr int kSmallestScale = 40;  // no window below 160 x 120
+constexpr int kSmallestSide = 120;  // no window smaller than this either way
 
-// Keys the key table has no name for, with their codes on an enhanced keyboard.
-constexpr std::uint8_t kF11Scan = 133;
-constexpr std::uint8_t kF12Scan = 134;
-
-// A key that is not a character: the window key's scan code and the key's
-// name in the key table.
+// A key that is not a character: the window's scan code and the key's row in
+// the key table.
 struct ScanCodeKey {
   SDL_Scancode scancode;
-  const char* name;
+  KeyId key;
 };
 
 const ScanCodeKey kControlKeys[] = {
-    {SDL_SCANCODE_ESCAPE, "esc"},     {SDL_SCANCODE_BACKSPACE, "backspace"},
-    {SDL_SCANCODE_TAB, "tab"},        {SDL_SCANCODE_RETURN, "enter"},
-    {SDL_SCANCODE_RETURN2, "enter"},  {SDL_SCANCODE_KP_ENTER, "enter"},
-    {SDL_SCANCODE_UP, "up"},          {SDL_SCANCODE_DOWN, "down"},
-    {SDL_SCANCODE_LEFT, "left"},      {SDL_SCANCODE_RIGHT, "right"},
-    {SDL_SCANCODE_HOME, "home"},      {SDL_SCANCODE_END, "end"},
-    {SDL_SCANCODE_PAGEUP, "pgup"},    {SDL_SCANCODE_PAGEDOWN, "pgdn"},
-    {SDL_SCANCODE_INSERT, "ins"},     {SDL_SCANCODE_DELETE, "del"},
-    {SDL_SCANCODE_F1, "f1"},          {SDL_SCANCODE_F2, "f2"},
-    {SDL_SCANCODE_F3, "f3"},          {SDL_SCANCODE_F4, "f4"},
-    {SDL_SCANCODE_F5, "f5"},          {SDL_SCANCODE_F6, "f6"},
-    {SDL_SCANCODE_F7, "f7"},          {SDL_SCANCODE_F8, "f8"},
-    {SDL_SCANCODE_F9, "f9"},          {SDL_SCANCODE_F10, "f10"},
+    {SDL_SCANCODE_ESCAPE, kKeyEsc},     {SDL_SCANCODE_BACKSPACE, kKeyBackspace}, {SDL_SCANCODE_TAB, kKeyTab},
+    {SDL_SCANCODE_RETURN, kKeyEnter},   {SDL_SCANCODE_RETURN2, kKeyEnter},       {SDL_SCANCODE_KP_ENTER, kKeyEnter},
+    {SDL_SCANCODE_UP, kKeyUp},          {SDL_SCANCODE_DOWN, kKeyDown},           {SDL_SCANCODE_LEFT, kKeyLeft},
+    {SDL_SCANCODE_RIGHT, kKeyRight},    {SDL_SCANCODE_HOME, kKeyHome},           {SDL_SCANCODE_END, kKeyEnd},
+    {SDL_SCANCODE_PAGEUP, kKeyPageUp},  {SDL_SCANCODE_PAGEDOWN, kKeyPageDown},   {SDL_SCANCODE_INSERT, kKeyInsert},
+    {SDL_SCANCODE_DELETE, kKeyDelete},  {SDL_SCANCODE_F1, kKeyF1},               {SDL_SCANCODE_F2, kKeyF2},
+    {SDL_SCANCODE_F3, kKeyF3},          {SDL_SCANCODE_F4, kKeyF4},               {SDL_SCANCODE_F5, kKeyF5},
+    {SDL_SCANCODE_F6, kKeyF6},          {SDL_SCANCODE_F7, kKeyF7},               {SDL_SCANCODE_F8, kKeyF8},
+    {SDL_SCANCODE_F9, kKeyF9},          {SDL_SCANCODE_F10, kKeyF10},             {SDL_SCANCODE_F11, kKeyF11},
+    {SDL_SCANCODE_F12, kKeyF12},
 };
 
 // The keypad while it is not typing digits.
 const ScanCodeKey kKeypadMovementKeys[] = {
-    {SDL_SCANCODE_KP_8, "up"},    {SDL_SCANCODE_KP_2, "down"}, {SDL_SCANCODE_KP_4, "left"},
-    {SDL_SCANCODE_KP_6, "right"}, {SDL_SCANCODE_KP_7, "home"}, {SDL_SCANCODE_KP_1, "end"},
-    {SDL_SCANCODE_KP_9, "pgup"},  {SDL_SCANCODE_KP_3, "pgdn"}, {SDL_SCANCODE_KP_0, "ins"},
-    {SDL_SCANCODE_KP_PERIOD, "del"},
+    {SDL_SCANCODE_KP_8, kKeyUp},     {SDL_SCANCODE_KP_2, kKeyDown},     {SDL_SCANCODE_KP_4, kKeyLeft},
+    {SDL_SCANCODE_KP_6, kKeyRight},  {SDL_SCANCODE_KP_7, kKeyHome},     {SDL_SCANCODE_KP_1, kKeyEnd},
+    {SDL_SCANCODE_KP_9, kKeyPageUp}, {SDL_SCANCODE_KP_3, kKeyPageDown}, {SDL_SCANCODE_KP_0, kKeyInsert},
+    {SDL_SCANCODE_KP_PERIOD, kKeyDelete},
 };
-
-bool namedKey(const char* name, ViewerKey& key) {
-  for (std::size_t i = 0; i < kNamedKeyCount; ++i) {
-    if (std::strcmp(kNamedKeys[i].name, name) == 0) {
-      key = kNamedKeys[i].key;
-      return true;
-    }
-  }
-  return false;
-}
 
 template <std::size_t N>
 bool keyForScancode(const ScanCodeKey (&table)[N], SDL_Scancode scancode, ViewerKey& key) {
   for (const ScanCodeKey& row : table) {
-    if (row.scancode == scancode) return namedKey(row.name, key);
+    if (row.scancode != scancode) continue;
+    key = kKeyTable[row.key].key;
+    return true;
   }
   return false;
 }
@@ -100,17 +77,13 @@ void dropTextOfKey() {
 }
 
 // Keys that give no character: the named keys, the keypad's movement keys,
-// F11 and F12 as on an enhanced keyboard, and Ctrl with a letter as its
-// control code. Printable characters come as text events instead. A keypad
+// and Ctrl with a letter as its control code. Printable characters come as
+// text events instead. A keypad
 // key types a digit exactly when the window system makes text of it (Num Lock
 // on, or Shift with it off), so its text decides, not SDL's idea of Num Lock.
 bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
   if (keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return !textFollows();
   if (keyForScancode(kControlKeys, keysym.scancode, key)) return true;
-  if (keysym.scancode == SDL_SCANCODE_F11 || keysym.scancode == SDL_SCANCODE_F12) {
-    key = {0, keysym.scancode == SDL_SCANCODE_F11 ? kF11Scan : kF12Scan};
-    return true;
-  }
   if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
     key = {static_cast<std::uint8_t>(keysym.sym - SDLK_a + 1), 0};
     return true;
@@ -118,26 +91,29 @@ bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
   return false;
 }
 
-// One code for the first character of a text event: ASCII as itself, the
-// rest of Latin-1 as its code point, anything else as '?'. SDL sends no text
-// for control characters.
+// One code for the first character of a text event: ASCII as itself,
+// anything else as '?', which redraws as every character does. SDL sends no
+// text for control characters, so no text is Esc or an extended key.
 ViewerKey keyFromText(const char* text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return {lead, 0};
-  const auto next = static_cast<unsigned char>(text[1]);
-  if ((lead == 0xC2 || lead == 0xC3) && (next & 0xC0) == 0x80) {
-    return {static_cast<std::uint8_t>((lead & 0x03) << 6 | (next & 0x3F)), 0};
-  }
-  return {'?', 0};
+  return {lead < 0x80 ? lead : static_cast<std::uint8_t>('?'), 0};
 }
 
-// The largest 4:3 area of the window, centred.
-SDL_Rect pictureArea(int windowWidth, int windowHeight) {
+// The size the screen is shown at before any scaling.
+SDL_Point shownSize(const Surface& screen) {
+  if (screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight) {
+    return {kDefaultShownWidth, kDefaultShownHeight};
+  }
+  return {screen.width, screen.height};
+}
+
+// The largest area of the window with the shape the screen is shown at, centred.
+SDL_Rect pictureArea(int windowWidth, int windowHeight, SDL_Point shown) {
   SDL_Rect area{0, 0, windowWidth, windowHeight};
-  if (windowWidth * kAspectHeight <= windowHeight * kAspectWidth) {
-    area.h = windowWidth * kAspectHeight / kAspectWidth;
+  if (static_cast<long long>(windowWidth) * shown.y <= static_cast<long long>(windowHeight) * shown.x) {
+    area.h = static_cast<int>(static_cast<long long>(windowWidth) * shown.y / shown.x);
   } else {
-    area.w = windowHeight * kAspectWidth / kAspectHeight;
+    area.w = static_cast<int>(static_cast<long long>(windowHeight) * shown.x / shown.y);
   }
   area.x = (windowWidth - area.w) / 2;
   area.y = (windowHeight - area.h) / 2;
@@ -149,21 +125,21 @@ SDL_Rect pictureArea(int windowWidth, int windowHeight) {
 // falls on a boundary between two (as ImageMagick's -sample does). This is the
 // first window pixel that shows picture pixel `source` or a later one.
 int firstShowing(int source, int picture, int shown) {
-  const long numerator = 2L * source * shown + 1 - picture;
+  const long long numerator = 2LL * source * shown + 1 - picture;
   if (numerator <= 0) return 0;
-  return static_cast<int>((numerator + 2L * picture - 1) / (2L * picture));
+  return static_cast<int>((numerator + 2LL * picture - 1) / (2LL * picture));
 }
 
 // One picture row as runs of one colour, each filled over the window rows
 // that show it.
-void paintRow(SDL_Surface* target, const std::uint8_t* row, const SDL_Rect& area, int top,
-              int height, const Uint32* colours) {
+void paintRow(SDL_Surface* target, const std::uint8_t* row, int width, const SDL_Rect& area, int top, int height,
+              const Uint32* colours) {
   int runStart = 0;
-  while (runStart < kScreenWidth) {
+  while (runStart < width) {
     int runEnd = runStart + 1;
-    while (runEnd < kScreenWidth && row[runEnd] == row[runStart]) ++runEnd;
-    const int left = firstShowing(runStart, kScreenWidth, area.w);
-    const int right = firstShowing(runEnd, kScreenWidth, area.w);
+    while (runEnd < width && row[runEnd] == row[runStart]) ++runEnd;
+    const int left = firstShowing(runStart, width, area.w);
+    const int right = firstShowing(runEnd, width, area.w);
     if (right > left) {
       SDL_Rect run{area.x + left, top, right - left, height};
       SDL_FillRect(target, &run, colours[row[runStart] & 15]);
@@ -175,30 +151,29 @@ void paintRow(SDL_Surface* target, const std::uint8_t* row, const SDL_Rect& area
 void paintPicture(SDL_Surface* target, const Surface& screen) {
   Uint32 colours[16];
   for (int i = 0; i < 16; ++i) {
-    const unsigned rgb = kEgaPalette[i];
+    const std::uint32_t rgb = kEgaPalette[i];
     colours[i] = SDL_MapRGB(target->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   }
   SDL_FillRect(target, nullptr, colours[0]);  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const int top = firstShowing(y, kScreenHeight, area.h);
-    const int bottom = firstShowing(y + 1, kScreenHeight, area.h);
-    if (bottom > top) paintRow(target, screen.pixels[y], area, area.y + top, bottom - top, colours);
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(screen));
+  for (int y = 0; y < screen.height; ++y) {
+    const int top = firstShowing(y, screen.height, area.h);
+    const int bottom = firstShowing(y + 1, screen.height, area.h);
+    if (bottom > top) paintRow(target, rowOf(screen, y), screen.width, area, area.y + top, bottom - top, colours);
   }
 }
 
-// Twice the plain size when the desktop has room for it, else the plain size,
-// else the largest 4:3 size that fits.
-SDL_Point startingSize() {
-  SDL_Rect usable{0, 0, kPlainWidth, kPlainHeight + kTitleBarAllowance};
+// Twice the size the screen is shown at when the desktop has room for it,
+// else that size, else the largest area of that shape that fits.
+SDL_Point startingSize(const Surface& screen) {
+  const SDL_Point shown = shownSize(screen);
+  SDL_Rect usable{0, 0, shown.x, shown.y + kTitleBarAllowance};
   SDL_GetDisplayUsableBounds(0, &usable);
   usable.h -= kTitleBarAllowance;
-  if (usable.w >= 2 * kPlainWidth && usable.h >= 2 * kPlainHeight) {
-    return {2 * kPlainWidth, 2 * kPlainHeight};
-  }
-  if (usable.w >= kPlainWidth && usable.h >= kPlainHeight) return {kPlainWidth, kPlainHeight};
-  const SDL_Rect area = pictureArea(usable.w, usable.h);
-  return {SDL_max(area.w, kAspectWidth * kSmallestScale), SDL_max(area.h, kAspectHeight * kSmallestScale)};
+  if (usable.w >= 2 * shown.x && usable.h >= 2 * shown.y) return {2 * shown.x, 2 * shown.y};
+  if (usable.w >= shown.x && usable.h >= shown.y) return shown;
+  const SDL_Rect area = pictureArea(usable.w, usable.h, shown);
+  return {SDL_max(area.w, kSmallestSide), SDL_max(area.h, kSmallestSide)};
 }
 
 bool environmentHas(const char* name) {
@@ -261,15 +236,15 @@ const char* baseName(const char* path) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(KeyScript& script, const char* fileName, const char* circuitName)
+SdlWindow::SdlWindow(KeyScript& script, const char* fileName, const char* circuitName)
     : script_(script), fileName_(fileName), circuitName_(circuitName) {}
 
-SdlDisplay::~SdlDisplay() {
+SdlWindow::~SdlWindow() {
   close();
   if (videoStarted_) SDL_Quit();
 }
 
-bool SdlDisplay::start(char* error, std::size_t errorSize) {
+bool SdlWindow::start(char* error, std::size_t errorSize) {
   // A driver named by the user is taken as it is, even one that shows nothing.
   const bool driverChosen = environmentHas("SDL_VIDEODRIVER");
   if (!driverChosen && !environmentHas("DISPLAY") && !environmentHas("WAYLAND_DISPLAY")) {
@@ -296,11 +271,11 @@ bool SdlDisplay::start(char* error, std::size_t errorSize) {
   return true;
 }
 
-void SdlDisplay::open(const Surface&) {
+void SdlWindow::open(const Surface& screen) {
   if (!videoStarted_ || window_ != nullptr) return;
   char title[200];
   std::snprintf(title, sizeof title, "velvis - %s - %s", baseName(fileName_), circuitName_);
-  const SDL_Point size = startingSize();
+  const SDL_Point size = startingSize(screen);
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -311,12 +286,12 @@ void SdlDisplay::open(const Surface&) {
   connection_ = windowSystemConnection(window_);
 }
 
-void SdlDisplay::present(const Surface& screen) {
+void SdlWindow::present(const Surface& screen) {
   shown_ = &screen;
   paint();
 }
 
-void SdlDisplay::paint() {
+void SdlWindow::paint() {
   if (window_ == nullptr || shown_ == nullptr) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
@@ -324,14 +299,14 @@ void SdlDisplay::paint() {
   SDL_UpdateWindowSurface(window_);
 }
 
-void SdlDisplay::close() {
+void SdlWindow::close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_ = nullptr;
   connection_ = -1;
 }
 
-std::uint8_t SdlDisplay::readKeyCode() {
+std::uint8_t SdlWindow::readKeyCode() {
   if (scanQueued_) {
     scanQueued_ = false;
     return queuedScan_;
@@ -352,34 +327,34 @@ std::uint8_t SdlDisplay::readKeyCode() {
 
 // SDL turns SIGINT and SIGTERM, and the window's close button, into a quit
 // event; a signal during a pass is waiting here for the next key read.
-bool SdlDisplay::quitRequested() {
+bool SdlWindow::quitRequested() {
   if (!videoStarted_) return false;
   SDL_PumpEvents();
   return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
-ViewerKey SdlDisplay::waitForKey() {
+ViewerKey SdlWindow::waitForKey() {
   // Without a window no key can come: end the run as Esc does.
-  if (window_ == nullptr) return {kEscape, 0};
+  if (window_ == nullptr) return {kEscapeCode, 0};
   SDL_Event event;
-  ViewerKey key{kEscape, 0};
+  ViewerKey key{kEscapeCode, 0};
   for (;;) {
     while (SDL_PollEvent(&event) != 0) {
       if (keyFromEvent(event, key)) return key;
     }
     const bool waiting = connection_ >= 0 ? sleepUntilInput(connection_) : SDL_WaitEvent(nullptr) != 0;
-    if (!waiting) return {kEscape, 0};
+    if (!waiting) return {kEscapeCode, 0};
   }
 }
 
-bool SdlDisplay::keyFromEvent(const SDL_Event& event, ViewerKey& key) {
+bool SdlWindow::keyFromEvent(const SDL_Event& event, ViewerKey& key) {
   switch (event.type) {
     case SDL_QUIT:
-      key = {kEscape, 0};
+      key = {kEscapeCode, 0};
       return true;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        key = {kEscape, 0};
+        key = {kEscapeCode, 0};
         return true;
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||

@@ -16,13 +16,13 @@ std::string rowWire(int y) { return fixture::wire(10, y, 100, y); }
 
 // The screen holds exactly the rows of wire drawn by rowWire for each row listed.
 ::testing::AssertionResult onlyRows(const Surface& screen, std::initializer_list<int> rows) {
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = 0; y < kDefaultScreenHeight; ++y) {
     bool wanted = std::find(rows.begin(), rows.end(), y) != rows.end();
-    for (int x = 0; x < kScreenWidth; ++x) {
+    for (int x = 0; x < kDefaultScreenWidth; ++x) {
       bool ink = x >= 10 && x <= 100 && wanted;
-      if ((screen.pixels[y][x] == 0) != ink || (!ink && screen.pixels[y][x] != 15)) {
+      if ((picture::pixel(screen, x, y) == 0) != ink || (!ink && picture::pixel(screen, x, y) != 15)) {
         return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has colour "
-                                             << int{screen.pixels[y][x]};
+                                             << int{picture::pixel(screen, x, y)};
       }
     }
   }
@@ -54,7 +54,7 @@ TEST(Scanner, HeaderSelectsOnlyTheExactName) {
     fixture::RunResult run = fixture::run(file.path(), c.requested);
     const std::string load = "Load \"" + file.path() + "\"\n";
     EXPECT_EQ(run.viewer->output(), c.selects ? load + "Found: \"" + c.requested + "\"\n" : load);
-    EXPECT_EQ(run.viewer->screen.wasOpened, c.selects);
+    EXPECT_EQ(run.viewer->state.graphicsReady, c.selects);
     if (c.selects) {
       EXPECT_TRUE(onlyRows(run.viewer->screen, {40}));
     }
@@ -76,7 +76,7 @@ TEST(Scanner, LinesBeforeTheSelectedHeaderDrawNothing) {
   // "Hi" is centred 2 pixels right of the location and 4 above it.
   EXPECT_TRUE(picture::outsideIs(screen, 94, 96, 16, 8, 15));
   EXPECT_NE(picture::render(screen, 94, 96, 16, 8, picture::inkOf(0)).find('#'), std::string::npos);
-  EXPECT_EQ(std::memcmp(screen.pixels, thrice.viewer->screen.pixels, sizeof screen.pixels), 0);
+  EXPECT_TRUE(picture::samePixels(screen, thrice.viewer->screen));
 }
 
 // A header line holding "<wire" drawn as a wire, or the header test applied inside the circuit.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-struct ViewerState;
+#include "viewer/viewer_state.h"
 
 enum class LineOutcome { GoOn, EndOfPass };
 
@@ -10,7 +10,7 @@ enum class LineOutcome { GoOn, EndOfPass };
 // until the end of the file or the end tag of the selected circuit.
 void scanFile(ViewerState& state, std::FILE* stream);
 
-// Decides what the line in the buffer is by its marker texts and handles it.
+// Decides what the current line is by its marker texts and hands it on.
 LineOutcome classifyLine(ViewerState& state);
 
 // A circuit header line outside the selected circuit: listed, or matched by name.

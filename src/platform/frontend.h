@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/surface.h"
+
+// Where the screen is shown and where keys come from: the window, or a
+// headless stand-in driven by a key script. The viewer tells it when the
+// screen opens and closes; the screen itself is the viewer's.
+struct Frontend {
+  virtual ~Frontend() = default;
+  // The screen has been opened, at its size (once per run).
+  virtual void open(const Surface& screen) = 0;
+  // Show the screen as it stands now.
+  virtual void present(const Surface& screen) = 0;
+  // Blocking read of one key code 0..255; extended keys come as 0, then the scan code.
+  virtual std::uint8_t readKeyCode() = 0;
+  // The run is over; the screen keeps its last picture.
+  virtual void close() = 0;
+};

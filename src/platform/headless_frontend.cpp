@@ -1,0 +1,7 @@
+#include "platform/headless_frontend.h"
+
+std::uint8_t HeadlessFrontend::readKeyCode() {
+  std::uint8_t code = kEscapeCode;
+  takeKeyCode(script_, code);
+  return code;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The folders of src/ are layers, and each includes only the folders below it:
+#   graphics/ and circuitfile/ at the bottom (neither includes the other),
+#   schematic/ over both, platform/ over graphics/, viewer/ over all.
+# Fails with every include that goes up or sideways:
+#   check_layers.sh SOURCE_DIR
+set -uo pipefail
+src="$1/src"
+
+allowed() {  # the folders that folder $1 may include, itself among them
+  case "$1" in
+    graphics) echo "graphics" ;;
+    circuitfile) echo "circuitfile" ;;
+    schematic) echo "schematic circuitfile graphics" ;;
+    platform) echo "platform graphics" ;;
+    viewer) echo "viewer schematic platform circuitfile graphics" ;;
+    *) echo "" ;;
+  esac
+}
+
+status=0
+for folder_path in "$src"/*/; do
+  folder=$(basename "$folder_path")
+  permitted=$(allowed "$folder")
+  if [ -z "$permitted" ]; then
+    echo "src/$folder/ is no known layer: add it to the order in $0" >&2
+    status=1
+    continue
+  fi
+  while IFS=: read -r file line_number include; do
+    target=$(sed -E 's/^#include "([^/"]+)\/.*/\1/' <<<"$include")
+    case " $permitted " in
+      *" $target "*) ;;
+      *)
+        echo "${file#"$1"/}:$line_number: $folder/ includes $target/: $include" >&2
+        status=1
+        ;;
+    esac
+  done < <(grep -Hn '^#include "[^/"]*/' "$folder_path"* 2>/dev/null)
+done
+[ $status -eq 0 ] && echo "every include of src/ goes down the layers"
+exit $status

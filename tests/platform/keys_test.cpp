@@ -1,0 +1,52 @@
+// The one table of keys: the names of --keys, the codes the viewer reads,
+// and the scroll of the arrows, in the order of the ids the window uses.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/keys.h"
+
+namespace {
+
+// Catches a row out of the order of its id, which would make the window
+// send another key than the one pressed.
+TEST(KeyTable, RowsStandInTheOrderOfTheirIds) {
+  const struct {
+    KeyId id;
+    const char* name;
+    ViewerKey key;
+  } kCases[] = {
+      {kKeyUp, "up", {0, 0x48}},       {kKeyDown, "down", {0, 0x50}},   {kKeyLeft, "left", {0, 0x4B}},
+      {kKeyRight, "right", {0, 0x4D}}, {kKeyEsc, "esc", {27, 0}},       {kKeyEnter, "enter", {13, 0}},
+      {kKeySpace, "space", {32, 0}},   {kKeyTab, "tab", {9, 0}},        {kKeyBackspace, "backspace", {8, 0}},
+      {kKeyF1, "f1", {0, 59}},         {kKeyF10, "f10", {0, 68}},       {kKeyF11, "f11", {0, 133}},
+      {kKeyF12, "f12", {0, 134}},      {kKeyHome, "home", {0, 71}},     {kKeyPageUp, "pgup", {0, 73}},
+      {kKeyEnd, "end", {0, 79}},       {kKeyPageDown, "pgdn", {0, 81}}, {kKeyInsert, "ins", {0, 82}},
+      {kKeyDelete, "del", {0, 83}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::string(kKeyTable[c.id].name), c.name);
+    EXPECT_EQ(kKeyTable[c.id].key.code, c.key.code);
+    EXPECT_EQ(kKeyTable[c.id].key.scan, c.key.scan);
+  }
+}
+
+// Catches a scroll on a key that is not an arrow, or an arrow that scrolls the wrong way.
+TEST(KeyTable, OnlyTheArrowsScroll) {
+  for (const KeyRow& row : kKeyTable) {
+    SCOPED_TRACE(row.name);
+    const std::string name = row.name;
+    const int x = name == "right" ? 1 : name == "left" ? -1 : 0;
+    const int y = name == "down" ? 1 : name == "up" ? -1 : 0;
+    EXPECT_EQ(row.scrollX, x);
+    EXPECT_EQ(row.scrollY, y);
+    if (row.key.code == 0) {
+      EXPECT_EQ(extendedKeyRow(row.key.scan), &row);
+    }
+  }
+  EXPECT_EQ(extendedKeyRow(0x91), nullptr);
+}
+
+}  // namespace
