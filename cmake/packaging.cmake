@@ -9,29 +9,41 @@ if(TARGET velvis_window)
   install(TARGETS velvis_window LIBRARY DESTINATION lib/velvis)
 endif()
 
-# Debian wants manual pages compressed, without a name or time stamp in the
-# gzip header; configuring again whenever the page changes keeps the copy fresh.
-set(VELVIS_MAN_PAGE ${PROJECT_SOURCE_DIR}/docs/velvis.1)
-set(VELVIS_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/velvis.1.gz)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELVIS_MAN_PAGE})
+include(${CMAKE_CURRENT_LIST_DIR}/debian_changelog.cmake)
+
+set(VELVIS_PACKAGE_MAINTAINER "velvis maintainers <maintainers@users.noreply.c-seed-87533441.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+# Debian wants manual pages and changelogs compressed, without a name or time
+# stamp in the gzip header; configuring again whenever the source changes
+# keeps the copy fresh. Without gzip the file is installed as it is.
 find_program(VELVIS_GZIP gzip)
-if(VELVIS_GZIP)
-  execute_process(COMMAND ${VELVIS_GZIP} -9 -n -c ${VELVIS_MAN_PAGE}
-                  OUTPUT_FILE ${VELVIS_MAN_PAGE_GZ} RESULT_VARIABLE VELVIS_GZIP_RESULT)
-endif()
-if(VELVIS_GZIP AND VELVIS_GZIP_RESULT EQUAL 0)
-  install(FILES ${VELVIS_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${VELVIS_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+function(velvisInstallCompressed source destination)
+  get_filename_component(name ${source} NAME)
+  set(compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+  set(result 1)
+  if(VELVIS_GZIP)
+    execute_process(COMMAND ${VELVIS_GZIP} -9 -n -c ${source} OUTPUT_FILE ${compressed} RESULT_VARIABLE result)
+  endif()
+  if(result EQUAL 0)
+    install(FILES ${compressed} DESTINATION ${destination})
+  else()
+    install(FILES ${source} DESTINATION ${destination})
+  endif()
+endfunction()
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/docs/velvis.1 ${PROJECT_SOURCE_DIR}/NEWS)
+velvisInstallCompressed(${PROJECT_SOURCE_DIR}/docs/velvis.1 ${CMAKE_INSTALL_MANDIR}/man1)
+velvisDebianChangelog(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_BINARY_DIR}/changelog "${VELVIS_PACKAGE_MAINTAINER}")
+velvisInstallCompressed(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
+# The licences, in Debian's machine-readable form (velvis's own and the font's).
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows this picture by its path relative to the README.
 install(FILES docs/showcase.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
-
-set(VELVIS_PACKAGE_MAINTAINER "velvis maintainers <maintainers@users.noreply.c-seed-87533441.example>"
-    CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velvis)
@@ -39,10 +51,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "velvis maintainers")
 set(CPACK_PACKAGE_CONTACT ${VELVIS_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for Logisim circuit files")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION "velvis lists the circuits of a Logisim circuit file (.circ) or draws one\n"
-    "of them, black on white, on a 640 x 350 screen that the arrow keys scroll.\n"
-    "Every key press reads the file again and redraws it. With --snapshot it\n"
-    "draws without a window and writes the screen as a PNG.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "velvis shows the circuit files of the Logisim digital circuit editor\n"
+    "(.circ): it lists the circuits of a file, or draws one of them on a\n"
+    "16-colour screen in a window that the arrow keys scroll. Each key press\n"
+    "reads the file again, so a circuit saved from the editor shows its new\n"
+    "state. With --snapshot it draws without a window and writes a PNG, for\n"
+    "scripts and documentation.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -50,6 +66,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELVIS_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack calls ldconfig in postinst and postrm for any shared object under
+# /usr/lib, but the window module is private to velvis (no soname, not on the
+# linker's path). Naming maintainer scripts that do not exist turns CPack's
+# own off and adds none, so the package has no maintainer scripts at all.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_BINARY_DIR}/no-maintainer-scripts/postinst ${PROJECT_BINARY_DIR}/no-maintainer-scripts/postrm)
 # dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions;
 # without it, the libraries the program links are named by hand.
 find_program(VELVIS_DPKG_SHLIBDEPS dpkg-shlibdeps)
