@@ -1,4 +1,7 @@
 // The entry points of velvis-window.so, looked up by the program with dlsym.
+#include <SDL.h>
+
+#include <cstdio>
 #include <optional>
 
 #include "platform/sdl_window.h"
@@ -22,5 +25,15 @@ extern "C" Frontend* velvisCreateWindow(KeyScript& script, const char* fileName,
 
 extern "C" void velvisDestroyWindow() { gWindow.reset(); }
 
+// The SDL that the module runs with, which may be newer than the one it was built against.
+extern "C" const char* velvisWindowSystem() {
+  static char text[32];
+  SDL_version linked;
+  SDL_GetVersion(&linked);
+  std::snprintf(text, sizeof text, "SDL %u.%u.%u", linked.major, linked.minor, linked.patch);
+  return text;
+}
+
 // The program calls these through the pointer types it declares.
 static_assert(sizeof(&velvisCreateWindow) == sizeof(CreateWindowFunction));
+static_assert(sizeof(&velvisWindowSystem) == sizeof(WindowSystemFunction));

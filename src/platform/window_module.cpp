@@ -53,3 +53,11 @@ void closeWindow(WindowModule& window) {
   if (window.frontend && window.destroy) window.destroy();
   window.frontend = nullptr;
 }
+
+void describeWindowModule(char* text, std::size_t textSize) {
+  char error[512];
+  void* handle = loadModule(error, sizeof error);
+  auto windowSystem =
+      handle ? reinterpret_cast<WindowSystemFunction>(dlsym(handle, kWindowSystemSymbol)) : nullptr;
+  std::snprintf(text, textSize, "%s", windowSystem ? windowSystem() : "none");
+}

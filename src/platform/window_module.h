@@ -13,8 +13,10 @@
 using CreateWindowFunction = Frontend* (*)(KeyScript& script, const char* fileName, const char* circuitName,
                                           char* error, std::size_t errorSize);
 using DestroyWindowFunction = void (*)();
+using WindowSystemFunction = const char* (*)();  // the window system and its version, "SDL 2.26.5"
 inline constexpr char kCreateWindowSymbol[] = "velvisCreateWindow";
 inline constexpr char kDestroyWindowSymbol[] = "velvisDestroyWindow";
+inline constexpr char kWindowSystemSymbol[] = "velvisWindowSystem";
 inline constexpr char kWindowModuleName[] = "velvis-window.so";
 
 // Ends every message about a window that cannot be opened.
@@ -33,3 +35,7 @@ bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, c
 
 // Ends the window system; the module stays loaded until the program ends.
 void closeWindow(WindowModule& window);
+
+// What --version names as the window: the window system of the module found
+// where openWindow looks ("SDL 2.26.5"), or "none" when it cannot be loaded.
+void describeWindowModule(char* text, std::size_t textSize);

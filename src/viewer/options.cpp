@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "platform/window_module.h"
+
 #include <cstring>
 #include <vector>
 
@@ -141,7 +143,9 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       exitStatus = 0;
       return OptionsOutcome::Exit;
     } else if (code == 'V') {
-      std::fprintf(out, "velvis %s\n", VELVIS_VERSION);
+      char window[64];
+      describeWindowModule(window, sizeof window);
+      std::fprintf(out, "velvis %s (window: %s)\n", VELVIS_VERSION, window);
       exitStatus = 0;
       return OptionsOutcome::Exit;
     } else if (code == ':') {

@@ -39,12 +39,13 @@ inline std::string temporaryPath(const char* role) {
   return pattern;
 }
 
-// Runs VELVIS_BINARY with `arguments` (without the program name) and waits for it.
-inline Outcome runVelvis(const std::vector<std::string>& arguments) {
+// Runs `binary` (VELVIS_BINARY unless told) with `arguments` (without the
+// program name) and waits for it.
+inline Outcome runVelvis(const std::vector<std::string>& arguments, const std::string& binary = VELVIS_BINARY) {
   const std::string outPath = temporaryPath("out");
   const std::string errPath = temporaryPath("err");
   std::vector<char*> argv;
-  std::string program = VELVIS_BINARY;
+  std::string program = binary;
   argv.push_back(program.data());
   std::vector<std::string> copies(arguments);
   for (std::string& argument : copies) argv.push_back(argument.data());

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,8 +71,48 @@ TEST(VelvisProgram, HelpAndVersionExitWithZero) {
 
   process::Outcome version = process::runVelvis({"missing.circ", "--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.out, std::string("velvis ") + VELVIS_VERSION + "\n");
+  EXPECT_EQ(version.out.rfind(std::string("velvis ") + VELVIS_VERSION + " (window: ", 0), 0u) << version.out;
   EXPECT_EQ(version.err, "");
+}
+
+// A --version that names a window the program could not open, or none where
+// the installed layout (bin/ and lib/velvis/) has one.
+TEST(VelvisProgram, VersionNamesTheWindowModuleWhereTheProgramFindsIt) {
+  namespace fs = std::filesystem;
+  const std::string sdl = std::string("velvis ") + VELVIS_VERSION + " \\(window: SDL [0-9]+\\.[0-9]+\\.[0-9]+\\)\n";
+  const std::string none = std::string("velvis ") + VELVIS_VERSION + " \\(window: none\\)\n";
+  const std::string withModule = VELVIS_WINDOW_MODULE[0] != '\0' ? sdl : none;
+  struct Case {
+    const char* layout;
+    const char* modulePlace;  // where a module goes, relative to the program's folder; empty for none
+    bool damaged;             // a module file that is not a shared object
+    std::string expected;     // a regular expression for standard output
+  };
+  const Case kCases[] = {
+      {"beside the program, as in a build", "velvis-window.so", false, withModule},
+      {"installed under ../lib/velvis", "../lib/velvis/velvis-window.so", false, withModule},
+      {"no module anywhere", "", false, none},
+      {"a damaged module", "velvis-window.so", true, none},
+  };
+  fixture::CircuitFile scratch("");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.layout);
+    const fs::path root = fs::path(scratch.folder()) / "tree";
+    fs::create_directories(root / "bin");
+    const fs::path program = root / "bin" / "velvis";
+    fs::copy_file(VELVIS_BINARY, program);
+    if (c.modulePlace[0] != '\0') {
+      const fs::path module = root / "bin" / c.modulePlace;
+      fs::create_directories(module.parent_path());
+      if (c.damaged || VELVIS_WINDOW_MODULE[0] == '\0') std::ofstream(module) << "not ELF";
+      else fs::copy_file(VELVIS_WINDOW_MODULE, module);
+    }
+    process::Outcome version = process::runVelvis({"--version"}, program.string());
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex(c.expected))) << version.out;
+    EXPECT_EQ(version.err, "");
+    fs::remove_all(root);
+  }
 }
 
 // A bad command line that runs anyway, prints to standard output, or hides what was wrong.
