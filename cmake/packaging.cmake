@@ -1,5 +1,5 @@
 # Installation and the Debian package.
-#   cmake --install build [--prefix DIR]    the program, its manual page, the examples
+#   cmake --install build [--prefix DIR]    the program, its manual page, the bash completion, the examples
 #   cd build && cpack -G DEB                velvis_<version>_<arch>.deb
 include(GNUInstallDirs)
 
@@ -40,6 +40,9 @@ velvisInstallCompressed(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
 # The licences, in Debian's machine-readable form (velvis's own and the font's).
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Where bash-completion looks for a command's completion when it is first used.
+install(FILES completion/velvis DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows this picture by its path relative to the README.
 install(FILES docs/showcase.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
@@ -66,17 +69,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELVIS_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# CPack calls ldconfig in postinst and postrm for any shared object under
-# /usr/lib, but the window module is private to velvis (no soname, not on the
-# linker's path). Naming maintainer scripts that do not exist turns CPack's
-# own off and adds none, so the package has no maintainer scripts at all.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_BINARY_DIR}/no-maintainer-scripts/postinst ${PROJECT_BINARY_DIR}/no-maintainer-scripts/postrm)
-# dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions;
-# without it, the libraries the program links are named by hand.
+# dpkg-shlibdeps (from dpkg-dev) works out the libraries and their versions
+# when cpack runs; without it, the libraries the program links are named by hand.
 find_program(VELVIS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELVIS_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_VELVIS_DPKG_SHLIBDEPS ${VELVIS_DPKG_SHLIBDEPS})
+  set(CPACK_VELVIS_BINARY_DIR ${PROJECT_BINARY_DIR})
+  # Where the build puts them (CPack's variables take no generator expressions).
+  set(CPACK_VELVIS_BINARIES ${PROJECT_BINARY_DIR}/velvis)
+  if(TARGET velvis_window)
+    list(APPEND CPACK_VELVIS_BINARIES ${PROJECT_BINARY_DIR}/velvis-window.so)
+  endif()
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_dependencies.cmake)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libpng16-16")
   if(VELVIS_WITH_SDL)

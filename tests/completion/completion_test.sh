@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The bash completion of velvis, in a non-interactive shell: what it offers
+# for each kind of word, the circuit names read by velvis itself.
+#   completion_test.sh VELVIS_BINARY SOURCE_DIR
+set -uo pipefail
+velvis=$1
+script=$2/completion/velvis
+keys_source=$2/src/platform/keys.cpp
+failures=0
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir sub "my dir"
+touch shot.png notes.txt sub/inner.circ
+printf '<circuit name="dashed">\n</circuit>\n' >-odd.circ
+cat >f.circ <<'CIRC'
+<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<project source="2.7.1" version="1.0">
+  <circuit name="main">
+  </circuit>
+  <circuit name="4 Bit Kaydedici">
+  </circuit>
+  <circuit name="Bob's adder">
+  </circuit>
+  <circuit name="say &quot;hi&quot;">
+  </circuit>
+</project>
+CIRC
+# CRLF line ends, and a name that f.circ has too.
+printf '<project>\r\n<circuit name="main">\r\n</circuit>\r\n<circuit name="only new">\r\n</circuit>\r\n' >"my dir/g.circ"
+
+# shellcheck source=/dev/null
+source "$script"
+
+# What the completion offers for the words of a command line, the last one
+# being completed, one candidate per line, sorted.
+offered() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _velvis velvis "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+    ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
+}
+
+# expect "what it shows" "expected lines" words...
+expect() {
+    local what=$1 expected=$2
+    shift 2
+    local got
+    got=$(offered "$@")
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL: $what: for [$*] expected:"
+        printf '%s\n' "$expected" | sed 's/^/    /'
+        echo "  got:"
+        printf '%s\n' "$got" | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+}
+
+nl=$'\n'
+registered=$(complete -p velvis)
+[ "$registered" = "complete -F _velvis velvis" ] ||
+    { echo "FAIL: complete -p velvis says: $registered"; failures=$((failures + 1)); }
+
+# Options, also those of the features to come.
+expect "options beginning --s" "--screen$nl--snapshot" velvis --s
+expect "every option" "$(printf '%s\n' -- --all --diff --help --keys --screen --snapshot --version --watch | LC_ALL=C sort)" velvis --
+# Option values: key names after the last comma, also after --keys=.
+expect "a second key" "right,right" velvis --keys right,ri
+expect "a key after --keys=" "up,down" velvis --keys = up,do
+expect "a key right after --keys=" "end${nl}enter${nl}esc" velvis --keys = e
+expect "the function keys" "$(printf 'f%s\n' 1 10 11 12 | LC_ALL=C sort)" velvis --keys f1
+# Every name of the key table, and no other.
+expect "every key name" "$(grep -o '{"[a-z0-9]*", {' "$keys_source" | cut -d'"' -f2 | LC_ALL=C sort)" velvis --keys ""
+expect "--screen fit" "fit" velvis --screen f
+expect "a file for --snapshot" "shot.png" velvis --snapshot sh
+# The circuit file: .circ files and folders only.
+expect "the first argument" "-odd.circ${nl}f.circ${nl}my dir${nl}sub" velvis ""
+expect "a .circ file in a folder" "sub/inner.circ" velvis sub/
+expect "a file after an option's value" "f.circ" velvis --keys up f
+# The circuit names of that file, as velvis lists them.
+expect "every circuit name" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}say &quot;hi&quot;" "$velvis" f.circ ""
+expect "a name with a quote" "Bob's adder" "$velvis" f.circ Bo
+expect "a name with spaces, its quote open" "4 Bit Kaydedici" "$velvis" f.circ '"4 B'
+expect "a name as the file holds its entities" "say &quot;hi&quot;" "$velvis" f.circ sa
+expect "a quoted file name with CRLF lines" "only new" "$velvis" "'my dir/g.circ'" o
+expect "a file name with a backslash" "main" "$velvis" 'my\ dir/g.circ' m
+expect "names after options and their values" "main" "$velvis" --snapshot x.png --screen=640x350 f.circ m
+expect "names after --" "main" "$velvis" -- f.circ m
+expect "names of a file that looks like an option, after --" "dashed" "$velvis" -- -odd.circ ""
+HOME=$work expect "names of a file under ~/" "main" "$velvis" "~/f.circ" m
+PATH="$(dirname "$velvis"):$PATH" expect "velvis found on PATH" "main" velvis f.circ m
+expect "nothing after the circuit name" "" "$velvis" f.circ main ""
+expect "no names from a missing file" "" "$velvis" nosuch.circ ""
+# --diff: two files, then the names of both, each once.
+expect "the second file of --diff" "-odd.circ${nl}f.circ${nl}my dir${nl}sub" "$velvis" --diff f.circ ""
+expect "a name of both files of --diff, once" "main" "$velvis" --diff f.circ "my\\ dir/g.circ" m
+expect "the names of both files of --diff" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}only new${nl}say &quot;hi&quot;" \
+    "$velvis" --diff f.circ "my\\ dir/g.circ" ""
+
+[ "$failures" -eq 0 ] || { echo "$failures completion cases failed"; exit 1; }
+echo "completion: every case passed"
