@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir sub "my dir"
-touch shot.png notes.txt sub/inner.circ
+touch shot.png notes.txt sub/inner.circ sub/LOUD.CIRC
 printf '<circuit name="dashed">\n</circuit>\n' >-odd.circ
 cat >f.circ <<'CIRC'
 <?xml version="1.0" encoding="UTF-8" standalone="no"?>
@@ -79,7 +79,7 @@ expect "--screen fit" "fit" velvis --screen f
 expect "a file for --snapshot" "shot.png" velvis --snapshot sh
 # The circuit file: .circ files and folders only.
 expect "the first argument" "-odd.circ${nl}f.circ${nl}my dir${nl}sub" velvis ""
-expect "a .circ file in a folder" "sub/inner.circ" velvis sub/
+expect ".circ files in a folder, in any case" "sub/LOUD.CIRC${nl}sub/inner.circ" velvis sub/
 expect "a file after an option's value" "f.circ" velvis --keys up f
 # The circuit names of that file, as velvis lists them.
 expect "every circuit name" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}say &quot;hi&quot;" "$velvis" f.circ ""
@@ -94,6 +94,7 @@ expect "names of a file that looks like an option, after --" "dashed" "$velvis" 
 HOME=$work expect "names of a file under ~/" "main" "$velvis" "~/f.circ" m
 PATH="$(dirname "$velvis"):$PATH" expect "velvis found on PATH" "main" velvis f.circ m
 expect "nothing after the circuit name" "" "$velvis" f.circ main ""
+expect "no name with --all" "" "$velvis" --all --snapshot 'out/%c.png' f.circ ""
 expect "no names from a missing file" "" "$velvis" nosuch.circ ""
 # --diff: two files, then the names of both, each once.
 expect "the second file of --diff" "-odd.circ${nl}f.circ${nl}my dir${nl}sub" "$velvis" --diff f.circ ""
