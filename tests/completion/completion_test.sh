@@ -14,6 +14,7 @@ cd "$work" || exit 1
 mkdir sub "my dir"
 touch shot.png notes.txt sub/inner.circ sub/LOUD.CIRC
 printf '<circuit name="dashed">\n</circuit>\n' >-odd.circ
+printf '<circuit name="Bus:8 wide">\n</circuit>\n<circuit name="x=y">\n</circuit>\n<circuit name="a$b">\n</circuit>\n' >odd.circ
 cat >f.circ <<'CIRC'
 <?xml version="1.0" encoding="UTF-8" standalone="no"?>
 <project source="2.7.1" version="1.0">
@@ -33,27 +34,26 @@ printf '<project>\r\n<circuit name="main">\r\n</circuit>\r\n<circuit name="only 
 # shellcheck source=/dev/null
 source "$script"
 
-# What the completion offers for the words of a command line, the last one
-# being completed, one candidate per line, sorted.
+# What the completion offers at the end of a command line typed as it
+# stands (quotes and all): the text readline would put after what it keeps
+# of the last word, one candidate per line, sorted.
 offered() {
-    COMP_WORDS=("$@")
-    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-    COMP_LINE="$*"
+    COMP_LINE=$1
     COMP_POINT=${#COMP_LINE}
+    COMP_WORDS=()
+    COMP_CWORD=0
     COMPREPLY=()
-    _velvis velvis "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+    _velvis velvis "" "" 2>/dev/null
     ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
 }
 
-# expect "what it shows" "expected lines" words...
+# expect "what it shows" "expected lines" "command line"
 expect() {
-    local what=$1 expected=$2
-    shift 2
     local got
-    got=$(offered "$@")
-    if [ "$got" != "$expected" ]; then
-        echo "FAIL: $what: for [$*] expected:"
-        printf '%s\n' "$expected" | sed 's/^/    /'
+    got=$(offered "$3")
+    if [ "$got" != "$2" ]; then
+        echo "FAIL: $1: for [$3] expected:"
+        printf '%s\n' "$2" | sed 's/^/    /'
         echo "  got:"
         printf '%s\n' "$got" | sed 's/^/    /'
         failures=$((failures + 1))
@@ -66,41 +66,55 @@ registered=$(complete -p velvis)
     { echo "FAIL: complete -p velvis says: $registered"; failures=$((failures + 1)); }
 
 # Options, also those of the features to come.
-expect "options beginning --s" "--screen$nl--snapshot" velvis --s
-expect "every option" "$(printf '%s\n' -- --all --diff --help --keys --screen --snapshot --version --watch | LC_ALL=C sort)" velvis --
-# Option values: key names after the last comma, also after --keys=.
-expect "a second key" "right,right" velvis --keys right,ri
-expect "a key after --keys=" "up,down" velvis --keys = up,do
-expect "a key right after --keys=" "end${nl}enter${nl}esc" velvis --keys = e
-expect "the function keys" "$(printf 'f%s\n' 1 10 11 12 | LC_ALL=C sort)" velvis --keys f1
+expect "options beginning --s" "--screen$nl--snapshot" 'velvis --s'
+expect "every option" "$(printf '%s\n' -- --all --diff --help --keys --screen --snapshot --version --watch | LC_ALL=C sort)" 'velvis --'
+# Option values: key names after the last comma, also after --keys=, where
+# readline keeps the "--keys=".
+expect "a second key" "right,right" 'velvis --keys right,ri'
+expect "a key after --keys=" "up,down" 'velvis --keys=up,do'
+expect "a key right after --keys=" "end${nl}enter${nl}esc" 'velvis --keys=e'
+expect "the function keys" "$(printf 'f%s\n' 1 10 11 12 | LC_ALL=C sort)" 'velvis --keys f1'
 # Every name of the key table, and no other.
-expect "every key name" "$(grep -o '{"[a-z0-9]*", {' "$keys_source" | cut -d'"' -f2 | LC_ALL=C sort)" velvis --keys ""
-expect "--screen fit" "fit" velvis --screen f
-expect "a file for --snapshot" "shot.png" velvis --snapshot sh
+expect "every key name" "$(grep -o '{"[a-z0-9]*", {' "$keys_source" | cut -d'"' -f2 | LC_ALL=C sort)" 'velvis --keys '
+expect "--screen fit" "fit" 'velvis --screen f'
+expect "--screen=fit" "fit" 'velvis --screen=f'
+expect "a file for --snapshot" "shot.png" 'velvis --snapshot sh'
+expect "a file for --snapshot=" "shot.png" 'velvis --snapshot=sh'
 # The circuit file: .circ files and folders only.
-expect "the first argument" "-odd.circ${nl}f.circ${nl}my dir${nl}sub" velvis ""
-expect ".circ files in a folder, in any case" "sub/LOUD.CIRC${nl}sub/inner.circ" velvis sub/
-expect "a file after an option's value" "f.circ" velvis --keys up f
+expect "the first argument" "-odd.circ${nl}f.circ${nl}my dir${nl}odd.circ${nl}sub" 'velvis '
+expect ".circ files in a folder, in any case" "sub/LOUD.CIRC${nl}sub/inner.circ" 'velvis sub/'
+expect "a file after an option's value" "f.circ" 'velvis --keys up f'
+expect "a file name with a space, escaped" "my dir/g.circ" 'velvis my\ dir/'
+expect "a file name in an open quote" "my dir/g.circ" 'velvis "my dir/'
 # The circuit names of that file, as velvis lists them.
-expect "every circuit name" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}say &quot;hi&quot;" "$velvis" f.circ ""
-expect "a name with a quote" "Bob's adder" "$velvis" f.circ Bo
-expect "a name with spaces, its quote open" "4 Bit Kaydedici" "$velvis" f.circ '"4 B'
-expect "a name as the file holds its entities" "say &quot;hi&quot;" "$velvis" f.circ sa
-expect "a quoted file name with CRLF lines" "only new" "$velvis" "'my dir/g.circ'" o
-expect "a file name with a backslash" "main" "$velvis" 'my\ dir/g.circ' m
-expect "names after options and their values" "main" "$velvis" --snapshot x.png --screen=640x350 f.circ m
-expect "names after --" "main" "$velvis" -- f.circ m
-expect "names of a file that looks like an option, after --" "dashed" "$velvis" -- -odd.circ ""
-HOME=$work expect "names of a file under ~/" "main" "$velvis" "~/f.circ" m
-PATH="$(dirname "$velvis"):$PATH" expect "velvis found on PATH" "main" velvis f.circ m
-expect "nothing after the circuit name" "" "$velvis" f.circ main ""
-expect "no name with --all" "" "$velvis" --all --snapshot 'out/%c.png' f.circ ""
-expect "no names from a missing file" "" "$velvis" nosuch.circ ""
+expect "every circuit name" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}say &quot;hi&quot;" "$velvis f.circ "
+expect "a name with a quote" "Bob's adder" "$velvis f.circ Bo"
+expect "a name with spaces, its quote open" "4 Bit Kaydedici" "$velvis f.circ \"4 B"
+expect "a name with spaces, escaped" "4 Bit Kaydedici" "$velvis f.circ 4\\ Bit"
+expect "a name as the file holds its entities" "say &quot;hi&quot;" "$velvis f.circ sa"
+expect "a quoted file name with CRLF lines" "only new" "$velvis 'my dir/g.circ' o"
+expect "a file name with a backslash" "main" "$velvis my\\ dir/g.circ m"
+expect "names after options and their values" "main" "$velvis --snapshot x.png --screen=640x350 f.circ m"
+expect "names after --" "main" "$velvis -- f.circ m"
+expect "names of a file that looks like an option, after --" "dashed" "$velvis -- -odd.circ "
+HOME=$work expect "names of a file under ~/" "main" "$velvis ~/f.circ m"
+PATH="$(dirname "$velvis"):$PATH" expect "velvis found on PATH" "main" 'velvis f.circ m'
+# Characters of COMP_WORDBREAKS typed as they stand: readline keeps what comes
+# before the last of them, so only the rest is offered.
+expect "a name after its colon" "8 wide" "$velvis odd.circ Bus:"
+expect "a name after its equals sign" "y" "$velvis odd.circ x="
+expect "a whole name with a colon" "Bus:8 wide" "$velvis odd.circ Bu"
+# Readline would leave a $ unquoted: quoted here.
+expect "a name with a dollar sign" 'a\$b' "$velvis odd.circ a"
+expect "a name with a dollar sign in single quotes" 'a$b' "$velvis odd.circ 'a"
+expect "nothing after the circuit name" "" "$velvis f.circ main "
+expect "no name with --all" "" "$velvis --all --snapshot 'out/%c.png' f.circ "
+expect "no names from a missing file" "" "$velvis nosuch.circ "
 # --diff: two files, then the names of both, each once.
-expect "the second file of --diff" "-odd.circ${nl}f.circ${nl}my dir${nl}sub" "$velvis" --diff f.circ ""
-expect "a name of both files of --diff, once" "main" "$velvis" --diff f.circ "my\\ dir/g.circ" m
+expect "the second file of --diff" "-odd.circ${nl}f.circ${nl}my dir${nl}odd.circ${nl}sub" "$velvis --diff f.circ "
+expect "a name of both files of --diff, once" "main" "$velvis --diff f.circ my\\ dir/g.circ m"
 expect "the names of both files of --diff" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}only new${nl}say &quot;hi&quot;" \
-    "$velvis" --diff f.circ "my\\ dir/g.circ" ""
+    "$velvis --diff f.circ my\\ dir/g.circ "
 
 [ "$failures" -eq 0 ] || { echo "$failures completion cases failed"; exit 1; }
 echo "completion: every case passed"
