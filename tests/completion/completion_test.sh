@@ -116,5 +116,32 @@ expect "a name of both files of --diff, once" "main" "$velvis --diff f.circ my\\
 expect "the names of both files of --diff" "4 Bit Kaydedici${nl}Bob's adder${nl}main${nl}only new${nl}say &quot;hi&quot;" \
     "$velvis --diff f.circ my\\ dir/g.circ "
 
+# The same through readline itself: an interactive bash in a terminal of
+# `script` (util-linux), Tab pressed where the line has \t, then the words
+# that the shell would run, printed. This shows readline's own quoting.
+typedInBash() {
+    printf 'source %q\n%s\001printf "[%%s]" \nexit\n' "$script" "$1" |
+        env TERM=dumb INPUTRC=/dev/null HOME="$work" PATH="$(dirname "$velvis"):$PATH" \
+            timeout 20 script -qc "bash --norc --noprofile -i" /dev/null 2>&1 |
+        tr -d '\r' | grep -ao '\[velvis\]\(\[[^]]*\]\)*' | tail -n 1
+}
+expectInBash() {
+    local got
+    got=$(typedInBash "$2")
+    [ "$got" = "$3" ] || { echo "FAIL: $1 in bash: typed [$2], the shell got $got, not $3"; failures=$((failures + 1)); }
+}
+if command -v script >/dev/null; then
+    expectInBash "a name with a quote" $'velvis f.circ Bo\t' "[velvis][f.circ][Bob's adder]"
+    expectInBash "a name with a quote, in an open quote" $'velvis f.circ \'Bo\t' "[velvis][f.circ][Bob's adder]"
+    expectInBash "a name with spaces, in an open quote" $'velvis f.circ "4 B\t' "[velvis][f.circ][4 Bit Kaydedici]"
+    expectInBash "a name with its entities" $'velvis f.circ sa\t' "[velvis][f.circ][say &quot;hi&quot;]"
+    expectInBash "a name after its colon" $'velvis odd.circ Bus:\t' "[velvis][odd.circ][Bus:8 wide]"
+    expectInBash "a name with a dollar sign" $'velvis odd.circ a\t' "[velvis][odd.circ][a\$b]"
+    expectInBash "a folder, then a file in it" $'velvis my\tg\t' "[velvis][my dir/g.circ]"
+    expectInBash "a second key after --keys=" $'velvis --keys=right,ri\t' "[velvis][--keys=right,right]"
+else
+    echo "script (util-linux) is missing: completion through readline is not checked"
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures completion cases failed"; exit 1; }
 echo "completion: every case passed"
