@@ -34,6 +34,8 @@ int runHeadless(Options& options) {
   HeadlessFrontend frontend(options.keys);
   gState.frontend = &frontend;
   const int result = runViewer(gState, options.positionalCount, options.positional);
+  // The short usage stays on the console as it always was; the hint is a message.
+  if (options.positionalCount < 1) std::fputs("Try 'velvis --help'.\n", stderr);
   if (options.snapshotPath && gState.graphicsReady) {
     // Checked again: the file may have been replaced while the run read it.
     if (!snapshotIsSafe(options)) return refuseSnapshot(options);

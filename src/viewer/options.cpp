@@ -58,6 +58,13 @@ OptionsOutcome fail(int& exitStatus, std::FILE* err, const char* message, const 
   return OptionsOutcome::Exit;
 }
 
+OptionsOutcome refuseValue(int& exitStatus, std::FILE* err, const char* option, const char* value, const char* problem) {
+  std::fprintf(err, "velvis: invalid --%s value '%s': %s\n", option, value, problem);
+  std::fputs("Try 'velvis --help'.\n", err);
+  exitStatus = 2;
+  return OptionsOutcome::Exit;
+}
+
 const char* longNameOf(int code) {
   for (const option& known : kLongOptions) {
     if (known.val == code && known.name) return known.name;
@@ -66,8 +73,19 @@ const char* longNameOf(int code) {
 }
 
 void addPositional(Options& options, const char* argument) {
-  if (options.positionalCount < 2) options.positional[options.positionalCount] = argument;
+  if (options.positionalCount < 2) {
+    options.positional[options.positionalCount] = argument;
+  } else {
+    options.extraArguments.push_back(argument);
+  }
   ++options.positionalCount;
+}
+
+// `velvis f.circ 4 Bit Register` looks for a circuit named "4": say why the rest is ignored.
+void warnOfExtraArguments(const Options& options, std::FILE* err) {
+  for (const char* extra : options.extraArguments) {
+    std::fprintf(err, "velvis: ignoring extra argument '%s'; quote a circuit name that has spaces\n", extra);
+  }
 }
 
 // Digits only, at most 9 of them: no sign, no blanks.
@@ -84,6 +102,8 @@ bool readSide(const char*& p, long long& side) {
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
   if (code == kSnapshotOption) {
+    // Refused now rather than after the whole run, when the picture has nowhere to go.
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
     options.snapshotPath = value;
   } else if (code == kKeysOption) {
     const char* bad = nullptr;
@@ -94,10 +114,7 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
   } else {
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
-      std::fprintf(err, "velvis: invalid --screen value '%s': %s\n", value, problem);
-      std::fputs("Try 'velvis --help'.\n", err);
-      exitStatus = 2;
-      return OptionsOutcome::Exit;
+      return refuseValue(exitStatus, err, "screen", value, problem);
     }
   }
   return OptionsOutcome::Run;
@@ -158,5 +175,6 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
     }
   }
   for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
+  warnOfExtraArguments(options, err);
   return OptionsOutcome::Run;
 }

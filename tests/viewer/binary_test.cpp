@@ -41,9 +41,10 @@ TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
     std::vector<std::string> arguments;
     int exitStatus;
     std::string out;
+    std::string err = "";
   };
   const Case kCases[] = {
-      {{}, 255, "\nUsage:\n\tvelvis filename.circ [circuit]\n\n"},
+      {{}, 255, "\nUsage:\n\tvelvis filename.circ [circuit]\n\n", "Try 'velvis --help'.\n"},
       {{missing}, 254, "Load \"" + missing + "\"\n"},
       {{file.folder()}, 254, "Load \"" + file.folder() + "\"\n"},
       {{file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n"},
@@ -54,7 +55,7 @@ TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
     process::Outcome outcome = process::runVelvis(c.arguments);
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, c.err);
   }
 }
 
@@ -85,6 +86,8 @@ TEST(VelvisProgram, BadOptionsExitWithTwoAndSayWhy) {
       {{"--keys", "right,bogus,left", file.path(), "main"}, "bogus"},
       {{"--keys", "right,,left", file.path(), "main"}, "''"},
       {{"--keys"}, "--keys"},
+      {{"--snapshot", "", file.path(), "main"}, "invalid --snapshot value '': the file name is empty"},
+      {{"--snapshot=", file.path(), "main"}, "invalid --snapshot value ''"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(joined(c.arguments));
@@ -207,6 +210,26 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
     }
   }
   std::remove(png.c_str());
+}
+
+// Words after the circuit name dropped without a word: an unquoted name with
+// spaces drew another circuit, or nothing, and the user was not told why.
+TEST(VelvisProgram, ExtraArgumentsAreNamedAndIgnored) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/shot.png";
+  process::Outcome outcome = process::runVelvis({"--snapshot", png, file.path(), "main", "Bit", "--", "two words"});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.out, "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+  EXPECT_EQ(outcome.err,
+            "velvis: ignoring extra argument 'Bit'; quote a circuit name that has spaces\n"
+            "velvis: ignoring extra argument 'two words'; quote a circuit name that has spaces\n");
+  EXPECT_TRUE(isScreenPng(png));
+  std::remove(png.c_str());
+
+  process::Outcome listing = process::runVelvis({file.path(), "", "x"});
+  EXPECT_EQ(listing.exitStatus, 0);
+  EXPECT_EQ(listing.out, "Load \"" + file.path() + "\"\n  <circuit name=\"main\">\n<circuit name=\"other\">\n");
+  EXPECT_EQ(listing.err, "velvis: ignoring extra argument 'x'; quote a circuit name that has spaces\n");
 }
 
 // A snapshot that cannot be written reported as success, or without the file's name.
