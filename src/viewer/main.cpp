@@ -2,6 +2,7 @@
 
 #include "graphics/surface.h"
 #include "platform/headless_frontend.h"
+#include "platform/output_file.h"
 #include "platform/window_module.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
@@ -77,5 +78,7 @@ int main(int argc, char** argv) {
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
+  // A picture streamed to standard output keeps it to itself: the console moves aside.
+  if (options.snapshotPath && namesStandardOutput(options.snapshotPath)) gState.console = stderr;
   return needsWindow(options) ? runInWindow(options) : runHeadless(options);
 }
