@@ -31,12 +31,13 @@ const char kHelpText[] =
     "  --                   end of options\n"
     "\n"
     "Exit status:\n"
-    "  0    done, also when the circuit is not in the file\n"
+    "  0    done; with a window also when the circuit is not in the file\n"
     "  255  no file name\n"
     "  254  the file cannot be opened or read\n"
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, or a snapshot path that is the circuit file\n"
-    "  1    the snapshot could not be written, or the screen could not be made\n";
+    "  1    no snapshot written (its circuit is not in the file, or the write\n"
+    "       failed), the screen could not be made, or standard output failed\n";
 
 namespace {
 

@@ -32,7 +32,8 @@ bool isScreenPng(const std::string& path) {
   return bytes.compare(0, header.size(), header) == 0;
 }
 
-// Results turned into wrong exit statuses, or console text on the wrong stream.
+// Results turned into wrong exit statuses, or console text on the wrong stream;
+// a snapshot of a circuit not in the file reported as success.
 TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
   fixture::CircuitFile file(kCircuitFile);
   const std::string load = "Load \"" + file.path() + "\"\n";
@@ -48,7 +49,8 @@ TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
       {{missing}, 254, "Load \"" + missing + "\"\n"},
       {{file.folder()}, 254, "Load \"" + file.folder() + "\"\n"},
       {{file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n"},
-      {{"--snapshot", file.folder() + "/shot.png", file.path(), "nosuch"}, 0, load},
+      {{"--snapshot", file.folder() + "/shot.png", file.path(), "nosuch"}, 1, load,
+       "velvis: no circuit 'nosuch' in '" + file.path() + "'; nothing written\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.out);
@@ -194,7 +196,7 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
       {{file.path(), "main"}, 0, true},
       {{file.path()}, 0, false},
       {{file.path(), ""}, 0, false},
-      {{file.path(), "nosuch"}, 0, false},
+      {{file.path(), "nosuch"}, 1, false},  // a script must not take nothing for a picture
       {{file.folder() + "/missing.circ", "main"}, 254, false},
   };
   for (const Case& c : kCases) {
@@ -230,6 +232,35 @@ TEST(VelvisProgram, ExtraArgumentsAreNamedAndIgnored) {
   EXPECT_EQ(listing.exitStatus, 0);
   EXPECT_EQ(listing.out, "Load \"" + file.path() + "\"\n  <circuit name=\"main\">\n<circuit name=\"other\">\n");
   EXPECT_EQ(listing.err, "velvis: ignoring extra argument 'x'; quote a circuit name that has spaces\n");
+}
+
+// A listing or a help text lost on a full disk reported as success: the
+// console's writes were never checked.
+TEST(VelvisProgram, ConsoleThatCannotBeWrittenFailsTheRun) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/shot.png";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+  };
+  const Case kCases[] = {
+      {{file.path()}, 1},
+      {{"--help"}, 1},
+      {{"--version"}, 1},
+      {{"--snapshot", png, file.path(), "main"}, 1},
+      {{file.folder() + "/missing.circ"}, 254},  // the earlier failure keeps its status
+      {{}, 255},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(joined(c.arguments));
+    process::Outcome outcome = process::runVelvis(c.arguments, "/dev/full");
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_NE(outcome.err.find("velvis: cannot write to standard output"), std::string::npos) << outcome.err;
+  }
+  // The picture takes standard output and the console goes to standard error.
+  process::Outcome streamed = process::runVelvis({"--snapshot", "-", file.path(), "main"}, "/dev/full");
+  EXPECT_EQ(streamed.exitStatus, 1);
+  EXPECT_NE(streamed.err.find("velvis: cannot write -: No space left on device"), std::string::npos) << streamed.err;
 }
 
 // A snapshot that cannot be written reported as success, or without the file's name.
