@@ -148,6 +148,16 @@ const Case kCases[] = {
        return t.folder / "link.png";
      },
      Arrival::InFile, "other/real.png", 0644},
+    {"a chain of links through two folders",
+     [](TargetFolder& t) {
+       mkdir((t.folder / "other").c_str(), 0777);
+       chmod((t.folder / "other").c_str(), 0777);
+       t.olderFile("other/real.png", 0644);
+       symlink("real.png", (t.folder / "other/hop.png").c_str());  // relative to other/, not to the first link
+       symlink("other/hop.png", (t.folder / "link.png").c_str());
+       return t.folder / "link.png";
+     },
+     Arrival::InFile, "other/real.png", 0644},
     {"a link to a missing file",
      [](TargetFolder& t) {
        symlink("made.png", (t.folder / "link.png").c_str());
