@@ -25,8 +25,9 @@ struct OutputFile {
   char temporaryPath[PATH_MAX] = {};
 };
 
-// Whether `path` is "-" or another name of the file, pipe or terminal that
-// standard output is open on, so that the output would share it with the console.
+// Whether `path` is "-" or another name of the pipe, socket or file that
+// standard output is open on, so that the output would share it with the
+// console. A device (a terminal, /dev/null) is not: it is opened by its name.
 bool namesStandardOutput(const char* path);
 
 // Opens `path` for writing into `file.fd`: a temporary file beside the regular
