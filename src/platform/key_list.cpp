@@ -1,13 +1,16 @@
 #include "platform/keys.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 // Apart from the table, so that the window links the keys without the parser.
 namespace {
 
+// Names in any case ("Up", "PGDN"); a single character as it is, since 'a' and 'A' are two keys.
 bool findKey(const char* entry, std::size_t length, ViewerKey& key) {
   for (const KeyRow& row : kKeyTable) {
-    if (std::strlen(row.name) == length && std::strncmp(row.name, entry, length) == 0) {
+    if (std::strlen(row.name) == length && strncasecmp(row.name, entry, length) == 0) {
       key = row.key;
       return true;
     }
@@ -18,6 +21,14 @@ bool findKey(const char* entry, std::size_t length, ViewerKey& key) {
     return true;
   }
   return false;
+}
+
+// "right, down": the blanks after a comma are dropped, unless the entry is
+// nothing but blanks, where a single one is the space bar as in "a, ,b".
+const char* skipBlanksAfterComma(const char* entry) {
+  const char* p = entry;
+  while (*p == ' ') ++p;
+  return *p == ',' || *p == '\0' ? entry : p;
 }
 
 }  // namespace
@@ -34,6 +45,6 @@ bool parseKeyList(const char* list, KeyScript& script, const char*& badEntry, st
     }
     pushKey(script, key);
     if (entry[length] == '\0') return true;
-    entry += length + 1;
+    entry = skipBlanksAfterComma(entry + length + 1);
   }
 }

@@ -4,50 +4,163 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kMostLinksFollowed = 40;  // as the kernel allows before ELOOP
+constexpr char kTemporaryName[] = ".velvis-XXXXXX";
 
 void describe(char* error, std::size_t errorSize, const char* what, const char* path, int reason) {
   if (error != nullptr && errorSize > 0) std::snprintf(error, errorSize, "%s %s: %s", what, path, std::strerror(reason));
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// 1 or 2 when `path` names the pipe, socket or file that descriptor is open
+// on ("-" is standard output), else -1. Through /dev/stdout and the like, a
+// pipe or a socket is reached only by the descriptor: it has no name to open
+// again. A device is opened by its name: many streams share one.
+int standardStreamNamed(const char* path) {
+  if (std::strcmp(path, "-") == 0) return 1;
+  struct stat named = {};
+  if (stat(path, &named) != 0 || S_ISCHR(named.st_mode) || S_ISBLK(named.st_mode)) return -1;
+  for (int fd : {1, 2}) {
+    struct stat open = {};
+    if (fstat(fd, &open) == 0 && sameFile(open, named)) return fd;
+  }
+  return -1;
+}
+
+int connectedSocket(const char* path) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::strcpy(address.sun_path, path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  const int reason = errno;
+  close(fd);
+  errno = reason;
+  return -1;
+}
+
+// A device, FIFO or socket, or a standard stream, opened to be written through.
+// 0 when `path` names none of them (it is missing or a regular file), else the errno.
+int openStream(OutputFile& file, const char* path) {
+  const int standard = standardStreamNamed(path);
+  struct stat info = {};
+  if (standard < 0 && stat(path, &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (standard < 0 && S_ISREG(info.st_mode)) return 0;
+  if (standard < 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  if (standard >= 0) {
+    file.fd = fcntl(standard, F_DUPFD_CLOEXEC, 3);
+  } else if (S_ISSOCK(info.st_mode)) {
+    file.fd = connectedSocket(path);
+  } else {
+    file.fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  }
+  if (file.fd < 0) return errno;
+  file.target = OutputTarget::Stream;
+  return 0;
+}
+
+// Puts into `resolved` the path that `path`'s symbolic links lead to, a relative
+// link read from the link's own folder, and its lstat into `info`. 0, ENOENT
+// when the file at the end is missing, or another errno.
+int followLinks(const char* path, char (&resolved)[PATH_MAX], struct stat& info) {
+  if (std::snprintf(resolved, sizeof resolved, "%s", path) >= static_cast<int>(sizeof resolved)) return ENAMETOOLONG;
+  for (int hop = 0; hop <= kMostLinksFollowed; ++hop) {
+    if (lstat(resolved, &info) != 0) return errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(resolved, target, sizeof target - 1);
+    if (length < 0) return errno;
+    target[length] = '\0';
+    const char* slash = std::strrchr(resolved, '/');
+    const int folderLength = target[0] == '/' || slash == nullptr ? 0 : static_cast<int>(slash - resolved) + 1;
+    char next[PATH_MAX];
+    if (std::snprintf(next, sizeof next, "%.*s%s", folderLength, resolved, target) >= static_cast<int>(sizeof next)) {
+      return ENAMETOOLONG;
+    }
+    std::memcpy(resolved, next, sizeof next);
+  }
+  return ELOOP;
+}
+
+mode_t umaskMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// A short name in the folder of `file.finalPath`, so that the rename stays in
+// one file system and any name the folder takes can be replaced.
+int createTemporary(OutputFile& file) {
+  const char* slash = std::strrchr(file.finalPath, '/');
+  const int folderLength = slash == nullptr ? 0 : static_cast<int>(slash - file.finalPath) + 1;
+  const int length = std::snprintf(file.temporaryPath, sizeof file.temporaryPath, "%.*s%s", folderLength,
+                                   file.finalPath, kTemporaryName);
+  if (length >= static_cast<int>(sizeof file.temporaryPath)) return ENAMETOOLONG;
+  file.fd = mkostemp(file.temporaryPath, O_CLOEXEC);
+  if (file.fd < 0) {
+    file.temporaryPath[0] = '\0';
+    return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
+bool namesStandardOutput(const char* path) { return path != nullptr && standardStreamNamed(path) == 1; }
+
 bool openOutputFile(OutputFile& file, const char* path, char* error, std::size_t errorSize) {
+  file = OutputFile{};
   file.path = path;
-  file.fd = -1;
   if (path == nullptr || *path == '\0') {
     describe(error, errorSize, "cannot write", "\"\"", EINVAL);
     return false;
   }
-  const int length = std::snprintf(file.temporaryPath, sizeof file.temporaryPath, "%s.tmp.XXXXXX", path);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof file.temporaryPath) {
-    describe(error, errorSize, "cannot write", path, ENAMETOOLONG);
-    return false;
+  int reason = openStream(file, path);
+  if (reason == 0 && file.target == OutputTarget::Stream) return true;
+  struct stat info = {};
+  if (reason == 0) reason = followLinks(path, file.finalPath, info);
+  if (reason == 0 || reason == ENOENT) {
+    // A replaced picture keeps its mode; a new one gets what the umask leaves.
+    file.mode = reason == 0 ? info.st_mode & 07777 : umaskMode();
+    reason = createTemporary(file);
+    if (reason != 0) {
+      describe(error, errorSize, "cannot create", path, reason);
+      return false;
+    }
+    return true;
   }
-  file.fd = mkstemp(file.temporaryPath);
-  if (file.fd < 0) {
-    describe(error, errorSize, "cannot create", path, errno);
-    return false;
-  }
-  return true;
+  describe(error, errorSize, "cannot write", path, reason);
+  return false;
 }
 
 bool commitOutputFile(OutputFile& file, char* error, std::size_t errorSize) {
-  // Durable and readable before it takes the name.
+  const bool isFile = file.target == OutputTarget::File;
+  // Durable and with its mode before it takes the name.
   int reason = 0;
-  if (fchmod(file.fd, 0644) != 0 || fsync(file.fd) != 0) reason = errno;
+  if (isFile && (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0)) reason = errno;
   if (close(file.fd) != 0 && reason == 0) reason = errno;
   file.fd = -1;
   if (reason != 0) {
-    unlink(file.temporaryPath);
+    if (isFile) unlink(file.temporaryPath);
     describe(error, errorSize, "cannot write", file.path, reason);
     return false;
   }
-  if (std::rename(file.temporaryPath, file.path) != 0) {
+  if (isFile && std::rename(file.temporaryPath, file.finalPath) != 0) {
     reason = errno;
     unlink(file.temporaryPath);
     describe(error, errorSize, "cannot replace", file.path, reason);
@@ -59,5 +172,5 @@ bool commitOutputFile(OutputFile& file, char* error, std::size_t errorSize) {
 void abandonOutputFile(OutputFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
-  unlink(file.temporaryPath);
+  if (file.target == OutputTarget::File && file.temporaryPath[0] != '\0') unlink(file.temporaryPath);
 }

@@ -20,11 +20,12 @@ const char kHelpText[] =
     "\n"
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
-    "                       when the run ends\n"
+    "                       when the run ends (- for standard output)\n"
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
-    "                       end, pgup, pgdn, ins, del, or one printable character;\n"
-    "                       without a window, Esc follows the last one\n"
+    "                       end, pgup, pgdn, ins, del (in any case), or one\n"
+    "                       printable character; without a window, Esc follows\n"
+    "                       the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
     "  -h, --help           show this text\n"
@@ -32,12 +33,13 @@ const char kHelpText[] =
     "  --                   end of options\n"
     "\n"
     "Exit status:\n"
-    "  0    done, also when the circuit is not in the file\n"
+    "  0    done; with a window also when the circuit is not in the file\n"
     "  255  no file name\n"
     "  254  the file cannot be opened or read\n"
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, or a snapshot path that is the circuit file\n"
-    "  1    the snapshot could not be written, or the screen could not be made\n";
+    "  1    no snapshot written (its circuit is not in the file, or the write\n"
+    "       failed), the screen could not be made, or standard output failed\n";
 
 namespace {
 
@@ -59,6 +61,13 @@ OptionsOutcome fail(int& exitStatus, std::FILE* err, const char* message, const 
   return OptionsOutcome::Exit;
 }
 
+OptionsOutcome refuseValue(int& exitStatus, std::FILE* err, const char* option, const char* value, const char* problem) {
+  std::fprintf(err, "velvis: invalid --%s value '%s': %s\n", option, value, problem);
+  std::fputs("Try 'velvis --help'.\n", err);
+  exitStatus = 2;
+  return OptionsOutcome::Exit;
+}
+
 const char* longNameOf(int code) {
   for (const option& known : kLongOptions) {
     if (known.val == code && known.name) return known.name;
@@ -67,8 +76,19 @@ const char* longNameOf(int code) {
 }
 
 void addPositional(Options& options, const char* argument) {
-  if (options.positionalCount < 2) options.positional[options.positionalCount] = argument;
+  if (options.positionalCount < 2) {
+    options.positional[options.positionalCount] = argument;
+  } else {
+    options.extraArguments.push_back(argument);
+  }
   ++options.positionalCount;
+}
+
+// `velvis f.circ 4 Bit Register` looks for a circuit named "4": say why the rest is ignored.
+void warnOfExtraArguments(const Options& options, std::FILE* err) {
+  for (const char* extra : options.extraArguments) {
+    std::fprintf(err, "velvis: ignoring extra argument '%s'; quote a circuit name that has spaces\n", extra);
+  }
 }
 
 // Digits only, at most 9 of them: no sign, no blanks.
@@ -85,6 +105,8 @@ bool readSide(const char*& p, long long& side) {
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
   if (code == kSnapshotOption) {
+    // Refused now rather than after the whole run, when the picture has nowhere to go.
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
     options.snapshotPath = value;
   } else if (code == kKeysOption) {
     const char* bad = nullptr;
@@ -95,10 +117,7 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
   } else {
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
-      std::fprintf(err, "velvis: invalid --screen value '%s': %s\n", value, problem);
-      std::fputs("Try 'velvis --help'.\n", err);
-      exitStatus = 2;
-      return OptionsOutcome::Exit;
+      return refuseValue(exitStatus, err, "screen", value, problem);
     }
   }
   return OptionsOutcome::Run;
@@ -161,5 +180,6 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
     }
   }
   for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
+  warnOfExtraArguments(options, err);
   return OptionsOutcome::Run;
 }

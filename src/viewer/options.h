@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "graphics/surface.h"
 #include "platform/keys.h"
@@ -12,13 +13,15 @@ struct Options {
   ScreenSize screenSize = {};
   const char* positional[2] = {nullptr, nullptr};
   int positionalCount = 0;  // only the first two are kept; the rest are ignored
+  std::vector<const char*> extraArguments;  // the ignored ones, for the warning
 };
 
 enum class OptionsOutcome { Run, Exit };
 
 // Parses the options, GNU style: before or after the positional arguments,
 // `--name VALUE` or `--name=VALUE`, "--" ends them. On Exit, `exitStatus`
-// is 0 (--help, --version) or 2 (a bad option or value).
+// is 0 (--help, --version) or 2 (a bad option or value). On Run, arguments
+// after the circuit name have been warned of on `err`.
 OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options, int& exitStatus,
                             std::FILE* out, std::FILE* err);
 

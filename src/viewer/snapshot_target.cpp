@@ -1,6 +1,7 @@
 #include "viewer/snapshot_target.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -12,7 +13,9 @@ bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPa
   // device and inode name the file, whatever path reaches it.
   struct stat circuit = {};
   struct stat target = {};
-  if (stat(circuitPath, &circuit) != 0 || stat(snapshotPath, &target) != 0) return false;
+  const bool isStandardOutput = std::strcmp(snapshotPath, "-") == 0;
+  if (stat(circuitPath, &circuit) != 0) return false;
+  if ((isStandardOutput ? fstat(1, &target) : stat(snapshotPath, &target)) != 0) return false;
   return circuit.st_dev == target.st_dev && circuit.st_ino == target.st_ino;
 }
 

@@ -101,3 +101,8 @@ int endRun(ViewerState& state, int result) {
   std::fflush(state.console);
   return result;
 }
+
+CircuitFate circuitFate(const ViewerState& state) {
+  if (state.requestedCircuit[0] == '\0' || state.inCircuit) return CircuitFate::Shown;
+  return state.graphicsReady ? CircuitFate::NoLongerInFile : CircuitFate::NotInFile;
+}

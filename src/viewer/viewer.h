@@ -25,3 +25,8 @@ KeyOutcome awaitKey(ViewerState& state);
 
 // Tells the frontend that the run is over and hands back the result.
 int endRun(ViewerState& state, int result);
+
+// How the selected circuit stood when a run ended with 0: shown until Esc,
+// never found, or gone from the file at a later pass. A listing counts as shown.
+enum class CircuitFate { Shown, NotInFile, NoLongerInFile };
+CircuitFate circuitFate(const ViewerState& state);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -34,6 +35,8 @@ struct ChildSetup {
   std::string workingFolder;            // empty: the test's own
   rlim_t fileSizeLimit = RLIM_INFINITY;  // bytes; writes past it fail
   bool unprivileged = false;            // drop root before the program starts
+  std::string standardOutput;           // empty: captured; else the file (a FIFO, /dev/full) it goes to
+  std::function<void()> whileRunning;   // done by the test after the start, before the wait
 };
 
 struct ChildOutcome {
@@ -96,6 +99,8 @@ namespace detail {
 
 // In the child between fork and exec: only calls that are safe there.
 [[noreturn]] inline void startChild(const ChildSetup& setup, char* const* argv, int outFd, int errFd) {
+  if (!setup.standardOutput.empty()) outFd = open(setup.standardOutput.c_str(), O_WRONLY);
+  if (outFd < 0) _exit(126);
   dup2(outFd, 1);
   dup2(errFd, 2);
   int in = open("/dev/null", O_RDONLY);
@@ -120,7 +125,8 @@ inline int temporaryFile(std::string& path) {
 
 }  // namespace detail
 
-// Runs the program with `arguments` (without its own name) and waits for it.
+// Runs the program with `arguments` (without its own name) and waits for it;
+// `out` stays empty when standard output goes to `setup.standardOutput`.
 inline ChildOutcome runChild(const std::vector<std::string>& arguments, const ChildSetup& setup = {}) {
   std::vector<std::string> words;
   words.push_back(setup.program);
@@ -137,6 +143,7 @@ inline ChildOutcome runChild(const std::vector<std::string>& arguments, const Ch
   if (child == 0) detail::startChild(setup, argv.data(), outFd, errFd);
   close(outFd);
   close(errFd);
+  if (child > 0 && setup.whileRunning) setup.whileRunning();
   if (child > 0) {
     int status = 0;
     rusage usage = {};

@@ -100,7 +100,9 @@ TEST(SnapshotTarget, FailedWriteLeavesNothingBehind) {
   const Case kCases[] = {
       {"the target is a folder", here.folder / "shots"},
       {"the target's folder is missing", here.folder / "missing/shot.png"},
+      {"the target is a loop of links", here.folder / "loop.png"},
   };
+  symlink("loop.png", (here.folder / "loop.png").c_str());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const auto before = hostile::folderEntries(here.folder.path());

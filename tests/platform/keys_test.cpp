@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/keys.h"
 
@@ -47,6 +49,59 @@ TEST(KeyTable, OnlyTheArrowsScroll) {
     }
   }
   EXPECT_EQ(extendedKeyRow(0x91), nullptr);
+}
+
+std::vector<std::uint8_t> codesOf(const char* list) {
+  KeyScript script;
+  const char* bad = nullptr;
+  std::size_t badLength = 0;
+  EXPECT_TRUE(parseKeyList(list, script, bad, badLength)) << list;
+  return script.codes;
+}
+
+// `--keys Up` and `--keys "right, right"` were refused; a letter must keep its case.
+TEST(KeyList, TakesNamesInAnyCaseAndBlanksAfterCommas) {
+  struct Case {
+    const char* list;
+    std::vector<std::uint8_t> codes;
+  };
+  const Case kCases[] = {
+      {"Up", {0, 0x48}},
+      {"RIGHT,PgDn,Esc,F12", {0, 0x4D, 0, 81, 27, 0, 134}},
+      {"right, right", {0, 0x4D, 0, 0x4D}},
+      {"a,   Down", {'a', 0, 0x50}},
+      {"A,a", {'A', 'a'}},          // one character is that character, case and all
+      {"a, ,b", {'a', ' ', 'b'}},   // a lone blank after a comma is the space bar
+      {" ", {' '}},
+      {"x, ", {'x', ' '}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.list);
+    EXPECT_EQ(codesOf(c.list), c.codes);
+  }
+}
+
+// A list that is taken anyway, or refused without pointing at the bad entry.
+TEST(KeyList, RefusesUnknownEntriesAndNamesThem) {
+  struct Case {
+    const char* list;
+    const char* bad;
+  };
+  const Case kCases[] = {
+      {"right,bogus", "bogus"},
+      {"right ,left", "right "},   // only blanks after a comma are dropped
+      {"up,,down", ""},
+      {"up,  ,down", "  "},
+      {"ab", "ab"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.list);
+    KeyScript script;
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    ASSERT_FALSE(parseKeyList(c.list, script, bad, badLength));
+    EXPECT_EQ(std::string(bad, badLength), c.bad);
+  }
 }
 
 }  // namespace

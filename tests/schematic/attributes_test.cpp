@@ -69,6 +69,11 @@ TEST(AttributeText, IsCentredByItsLength) {
       {"one character", component("Text", 300, 200) + attribute("text", "A"),
        [](Surface& s) { outtextxy(s, 298, 196, "A"); }},
       {"empty", component("Text", 300, 200) + attribute("text", ""), nullptr},
+      // 4 x 64 = 256: a half width kept in 8 bits would start the text at 298.
+      {"64 characters", component("Text", 300, 200) + attribute("text", std::string(64, 'W')),
+       [](Surface& s) { outtextxy(s, 46, 196, std::string(64, 'W').c_str()); }},
+      {"150 characters", component("Text", 600, 200) + attribute("text", std::string(150, 'W')),
+       [](Surface& s) { outtextxy(s, 2, 196, std::string(150, 'W').c_str()); }},
       {"text of a register is ignored", component("Register", 100, 100) + attribute("text", "Hello"),
        [](Surface& s) { expected::taggedBox(s, 70, 80, 100, 120, "REG"); }},
   };

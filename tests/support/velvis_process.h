@@ -40,8 +40,10 @@ inline std::string temporaryPath(const char* role) {
 }
 
 // Runs `binary` (VELVIS_BINARY unless told) with `arguments` (without the
-// program name) and waits for it.
-inline Outcome runVelvis(const std::vector<std::string>& arguments, const std::string& binary = VELVIS_BINARY) {
+// program name) and waits for it; standard output goes to `standardOutput`
+// (such as /dev/full) when given.
+inline Outcome runVelvis(const std::vector<std::string>& arguments, const std::string& standardOutput = "",
+                         const std::string& binary = VELVIS_BINARY) {
   const std::string outPath = temporaryPath("out");
   const std::string errPath = temporaryPath("err");
   std::vector<char*> argv;
@@ -54,7 +56,8 @@ inline Outcome runVelvis(const std::vector<std::string>& arguments, const std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+  const std::string& out = standardOutput.empty() ? outPath : standardOutput;
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_TRUNC, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
   pid_t child = 0;
   Outcome outcome;

@@ -35,7 +35,8 @@ bool isScreenPng(const std::string& path) {
   return bytes.compare(0, header.size(), header) == 0;
 }
 
-// Results turned into wrong exit statuses, or console text on the wrong stream.
+// Results turned into wrong exit statuses, or console text on the wrong stream;
+// a snapshot of a circuit not in the file reported as success.
 TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
   fixture::CircuitFile file(kCircuitFile);
   const std::string load = "Load \"" + file.path() + "\"\n";
@@ -44,20 +45,22 @@ TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
     std::vector<std::string> arguments;
     int exitStatus;
     std::string out;
+    std::string err = "";
   };
   const Case kCases[] = {
-      {{}, 255, "\nUsage:\n\tvelvis filename.circ [circuit]\n\n"},
+      {{}, 255, "\nUsage:\n\tvelvis filename.circ [circuit]\n\n", "Try 'velvis --help'.\n"},
       {{missing}, 254, "Load \"" + missing + "\"\n"},
       {{file.folder()}, 254, "Load \"" + file.folder() + "\"\n"},
       {{file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n"},
-      {{"--snapshot", file.folder() + "/shot.png", file.path(), "nosuch"}, 0, load},
+      {{"--snapshot", file.folder() + "/shot.png", file.path(), "nosuch"}, 1, load,
+       "velvis: no circuit 'nosuch' in '" + file.path() + "'; nothing written\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.out);
     process::Outcome outcome = process::runVelvis(c.arguments);
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, c.err);
   }
 }
 
@@ -107,7 +110,7 @@ TEST(VelvisProgram, VersionNamesTheWindowModuleWhereTheProgramFindsIt) {
       if (c.damaged || VELVIS_WINDOW_MODULE[0] == '\0') std::ofstream(module) << "not ELF";
       else fs::copy_file(VELVIS_WINDOW_MODULE, module);
     }
-    process::Outcome version = process::runVelvis({"--version"}, program.string());
+    process::Outcome version = process::runVelvis({"--version"}, "", program.string());
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_TRUE(std::regex_match(version.out, std::regex(c.expected))) << version.out;
     EXPECT_EQ(version.err, "");
@@ -128,6 +131,8 @@ TEST(VelvisProgram, BadOptionsExitWithTwoAndSayWhy) {
       {{"--keys", "right,bogus,left", file.path(), "main"}, "bogus"},
       {{"--keys", "right,,left", file.path(), "main"}, "''"},
       {{"--keys"}, "--keys"},
+      {{"--snapshot", "", file.path(), "main"}, "invalid --snapshot value '': the file name is empty"},
+      {{"--snapshot=", file.path(), "main"}, "invalid --snapshot value ''"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(joined(c.arguments));
@@ -234,7 +239,7 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
       {{file.path(), "main"}, 0, true},
       {{file.path()}, 0, false},
       {{file.path(), ""}, 0, false},
-      {{file.path(), "nosuch"}, 0, false},
+      {{file.path(), "nosuch"}, 1, false},  // a script must not take nothing for a picture
       {{file.folder() + "/missing.circ", "main"}, 254, false},
   };
   for (const Case& c : kCases) {
@@ -250,6 +255,55 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
     }
   }
   std::remove(png.c_str());
+}
+
+// Words after the circuit name dropped without a word: an unquoted name with
+// spaces drew another circuit, or nothing, and the user was not told why.
+TEST(VelvisProgram, ExtraArgumentsAreNamedAndIgnored) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/shot.png";
+  process::Outcome outcome = process::runVelvis({"--snapshot", png, file.path(), "main", "Bit", "--", "two words"});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.out, "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+  EXPECT_EQ(outcome.err,
+            "velvis: ignoring extra argument 'Bit'; quote a circuit name that has spaces\n"
+            "velvis: ignoring extra argument 'two words'; quote a circuit name that has spaces\n");
+  EXPECT_TRUE(isScreenPng(png));
+  std::remove(png.c_str());
+
+  process::Outcome listing = process::runVelvis({file.path(), "", "x"});
+  EXPECT_EQ(listing.exitStatus, 0);
+  EXPECT_EQ(listing.out, "Load \"" + file.path() + "\"\n  <circuit name=\"main\">\n<circuit name=\"other\">\n");
+  EXPECT_EQ(listing.err, "velvis: ignoring extra argument 'x'; quote a circuit name that has spaces\n");
+}
+
+// A listing or a help text lost on a full disk reported as success: the
+// console's writes were never checked.
+TEST(VelvisProgram, ConsoleThatCannotBeWrittenFailsTheRun) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/shot.png";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+  };
+  const Case kCases[] = {
+      {{file.path()}, 1},
+      {{"--help"}, 1},
+      {{"--version"}, 1},
+      {{"--snapshot", png, file.path(), "main"}, 1},
+      {{file.folder() + "/missing.circ"}, 254},  // the earlier failure keeps its status
+      {{}, 255},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(joined(c.arguments));
+    process::Outcome outcome = process::runVelvis(c.arguments, "/dev/full");
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_NE(outcome.err.find("velvis: cannot write to standard output"), std::string::npos) << outcome.err;
+  }
+  // The picture takes standard output and the console goes to standard error.
+  process::Outcome streamed = process::runVelvis({"--snapshot", "-", file.path(), "main"}, "/dev/full");
+  EXPECT_EQ(streamed.exitStatus, 1);
+  EXPECT_NE(streamed.err.find("velvis: cannot write -: No space left on device"), std::string::npos) << streamed.err;
 }
 
 // A snapshot that cannot be written reported as success, or without the file's name.

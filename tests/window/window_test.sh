@@ -2,7 +2,8 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display,
+# missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -418,8 +419,39 @@ case_no_display() {
   expect_status 0
 }
 
+# With a window, a circuit that is not in the file, or that is renamed in it
+# between two redraws, ends the run with 0 and a word on standard error. The
+# second pass reads another pipe: the link to the file is pointed at it while
+# the first pass still reads. SDL's dummy driver stands in for a display.
+case_missing_circuit() {
+  export SDL_VIDEODRIVER=dummy
+  timeout 10 "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
+  status=$?
+  expect_status 0
+  [ "$(cat "$work/missing.err")" = "velvis: no circuit 'nosuch' in '$circuit'" ] ||
+    fail "missing circuit: '$(cat "$work/missing.err")'"
+  local link="$work/link.circ"
+  mkfifo "$work/first.fifo" "$work/second.fifo"
+  ln -s first.fifo "$link"
+  {
+    exec 5>"$work/first.fifo"
+    cat "$circuit" >&5
+    ln -sfn second.fifo "$link"
+    exec 5>&-
+    sed 's/name="main"/name="renamed"/' "$circuit" >"$work/second.fifo"
+  } &
+  started+=($!)
+  timeout 10 "$velvis" --keys a "$link" main >"$work/renamed.out" 2>"$work/renamed.err"
+  status=$?
+  expect_status 0
+  [ "$(cat "$work/renamed.err")" = "velvis: circuit 'main' is no longer in '$link'" ] ||
+    fail "renamed circuit: '$(cat "$work/renamed.err")'"
+  grep -q 'Found: "main"' "$work/renamed.out" || fail "no Found line"
+}
+
 case "$case_name" in
   no-display) case_no_display ;;
+  missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
     screen-1280x700)
     need Xvfb xdotool import convert compare identify
