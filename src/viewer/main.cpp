@@ -3,6 +3,7 @@
 #include "graphics/surface.h"
 #include "platform/headless_frontend.h"
 #include "platform/window_module.h"
+#include "viewer/diff_command.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   if (parseOptions(argc, argv, options, exitStatus, stdout, stderr) == OptionsOutcome::Exit) {
     return exitStatus;
   }
+  if (options.diff) return runDiffCommand(options);
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;

@@ -39,12 +39,13 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption };
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption };
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
     {"keys", required_argument, nullptr, kKeysOption},
     {"screen", required_argument, nullptr, kScreenOption},
+    {"diff", no_argument, nullptr, kDiffOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -65,7 +66,7 @@ const char* longNameOf(int code) {
 }
 
 void addPositional(Options& options, const char* argument) {
-  if (options.positionalCount < 2) options.positional[options.positionalCount] = argument;
+  if (options.positionalCount < 3) options.positional[options.positionalCount] = argument;
   ++options.positionalCount;
 }
 
@@ -144,6 +145,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       std::fprintf(out, "velvis %s\n", VELVIS_VERSION);
       exitStatus = 0;
       return OptionsOutcome::Exit;
+    } else if (code == kDiffOption) {
+      options.diff = true;
     } else if (code == ':') {
       const char* name = optopt >= kSnapshotOption ? longNameOf(optopt) : "";
       std::fprintf(err, "velvis: missing value after '--%s'\n", name);
