@@ -42,8 +42,13 @@ int drawHeadless(DiffRun& run, Options& options, const char* circuit) {
   return status;
 }
 
-// The window's title names both files: "velvis - old.circ vs new.circ - circuit".
+// A report about the files comes before any about the display: one pass each
+// is drawn before the window is asked for. The window's title names both
+// files: "velvis - old.circ vs new.circ - circuit".
 int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
+  const DiffDrawOutcome first = drawDiff(run, circuit);
+  if (first == DiffDrawOutcome::NoCircuit) reportNoCircuit(run, circuit);
+  if (first != DiffDrawOutcome::Drawn) return kDiffTroubleStatus;
   char files[512];
   std::snprintf(files, sizeof files, "%s vs %s", baseName(options.positional[0]), baseName(options.positional[1]));
   WindowModule window;

@@ -126,9 +126,7 @@ int runDiffViewer(DiffRun& run, const char* circuit) {
     const DiffDrawOutcome outcome = drawDiff(run, circuit);
     if (outcome == DiffDrawOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);
     if (outcome == DiffDrawOutcome::NoCircuit) {
-      std::fprintf(stderr, run.shown ? "velvis: circuit '%s' is no longer in '%s' or '%s'\n"
-                                     : "velvis: no circuit '%s' in '%s' or '%s'\n",
-                   circuit, run.older.fileName, run.newer.fileName);
+      reportNoCircuit(run, circuit);
       return endDiffRun(run, kDiffTroubleStatus);
     }
     if (!run.shown && !showFirstPicture(run, circuit)) return endDiffRun(run, kDiffTroubleStatus);
@@ -142,6 +140,12 @@ int runDiffViewer(DiffRun& run, const char* circuit) {
       run.newer.schematic.view.scroll = run.older.schematic.view.scroll;
     }
   }
+}
+
+void reportNoCircuit(const DiffRun& run, const char* circuit) {
+  std::fprintf(stderr, run.shown ? "velvis: circuit '%s' is no longer in '%s' or '%s'\n"
+                                 : "velvis: no circuit '%s' in '%s' or '%s'\n",
+               circuit, run.older.fileName, run.newer.fileName);
 }
 
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines) {

@@ -60,5 +60,8 @@ using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, vo
 // circuit whose pictures differ. Returns the exit status.
 int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
 
+// Says on stderr that neither file has the circuit (any longer).
+void reportNoCircuit(const DiffRun& run, const char* circuit);
+
 // "main: wires -2 +3, components -1 +1"
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines);

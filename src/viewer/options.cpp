@@ -7,6 +7,7 @@
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
+    "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -25,6 +26,12 @@ const char kHelpText[] =
     "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
+    "  --diff               compare two files: draw the circuit of both over each\n"
+    "                       other (ink in both black, only in OLD red, only in NEW\n"
+    "                       green) and print, per circuit that differs, its wire\n"
+    "                       and component lines only in OLD and only in NEW;\n"
+    "                       without a circuit, list the circuits of both files\n"
+    "                       (= same, ! differs, - only in OLD, + only in NEW)\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -35,7 +42,12 @@ const char kHelpText[] =
     "  254  the file cannot be opened or read\n"
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, or a snapshot path that is the circuit file\n"
-    "  1    the snapshot could not be written, or the screen could not be made\n";
+    "  1    the snapshot could not be written, or the screen could not be made\n"
+    "With --diff:\n"
+    "  0    the pictures are the same\n"
+    "  1    the pictures differ\n"
+    "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
+    "       cannot be written\n";
 
 namespace {
 
