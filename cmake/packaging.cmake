@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS velvis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS tools/velvis-difftool DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for its window module in ../lib/velvis beside its folder.
 if(TARGET velvis_window)
   install(TARGETS velvis_window LIBRARY DESTINATION lib/velvis)
@@ -27,7 +28,7 @@ endif()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows this picture by its path relative to the README.
-install(FILES docs/showcase.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/showcase.png docs/diff.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(VELVIS_PACKAGE_MAINTAINER "velvis maintainers <maintainers@users.noreply.c-seed-87533441.example>"
