@@ -12,19 +12,22 @@ endif()
 
 # Debian wants manual pages compressed, without a name or time stamp in the
 # gzip header; configuring again whenever the page changes keeps the copy fresh.
-set(VELVIS_MAN_PAGE ${PROJECT_SOURCE_DIR}/docs/velvis.1)
-set(VELVIS_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/velvis.1.gz)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELVIS_MAN_PAGE})
 find_program(VELVIS_GZIP gzip)
-if(VELVIS_GZIP)
-  execute_process(COMMAND ${VELVIS_GZIP} -9 -n -c ${VELVIS_MAN_PAGE}
-                  OUTPUT_FILE ${VELVIS_MAN_PAGE_GZ} RESULT_VARIABLE VELVIS_GZIP_RESULT)
-endif()
-if(VELVIS_GZIP AND VELVIS_GZIP_RESULT EQUAL 0)
-  install(FILES ${VELVIS_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${VELVIS_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+foreach(page velvis.1 velvis-difftool.1)
+  set(source_page ${PROJECT_SOURCE_DIR}/docs/${page})
+  set(gzipped_page ${PROJECT_BINARY_DIR}/${page}.gz)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source_page})
+  set(gzip_result 1)
+  if(VELVIS_GZIP)
+    execute_process(COMMAND ${VELVIS_GZIP} -9 -n -c ${source_page}
+                    OUTPUT_FILE ${gzipped_page} RESULT_VARIABLE gzip_result)
+  endif()
+  if(gzip_result EQUAL 0)
+    install(FILES ${gzipped_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${source_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows this picture by its path relative to the README.
