@@ -2,7 +2,7 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, diff, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -224,6 +224,27 @@ case_showcase() {
   expect_first_then_moved
 }
 
+# --diff: the window names both files and shows the overlay as the snapshot
+# has it, before and after the keys; Esc ends with 1, the pictures differ.
+case_diff() {
+  local older="$source_dir/examples/showcase.circ" newer="$source_dir/docs/showcase-edited.circ"
+  [ -f "$older" ] && [ -f "$newer" ] || { echo "SKIP: no $older or $newer"; exit 77; }
+  "$velvis" --diff --snapshot "$work/first.png" "$older" "$newer" main >"$work/snapshot.out" 2>&1
+  [ $? -eq 1 ] || fail "snapshot first failed"
+  "$velvis" --diff --keys right,down,a --snapshot "$work/moved.png" "$older" "$newer" main >"$work/snapshot.out" 2>&1
+  [ $? -eq 1 ] || fail "snapshot moved failed"
+  start_velvis --diff "$older" "$newer" main
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "velvis - showcase.circ vs showcase-edited.circ - main" ] || fail "title is '$title'"
+  await_picture first
+  send_keys Right Down a
+  await_picture moved
+  send_keys Escape
+  await_exit 10
+  expect_status 1
+  grep -q '^main: wires -2 +2, components -2 +2$' "$work/velvis.out" || fail "no summary line"
+}
+
 # Serves the circuit through the pipe $1, once for every pass, and counts the
 # passes in the file $2. Blank filler follows the circuit until velvis has
 # closed the pipe at the end tag (the write fails), so that the next opening
@@ -421,7 +442,7 @@ case_no_display() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700)
+    screen-1280x700 | diff)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
