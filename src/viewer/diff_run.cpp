@@ -1,6 +1,8 @@
 #include "viewer/diff_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +104,29 @@ char markOf(const CircuitDiff& circuit) {
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size) {
   startSide(run.older, run.olderScreen, olderPath, size);
   startSide(run.newer, run.newerScreen, newerPath, size);
+}
+
+ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b) {
+  if (a.empty && b.empty) return {{0, 0}, {}, true};
+  if (a.empty) return b;
+  if (b.empty) return a;
+  // In 64 bits: two far-apart rectangles may span more than a side can hold.
+  const long long left = std::min(a.origin.x, b.origin.x);
+  const long long top = std::min(a.origin.y, b.origin.y);
+  const long long right = std::max(a.origin.x + static_cast<long long>(a.size.width),
+                                   b.origin.x + static_cast<long long>(b.size.width));
+  const long long bottom = std::max(a.origin.y + static_cast<long long>(a.size.height),
+                                    b.origin.y + static_cast<long long>(b.size.height));
+  const auto side = [](long long length) { return static_cast<int>(std::min<long long>(length, INT32_MAX)); };
+  return {{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)}, {side(right - left), side(bottom - top)}, false};
+}
+
+void placeDiffView(DiffRun& run, const ViewRectangle& view) {
+  for (ViewerState* side : {&run.older, &run.newer}) {
+    if (!(side->screenSize == view.size)) side->graphicsReady = false;
+    side->screenSize = view.size;
+    side->schematic.view.scroll = view.origin;
+  }
 }
 
 DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {

@@ -31,6 +31,24 @@ struct DiffRun {
 // stays silent, the comparison writes its own lines.
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size);
 
+// The part of the file's plane that a picture shows: its top-left point, on
+// the scroll grid, and its size. Empty when the circuit draws nothing there
+// or the file lacks it.
+struct ViewRectangle {
+  ScrollOffset origin;
+  ScreenSize size;
+  bool empty;
+};
+
+// The rectangle that covers both, as --screen fit places a comparison: the
+// union of the two fitted rectangles; of two empty ones, the default screen
+// at (0, 0). The size may exceed what a screen can have: the caller checks.
+ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b);
+
+// Places the next passes of both files at the rectangle's origin and size; a
+// screen of another size is opened anew by the next pass that draws on it.
+void placeDiffView(DiffRun& run, const ViewRectangle& view);
+
 enum class DiffDrawOutcome { Drawn, NoCircuit, Trouble };
 
 // One pass over each file for `circuit`, then the overlay. A file that lacks

@@ -41,9 +41,10 @@ struct InProcessDiff {
 
 // The single picture of the circuit, as `velvis FILE main` draws it; white
 // when the file does not have it.
-std::unique_ptr<Surface> singlePicture(const std::string& path, const char* circuit) {
-  fixture::RunResult single = fixture::run(path, circuit);
-  auto screen = picture::openScreen();
+std::unique_ptr<Surface> singlePicture(const std::string& path, const char* circuit, const char* keys = "",
+                                       ScreenSize size = {}) {
+  fixture::RunResult single = fixture::run(path, circuit, keys, size);
+  auto screen = picture::openScreen(size);
   if (single.viewer->state.graphicsReady) std::memcpy(screen->pixels, single.viewer->screen.pixels, picture::pixelCount(*screen));
   else picture::fill(*screen, kBackgroundColour);
   return screen;
@@ -171,6 +172,49 @@ TEST(DrawDiff, ScrollsBothPicturesTogether) {
   EXPECT_EQ(run->newer.schematic.view.scroll.y, 10);
   EXPECT_EQ(picture::render(run->overlay, 9, 20, 3, 1, picture::inkOf(kInkOnlyInNewColour)), ".##\n");
   EXPECT_EQ(picture::render(run->overlay, 0, 0, 41, 1, picture::inkOf(kInkInBothColour)), std::string(41, '#') + "\n");
+}
+
+// Two fitted rectangles united wrongly: one side cut off, the origin off the
+// grid, or an empty side (a circuit that draws nothing) stretching the union.
+TEST(UniteViewRectangles, CoversBothRectangles) {
+  struct Case {
+    const char* what;
+    ViewRectangle a, b, expected;
+  };
+  const Case kCases[] = {
+      {"the same", {{10, 20}, {100, 50}, false}, {{10, 20}, {100, 50}, false}, {{10, 20}, {100, 50}, false}},
+      {"overlapping", {{0, 20}, {100, 50}, false}, {{30, 0}, {100, 30}, false}, {{0, 0}, {130, 70}, false}},
+      {"far apart", {{0, 0}, {20, 20}, false}, {{1000, 500}, {20, 20}, false}, {{0, 0}, {1020, 520}, false}},
+      {"one empty", {{0, 0}, {640, 350}, true}, {{40, 50}, {30, 30}, false}, {{40, 50}, {30, 30}, false}},
+      {"both empty", {{70, 70}, {5, 5}, true}, {{90, 0}, {5, 5}, true}, {{0, 0}, {640, 350}, true}},
+      {"beyond a screen's side", {{0, 0}, {32767, 10}, false}, {{32760, 0}, {32767, 10}, false},
+       {{0, 0}, {65527, 10}, false}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const ViewRectangle united = uniteViewRectangles(c.a, c.b);
+    EXPECT_EQ(united.origin.x, c.expected.origin.x);
+    EXPECT_EQ(united.origin.y, c.expected.origin.y);
+    EXPECT_EQ(united.size.width, c.expected.size.width);
+    EXPECT_EQ(united.size.height, c.expected.size.height);
+    EXPECT_EQ(united.empty, c.expected.empty);
+  }
+}
+
+// A placed view that only one side takes, or a screen kept at its old size.
+TEST(DrawDiff, DrawsBothFilesAtAPlacedView) {
+  fixture::CircuitFile older(mainOf(kWire + kGate), "old.circ");
+  fixture::CircuitFile newer(mainOf(kWire + kMovedGate), "new.circ");
+  auto run = std::make_unique<DiffRun>();
+  startDiffRun(*run, older.path().c_str(), newer.path().c_str(), {});
+  ASSERT_EQ(drawDiff(*run, "main"), DiffDrawOutcome::Drawn);
+  placeDiffView(*run, {{10, 0}, {300, 200}, false});
+  ASSERT_EQ(drawDiff(*run, "main"), DiffDrawOutcome::Drawn);
+  EXPECT_EQ(run->overlay.width, 300);
+  EXPECT_EQ(run->overlay.height, 200);
+  EXPECT_TRUE(overlayOf(run->overlay, *singlePicture(older.path(), "main", "right", {300, 200}),
+                        *singlePicture(newer.path(), "main", "right", {300, 200})));
+  EXPECT_GT(picture::countOf(run->overlay, kInkOnlyInNewColour), 0);
 }
 
 // Exit statuses and standard output as scripts read them, through the program.
