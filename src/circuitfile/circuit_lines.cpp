@@ -29,10 +29,12 @@ void countOnlyInEach(std::vector<std::string> older, std::vector<std::string> ne
   onlyInNew += static_cast<std::size_t>(newer.end() - b);
 }
 
-// Null when the name is not new: the lines of its circuit are then dropped.
-CircuitLines* startCircuit(FileCircuits& file, LineBuffer& line) {
+// Null when the name is not new or not the one asked for: the lines of its
+// circuit are then dropped.
+CircuitLines* startCircuit(FileCircuits& file, LineBuffer& line, const char* onlyCircuit) {
   const char* value = readValue(line, kNameField);
   const std::string name = value ? value : "";
+  if (onlyCircuit && name != onlyCircuit) return nullptr;
   if (findCircuit(file, name)) return nullptr;
   file.circuits.push_back({name, {}, {}});
   return &file.circuits.back();
@@ -43,7 +45,7 @@ CircuitLines* startCircuit(FileCircuits& file, LineBuffer& line) {
 // Inside a circuit the lines are told apart as a drawing pass tells them:
 // a wire marker first, then a component marker; an end tag only on a line
 // with neither (nor an attribute).
-void collectCircuitLines(std::FILE* stream, FileCircuits& file) {
+void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* onlyCircuit) {
   auto reader = std::make_unique<FileReader>();
   startReading(*reader, stream);
   LineBuffer line;
@@ -52,7 +54,7 @@ void collectCircuitLines(std::FILE* stream, FileCircuits& file) {
   while (readLine(*reader, line)) {
     if (!inCircuit) {
       if (!holdsCircuitHeader(line)) continue;
-      current = startCircuit(file, line);
+      current = startCircuit(file, line, onlyCircuit);
       inCircuit = true;
       continue;
     }

@@ -23,7 +23,8 @@ struct FileCircuits {
   bool readFailed = false;
 };
 
-void collectCircuitLines(std::FILE* stream, FileCircuits& file);
+// With `onlyCircuit`, only the circuit of that name is kept.
+void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* onlyCircuit = nullptr);
 
 // The circuit of that name, or null.
 const CircuitLines* findCircuit(const FileCircuits& file, const std::string& name);

@@ -39,13 +39,13 @@ bool blankUnlessFound(ViewerState& side) {
   return true;
 }
 
-bool collectFile(const char* path, FileCircuits& file) {
+bool collectFile(const char* path, FileCircuits& file, const char* onlyCircuit) {
   std::FILE* stream = std::fopen(path, "rb");
   if (!stream) {
     std::fprintf(stderr, "velvis: cannot open '%s': %s\n", path, std::strerror(errno));
     return false;
   }
-  collectCircuitLines(stream, file);
+  collectCircuitLines(stream, file, onlyCircuit);
   const int error = errno;
   std::fclose(stream);
   if (!file.readFailed) return true;
@@ -53,8 +53,8 @@ bool collectFile(const char* path, FileCircuits& file) {
   return false;
 }
 
-bool collectBoth(const DiffRun& run, FileCircuits& older, FileCircuits& newer) {
-  return collectFile(run.older.fileName, older) && collectFile(run.newer.fileName, newer);
+bool collectBoth(const DiffRun& run, FileCircuits& older, FileCircuits& newer, const char* onlyCircuit = nullptr) {
+  return collectFile(run.older.fileName, older, onlyCircuit) && collectFile(run.newer.fileName, newer, onlyCircuit);
 }
 
 int statusOf(const DiffRun& run) { return run.counts.differing != 0 ? kPicturesDifferStatus : kPicturesSameStatus; }
@@ -68,7 +68,7 @@ int endDiffRun(DiffRun& run, int status) {
 // After the first picture: the circuit's line summary when the pictures differ.
 bool showFirstPicture(DiffRun& run, const char* circuit) {
   FileCircuits older, newer;
-  if (!collectBoth(run, older, newer)) return false;
+  if (!collectBoth(run, older, newer, circuit)) return false;
   const std::string name = circuit;
   if (run.counts.differing != 0) {
     printLineChanges(run.console, name, compareCircuitLines(findCircuit(older, name), findCircuit(newer, name)));

@@ -7,11 +7,11 @@
 
 namespace {
 
-FileCircuits collect(std::string text) {
+FileCircuits collect(std::string text, const char* onlyCircuit = nullptr) {
   FileCircuits file;
   std::FILE* stream = fmemopen(text.data(), text.size(), "rb");
   EXPECT_NE(stream, nullptr);
-  collectCircuitLines(stream, file);
+  collectCircuitLines(stream, file, onlyCircuit);
   std::fclose(stream);
   return file;
 }
@@ -46,6 +46,19 @@ TEST(CollectCircuitLines, KeepsEachCircuitsWireAndComponentLines) {
   EXPECT_TRUE(file.circuits[1].wires.empty());
   EXPECT_EQ(findCircuit(file, "main"), &file.circuits[0]);
   EXPECT_EQ(findCircuit(file, "other"), nullptr);
+}
+
+// The circuit asked for lost, or its lines taken from a later one of the same name.
+TEST(CollectCircuitLines, KeepsOnlyTheCircuitAskedFor) {
+  const FileCircuits file = collect(
+      "<circuit name=\"a\">\n<wire from=\"(1,1)\" to=\"(2,1)\"/>\n</circuit>\n"
+      "<circuit name=\"b\">\n<wire from=\"(3,3)\" to=\"(4,3)\"/>\n</circuit>\n"
+      "<circuit name=\"b\">\n<wire from=\"(5,5)\" to=\"(6,5)\"/>\n</circuit>\n",
+      "b");
+  ASSERT_EQ(file.circuits.size(), 1u);
+  EXPECT_EQ(file.circuits[0].name, "b");
+  ASSERT_EQ(file.circuits[0].wires.size(), 1u);
+  EXPECT_EQ(file.circuits[0].wires[0], "<wire from=\"(3,3)\" to=\"(4,3)\"/>");
 }
 
 // Lines counted as a set (a repeated line lost), or by position (a reordered
