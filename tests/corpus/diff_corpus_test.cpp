@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,19 +35,26 @@ std::vector<fs::path> corpusFiles() {
   return files;
 }
 
+// The line with the x of its ` loc="(` point moved by `by`; unchanged without one.
+std::string movedRight(const std::string& line, long by) {
+  const std::string marker = " loc=\"(";
+  const std::size_t at = line.find(marker);
+  if (at == std::string::npos) return line;
+  const std::size_t start = at + marker.size();
+  char* end = nullptr;
+  const long x = std::strtol(line.c_str() + start, &end, 10);
+  if (end == line.c_str() + start) return line;
+  return line.substr(0, start) + std::to_string(x + by) + line.substr(static_cast<std::size_t>(end - line.c_str()));
+}
+
 // Every fifth component moved 10 to the right, every seventh wire left out.
 std::string changedCopy(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  const std::regex location(R"( loc="\((-?\d+),)");
   std::string copy;
   int components = 0, wires = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.find("<wire") != std::string::npos && ++wires % 7 == 0) continue;
-    std::smatch found;
-    if (line.find("<comp") != std::string::npos && ++components % 5 == 0 && std::regex_search(line, found, location)) {
-      line = found.prefix().str() + " loc=\"(" + std::to_string(std::stol(found[1].str()) + 10) + "," +
-             found.suffix().str();
-    }
+    if (line.find("<comp") != std::string::npos && ++components % 5 == 0) line = movedRight(line, 10);
     copy += line + "\n";
   }
   return copy;
