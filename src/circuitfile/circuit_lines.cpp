@@ -40,12 +40,10 @@ CircuitLines* startCircuit(FileCircuits& file, LineBuffer& line, const char* onl
   return &file.circuits.back();
 }
 
-}  // namespace
-
 // Inside a circuit the lines are told apart as a drawing pass tells them:
 // a wire marker first, then a component marker; an end tag only on a line
 // with neither (nor an attribute).
-void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* onlyCircuit) {
+void collect(std::FILE* stream, FileCircuits& file, const char* onlyCircuit, bool keepLines) {
   auto reader = std::make_unique<FileReader>();
   startReading(*reader, stream);
   LineBuffer line;
@@ -55,6 +53,7 @@ void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* only
     if (!inCircuit) {
       if (!holdsCircuitHeader(line)) continue;
       current = startCircuit(file, line, onlyCircuit);
+      if (!keepLines) current = nullptr;
       inCircuit = true;
       continue;
     }
@@ -69,6 +68,14 @@ void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* only
   }
   file.readFailed = reader->failed;
 }
+
+}  // namespace
+
+void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* onlyCircuit) {
+  collect(stream, file, onlyCircuit, true);
+}
+
+void collectCircuitNames(std::FILE* stream, FileCircuits& file) { collect(stream, file, nullptr, false); }
 
 const CircuitLines* findCircuit(const FileCircuits& file, const std::string& name) {
   for (const CircuitLines& circuit : file.circuits) {

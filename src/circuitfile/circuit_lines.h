@@ -26,6 +26,10 @@ struct FileCircuits {
 // With `onlyCircuit`, only the circuit of that name is kept.
 void collectCircuitLines(std::FILE* stream, FileCircuits& file, const char* onlyCircuit = nullptr);
 
+// The circuits' names alone, their lines left empty: a listing of a large
+// file then holds no more than its names.
+void collectCircuitNames(std::FILE* stream, FileCircuits& file);
+
 // The circuit of that name, or null.
 const CircuitLines* findCircuit(const FileCircuits& file, const std::string& name);
 

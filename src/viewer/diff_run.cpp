@@ -39,13 +39,15 @@ bool blankUnlessFound(ViewerState& side) {
   return true;
 }
 
+// Only the circuit of that name with its lines, or, for null, every name alone.
 bool collectFile(const char* path, FileCircuits& file, const char* onlyCircuit) {
   std::FILE* stream = std::fopen(path, "rb");
   if (!stream) {
     std::fprintf(stderr, "velvis: cannot open '%s': %s\n", path, std::strerror(errno));
     return false;
   }
-  collectCircuitLines(stream, file, onlyCircuit);
+  if (onlyCircuit) collectCircuitLines(stream, file, onlyCircuit);
+  else collectCircuitNames(stream, file);
   const int error = errno;
   std::fclose(stream);
   if (!file.readFailed) return true;
@@ -53,8 +55,17 @@ bool collectFile(const char* path, FileCircuits& file, const char* onlyCircuit) 
   return false;
 }
 
-bool collectBoth(const DiffRun& run, FileCircuits& older, FileCircuits& newer, const char* onlyCircuit = nullptr) {
+bool collectBoth(const DiffRun& run, FileCircuits& older, FileCircuits& newer, const char* onlyCircuit) {
   return collectFile(run.older.fileName, older, onlyCircuit) && collectFile(run.newer.fileName, newer, onlyCircuit);
+}
+
+// The lines of the circuit that are only in one file: one more pass over each,
+// made only for a circuit that differs, so that no more than its lines are held.
+bool compareLinesOf(const DiffRun& run, const std::string& name, LineChanges& changes) {
+  FileCircuits older, newer;
+  if (!collectBoth(run, older, newer, name.c_str())) return false;
+  changes = compareCircuitLines(findCircuit(older, name), findCircuit(newer, name));
+  return true;
 }
 
 int statusOf(const DiffRun& run) { return run.counts.differing != 0 ? kPicturesDifferStatus : kPicturesSameStatus; }
@@ -67,11 +78,10 @@ int endDiffRun(DiffRun& run, int status) {
 
 // After the first picture: the circuit's line summary when the pictures differ.
 bool showFirstPicture(DiffRun& run, const char* circuit) {
-  FileCircuits older, newer;
-  if (!collectBoth(run, older, newer, circuit)) return false;
-  const std::string name = circuit;
   if (run.counts.differing != 0) {
-    printLineChanges(run.console, name, compareCircuitLines(findCircuit(older, name), findCircuit(newer, name)));
+    LineChanges changes;
+    if (!compareLinesOf(run, circuit, changes)) return false;
+    printLineChanges(run.console, circuit, changes);
   }
   run.shown = true;
   if (run.frontend) run.frontend->open(run.overlay);
@@ -82,13 +92,11 @@ bool showFirstPicture(DiffRun& run, const char* circuit) {
 std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircuits& newer) {
   std::vector<CircuitDiff> circuits;
   for (const CircuitLines& circuit : older.circuits) {
-    const CircuitLines* other = findCircuit(newer, circuit.name);
-    circuits.push_back({circuit.name, other ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld, true,
-                        compareCircuitLines(&circuit, other)});
+    const bool inBoth = findCircuit(newer, circuit.name) != nullptr;
+    circuits.push_back({circuit.name, inBoth ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld, true, {}});
   }
   for (const CircuitLines& circuit : newer.circuits) {
-    if (findCircuit(older, circuit.name)) continue;
-    circuits.push_back({circuit.name, CircuitPresence::OnlyInNew, true, compareCircuitLines(nullptr, &circuit)});
+    if (!findCircuit(older, circuit.name)) circuits.push_back({circuit.name, CircuitPresence::OnlyInNew, true, {}});
   }
   return circuits;
 }
@@ -181,14 +189,17 @@ void printLineChanges(std::FILE* out, const std::string& name, const LineChanges
 // A circuit without a name cannot be selected, so it is not compared either.
 int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
   FileCircuits older, newer;
-  if (!collectBoth(run, older, newer)) return endDiffRun(run, kDiffTroubleStatus);
+  if (!collectBoth(run, older, newer, nullptr)) return endDiffRun(run, kDiffTroubleStatus);
   std::vector<CircuitDiff> circuits = pairCircuits(older, newer);
   int status = kPicturesSameStatus;
   for (CircuitDiff& circuit : circuits) {
     if (circuit.name.empty()) continue;
     if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, kDiffTroubleStatus);
     circuit.picturesDiffer = circuit.presence != CircuitPresence::InBoth || run.counts.differing != 0;
-    if (circuit.picturesDiffer) status = kPicturesDifferStatus;
+    if (circuit.picturesDiffer) {
+      status = kPicturesDifferStatus;
+      if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, kDiffTroubleStatus);
+    }
     if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, kDiffTroubleStatus);
     std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
   }

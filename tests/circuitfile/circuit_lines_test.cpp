@@ -61,6 +61,20 @@ TEST(CollectCircuitLines, KeepsOnlyTheCircuitAskedFor) {
   EXPECT_EQ(file.circuits[0].wires[0], "<wire from=\"(3,3)\" to=\"(4,3)\"/>");
 }
 
+// A listing that holds every line of a large file, or loses a name.
+TEST(CollectCircuitNames, KeepsTheNamesWithoutLines) {
+  std::string text = "<circuit name=\"a\">\n<wire from=\"(1,1)\" to=\"(2,1)\"/>\n</circuit>\n<circuit name=\"b\">\n";
+  FileCircuits file;
+  std::FILE* stream = fmemopen(text.data(), text.size(), "rb");
+  ASSERT_NE(stream, nullptr);
+  collectCircuitNames(stream, file);
+  std::fclose(stream);
+  ASSERT_EQ(file.circuits.size(), 2u);
+  EXPECT_EQ(file.circuits[0].name, "a");
+  EXPECT_TRUE(file.circuits[0].wires.empty());
+  EXPECT_EQ(file.circuits[1].name, "b");
+}
+
 // Lines counted as a set (a repeated line lost), or by position (a reordered
 // file taken for a changed one).
 TEST(CompareCircuitLines, CountsEachLineAsOftenAsItStands) {
