@@ -2,7 +2,8 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, diff, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, diff, difftool,
+# no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -245,6 +246,27 @@ case_diff() {
   grep -q '^main: wires -2 +2, components -2 +2$' "$work/velvis.out" || fail "no summary line"
 }
 
+# velvis-difftool opens one window per changed circuit, the next after Esc,
+# and ends with 0 although the files differ.
+case_difftool() {
+  local older="$source_dir/examples/showcase.circ" newer="$work/edited.circ" tool
+  tool="$(dirname "$velvis")/velvis-difftool"
+  [ -f "$older" ] && [ -x "$tool" ] || { echo "SKIP: no $older or $tool"; exit 77; }
+  sed -e 's|loc="(540,250)" name="OR Gate"|loc="(540,260)" name="OR Gate"|' \
+      -e '/<circuit name="HalfAdder">/,$ s|</circuit>|<wire from="(10,10)" to="(90,10)"/>\n</circuit>|' \
+      "$older" >"$newer"
+  env --default-signal=INT "$tool" "$older" "$newer" >"$work/velvis.out" 2>"$work/velvis.err" &
+  velvis_pid=$!
+  started+=("$velvis_pid")
+  for circuit in main HalfAdder; do
+    window=$(timeout 15 xdotool search --sync --name "^velvis - showcase.circ vs edited.circ - $circuit\$" | head -n 1)
+    [ -n "$window" ] || fail "no window for $circuit"
+    send_keys Escape
+  done
+  await_exit 10
+  expect_status 0
+}
+
 # Serves the circuit through the pipe $1, once for every pass, and counts the
 # passes in the file $2. Blank filler follows the circuit until velvis has
 # closed the pipe at the end tag (the write fails), so that the next opening
@@ -442,7 +464,7 @@ case_no_display() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | diff)
+    screen-1280x700 | diff | difftool)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
