@@ -217,6 +217,48 @@ TEST(DrawDiff, DrawsBothFilesAtAPlacedView) {
   EXPECT_GT(picture::countOf(run->overlay, kInkOnlyInNewColour), 0);
 }
 
+// The listing's visitor (where pictures of every circuit are written) called
+// before the circuit is drawn, for an unnamed circuit, or with a stale overlay.
+TEST(ListDiffCircuits, VisitsEachCircuitWithItsOverlayDrawn) {
+  fixture::CircuitFile older(project(fixture::circuit("a", kWire) + fixture::circuit("", kWire) +
+                                     fixture::circuit("gone", kWire)),
+                             "old.circ");
+  fixture::CircuitFile newer(project(fixture::circuit("a", kWire + kAddedWire) + fixture::circuit("added", kGate)),
+                             "new.circ");
+  struct Visit {
+    std::string name;
+    CircuitPresence presence;
+    bool differ;
+    int green, red;
+  };
+  std::vector<Visit> visits;
+  auto run = std::make_unique<DiffRun>();
+  std::FILE* console = std::tmpfile();
+  run->console = console;
+  startDiffRun(*run, older.path().c_str(), newer.path().c_str(), {});
+  const CircuitDiffVisitor record = [](DiffRun& diff, const CircuitDiff& circuit, void* context) {
+    static_cast<std::vector<Visit>*>(context)->push_back(
+        {circuit.name, circuit.presence, circuit.picturesDiffer, picture::countOf(diff.overlay, kInkOnlyInNewColour),
+         picture::countOf(diff.overlay, kInkOnlyInOldColour)});
+    return true;
+  };
+  EXPECT_EQ(listDiffCircuits(*run, record, &visits), 1);
+  std::fclose(console);
+  ASSERT_EQ(visits.size(), 3u);
+  EXPECT_EQ(visits[0].name, "a");
+  EXPECT_TRUE(visits[0].differ);
+  EXPECT_EQ(visits[0].green, 61);
+  EXPECT_EQ(visits[0].red, 0);
+  EXPECT_EQ(visits[1].name, "gone");
+  EXPECT_EQ(visits[1].presence, CircuitPresence::OnlyInOld);
+  EXPECT_EQ(visits[1].red, 41);
+  EXPECT_EQ(visits[1].green, 0);
+  EXPECT_EQ(visits[2].name, "added");
+  EXPECT_EQ(visits[2].presence, CircuitPresence::OnlyInNew);
+  EXPECT_GT(visits[2].green, 0);
+  EXPECT_EQ(visits[2].red, 0);
+}
+
 // Exit statuses and standard output as scripts read them, through the program.
 TEST(VelvisDiff, ExitStatusAndSummary) {
   struct Case {
@@ -225,7 +267,9 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
     const char* circuit;
     int exitStatus;
     std::string out;
+    const char* screen = nullptr;
   };
+  const std::string offScreen = mainOf(kWire + fixture::wire(700, 10, 800, 10));
   const Case kCases[] = {
       {"identical", mainOf(kWire), mainOf(kWire), "main", 0, ""},
       {"a wire added", mainOf(kWire), mainOf(kWire + kAddedWire), "main", 1,
@@ -244,6 +288,11 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
        project(fixture::circuit("a", kWire) + fixture::circuit("b", kGate)), "", 1,
        "=\ta\n!\tb\nb: wires -1 +0, components -0 +1\n"},
       {"listing, all the same", mainOf(kWire), mainOf(kWire), "", 0, "=\tmain\n"},
+      {"listing, a change off the screen", mainOf(kWire), offScreen, "", 0, "=\tmain\n"},
+      {"listing, the change on a larger screen", mainOf(kWire), offScreen, "", 1,
+       "!\tmain\nmain: wires -0 +1, components -0 +0\n", "1000x350"},
+      {"one circuit on a larger screen", mainOf(kWire), offScreen, "main", 1,
+       "main: wires -0 +1, components -0 +0\n", "1000x350"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -251,6 +300,7 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
     fixture::CircuitFile newer(c.newer, "new.circ");
     const std::string shot = older.folder() + "/shot.png";
     std::vector<std::string> arguments = {"--diff", older.path(), newer.path(), c.circuit};
+    if (c.screen) arguments.insert(arguments.begin(), {"--screen", c.screen});
     if (c.circuit[0] != '\0') arguments.insert(arguments.begin(), {"--snapshot", shot});
     process::Outcome outcome = process::runVelvis(arguments);
     std::remove(shot.c_str());
