@@ -10,7 +10,8 @@
 //   pass/LABEL   a headless redraw in-process: the screen whitened, one pass drawing main;
 //   scan/LABEL   a pass that selects no circuit: every line read and classified, none handled;
 //   lines/LABEL  64 KiB freads and a memchr loop counting the lines;
-//   grep/LABEL   `grep -c -F '<wire' PATH` run as a process.
+//   grep/LABEL   `grep -c -F '<wire' PATH` run as a process;
+//   diff/LABEL   a --diff redraw of the file against itself: two passes and their overlay.
 // With --corpus, the redraw time of every circuit of every file there; with
 // --velvis (and --velvis-without-sdl, the same program linked without the
 // window library), the time from process start to the finished snapshot (one
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@
 #include "measures.h"
 #include "processes.h"
 #include "redrawer.h"
+#include "viewer/diff_run.h"
 
 namespace {
 
@@ -142,10 +145,23 @@ void grepBenchmark(benchmark::State& state, const BenchFile& file, const std::st
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 
+void diffBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  auto run = std::make_unique<DiffRun>();
+  startDiffRun(*run, file.path.c_str(), file.path.c_str(), {});
+  for (auto _ : state) {
+    if (drawDiff(*run, "main") != DiffDrawOutcome::Drawn) {
+      state.SkipWithError("the file has no circuit main");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
 void registerFileBenchmarks(const Settings& settings) {
   using Function = void (*)(benchmark::State&, const BenchFile&, const std::string&);
   const std::pair<const char*, Function> kinds[] = {
-      {"pass/", passBenchmark}, {"scan/", scanBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark}};
+      {"pass/", passBenchmark}, {"scan/", scanBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark},
+      {"diff/", diffBenchmark}};
   for (const BenchFile& file : settings.files) {
     for (const auto& [prefix, function] : kinds) {
       benchmark::RegisterBenchmark((prefix + file.label).c_str(), function, file, settings.workdir)
@@ -215,6 +231,14 @@ void printFileTable(const Settings& settings, const SummaryReporter& results) {
                 throughput(file.bytes, a).c_str(), milliseconds(b).c_str(), throughput(file.bytes, b).c_str(),
                 milliseconds(c).c_str(), throughput(file.bytes, c).c_str(), ratio(a, b).c_str(), ratio(a, c).c_str(),
                 milliseconds(scan).c_str(), ratio(scan, b).c_str());
+  }
+}
+
+// A --diff redraw against two plain ones: 1.00 is no cost beyond the two passes.
+void printDiffCost(const Settings& settings, const SummaryReporter& results) {
+  for (const BenchFile& file : settings.files) {
+    std::printf("| --diff redraw of %s against two passes | %s | - |\n", file.label.c_str(),
+                ratio(results.seconds("diff/" + file.label), 2 * results.seconds("pass/" + file.label)).c_str());
   }
 }
 
@@ -306,6 +330,7 @@ int main(int argc, char** argv) {
   printFileTable(settings, results);
   std::printf("\n| measure | value | target |\n|---|---:|---|\n");
   printLinearity(settings, results);
+  printDiffCost(settings, results);
   if (!settings.corpus.empty()) {
     printSpread("corpus redraw", measureRedraws(corpusCircuits(settings.corpus, false)), "under 2 ms");
   }

@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS velvis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS tools/velvis-difftool DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The program looks for its window module in ../lib/velvis beside its folder.
 if(TARGET velvis_window)
   install(TARGETS velvis_window LIBRARY DESTINATION lib/velvis)
@@ -32,9 +33,10 @@ function(velvisInstallCompressed source destination)
   endif()
 endfunction()
 
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/docs/velvis.1 ${PROJECT_SOURCE_DIR}/NEWS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/velvis.1
+             ${PROJECT_SOURCE_DIR}/docs/velvis-difftool.1 ${PROJECT_SOURCE_DIR}/NEWS)
 velvisInstallCompressed(${PROJECT_SOURCE_DIR}/docs/velvis.1 ${CMAKE_INSTALL_MANDIR}/man1)
+velvisInstallCompressed(${PROJECT_SOURCE_DIR}/docs/velvis-difftool.1 ${CMAKE_INSTALL_MANDIR}/man1)
 velvisDebianChangelog(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_BINARY_DIR}/changelog "${VELVIS_PACKAGE_MAINTAINER}")
 velvisInstallCompressed(${PROJECT_BINARY_DIR}/changelog ${CMAKE_INSTALL_DOCDIR})
 # The licences, in Debian's machine-readable form (velvis's own and the font's).
@@ -45,7 +47,7 @@ install(FILES completion/velvis DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-comple
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows this picture by its path relative to the README.
-install(FILES docs/showcase.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/showcase.png docs/diff.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(CPACK_GENERATOR DEB)

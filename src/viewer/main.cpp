@@ -6,6 +6,7 @@
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
 #include "platform/window_module.h"
+#include "viewer/diff_command.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
   if (parseOptions(argc, argv, options, exitStatus, stdout, stderr) == OptionsOutcome::Exit) {
     return finishConsole(stdout, exitStatus);
   }
+  if (options.diff) return runDiffCommand(options);
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;

@@ -9,6 +9,7 @@
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
+    "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -28,6 +29,12 @@ const char kHelpText[] =
     "                       the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
+    "  --diff               compare two files: draw the circuit of both over each\n"
+    "                       other (ink in both black, only in OLD red, only in NEW\n"
+    "                       green) and print, per circuit that differs, its wire\n"
+    "                       and component lines only in OLD and only in NEW;\n"
+    "                       without a circuit, list the circuits of both files\n"
+    "                       (= same, ! differs, - only in OLD, + only in NEW)\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -39,16 +46,22 @@ const char kHelpText[] =
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, or a snapshot path that is the circuit file\n"
     "  1    no snapshot written (its circuit is not in the file, or the write\n"
-    "       failed), the screen could not be made, or standard output failed\n";
+    "       failed), the screen could not be made, or standard output failed\n"
+    "With --diff:\n"
+    "  0    the pictures are the same\n"
+    "  1    the pictures differ\n"
+    "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
+    "       cannot be written\n";
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption };
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption };
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
     {"keys", required_argument, nullptr, kKeysOption},
     {"screen", required_argument, nullptr, kScreenOption},
+    {"diff", no_argument, nullptr, kDiffOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -76,7 +89,8 @@ const char* longNameOf(int code) {
 }
 
 void addPositional(Options& options, const char* argument) {
-  if (options.positionalCount < 2) {
+  const int kept = options.diff ? 3 : 2;
+  if (options.positionalCount < kept) {
     options.positional[options.positionalCount] = argument;
   } else {
     options.extraArguments.push_back(argument);
@@ -167,6 +181,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       std::fprintf(out, "velvis %s (window: %s)\n", VELVIS_VERSION, window);
       exitStatus = 0;
       return OptionsOutcome::Exit;
+    } else if (code == kDiffOption) {
+      options.diff = true;
     } else if (code == ':') {
       const char* name = optopt >= kSnapshotOption ? longNameOf(optopt) : "";
       std::fprintf(err, "velvis: missing value after '--%s'\n", name);

@@ -11,8 +11,9 @@ struct Options {
   const char* snapshotPath = nullptr;  // headless, picture written here at the end
   KeyScript keys;
   ScreenSize screenSize = {};
-  const char* positional[2] = {nullptr, nullptr};
-  int positionalCount = 0;  // only the first two are kept; the rest are ignored
+  bool diff = false;  // --diff: the positional arguments are OLD, NEW and the circuit
+  const char* positional[3] = {nullptr, nullptr, nullptr};
+  int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning
 };
 

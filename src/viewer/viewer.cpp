@@ -23,6 +23,8 @@ std::int32_t scrolled(std::int32_t offset, int direction) {
   return offset;
 }
 
+}  // namespace
+
 void scrollBy(ViewerState& state, std::uint8_t scanCode) {
   const KeyRow* key = extendedKeyRow(scanCode);
   if (!key) return;
@@ -35,8 +37,6 @@ void whitenScreen(Surface& screen) {
   setfillstyle(screen, 1, 15);
   bar(screen, 0, 0, getmaxx(screen), getmaxy(screen));
 }
-
-}  // namespace
 
 int runViewer(ViewerState& state, int argumentCount, const char* const* arguments) {
   if (argumentCount < 1) {
@@ -69,9 +69,9 @@ PassOutcome runDrawingPass(ViewerState& state) {
 
 bool startGraphics(ViewerState& state, const char* circuitName) {
   Surface& screen = *state.schematic.screen;
-  std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
+  if (state.console) std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
   if (!initgraph(screen, state.screenSize)) {
-    std::fflush(state.console);
+    if (state.console) std::fflush(state.console);
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", state.screenSize.width,
                  state.screenSize.height, std::strerror(ENOMEM));
     state.screenFailed = true;

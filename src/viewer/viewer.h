@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "graphics/surface.h"
 #include "viewer/viewer_state.h"
 
 enum class PassOutcome { Finished, CannotOpen, ReadFailed, ScreenFailed };
@@ -22,6 +25,13 @@ bool startGraphics(ViewerState& state, const char* circuitName);
 
 // Shows the screen and waits for one key: Esc quits, arrows scroll, all redraw.
 KeyOutcome awaitKey(ViewerState& state);
+
+// Moves the scroll offset as the extended key of this scan code does (the
+// arrows); every other key leaves it where it is.
+void scrollBy(ViewerState& state, std::uint8_t scanCode);
+
+// Clears the whole screen to white, as before every redraw.
+void whitenScreen(Surface& screen);
 
 // Tells the frontend that the run is over and hands back the result.
 int endRun(ViewerState& state, int result);

@@ -29,6 +29,6 @@ struct ViewerState {
   SchematicState schematic = {};  // draws on the screen the caller owns
 
   Frontend* frontend = nullptr;
-  std::FILE* console = stdout;
+  std::FILE* console = stdout;  // null: the Found line is not written
   CircuitOpener openCircuit = nullptr;  // null: open read-only from the file system
 };

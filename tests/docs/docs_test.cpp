@@ -102,6 +102,23 @@ TEST(DocsPicture, ShowcaseIsWhatTheBuildDraws) {
       << "docs/showcase.png is stale; run scripts/update-docs-picture";
 }
 
+// The README's comparison picture went stale, as the one above.
+TEST(DocsPicture, DiffIsWhatTheBuildDraws) {
+  const std::string committedPath = kSourceDir + "/docs/diff.png";
+  const std::string drawnPath = process::temporaryPath("diff") + ".png";
+  process::Outcome outcome = process::runVelvis({"--diff", "--snapshot", drawnPath, kSourceDir + "/examples/showcase.circ",
+                                                 kSourceDir + "/docs/showcase-edited.circ", "main"});
+  ASSERT_EQ(outcome.exitStatus, 1) << outcome.err;
+  EXPECT_EQ(outcome.out, "main: wires -2 +2, components -2 +2\n");
+
+  const RgbImage committed = decodePng(committedPath);
+  const RgbImage drawn = decodePng(drawnPath);
+  std::remove(drawnPath.c_str());
+  ASSERT_TRUE(committed.decoded) << "cannot decode " << committedPath;
+  ASSERT_TRUE(drawn.decoded) << "cannot decode the snapshot";
+  EXPECT_EQ(describeDifference(committed, drawn), "") << "docs/diff.png is stale; run scripts/update-docs-picture";
+}
+
 // An example that lists a circuit the viewer then cannot draw, or a renamed
 // circuit that the README and scripts/run still open.
 TEST(ExampleFiles, EveryCircuitDraws) {

@@ -2,8 +2,8 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display,
-# missing-circuit. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, diff, difftool,
+# no-display, missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -223,6 +223,48 @@ case_showcase() {
   snapshot moved "right,down,a"
   start_velvis "$circuit" main
   expect_first_then_moved
+}
+
+# --diff: the window names both files and shows the overlay as the snapshot
+# has it, before and after the keys; Esc ends with 1, the pictures differ.
+case_diff() {
+  local older="$source_dir/examples/showcase.circ" newer="$source_dir/docs/showcase-edited.circ"
+  [ -f "$older" ] && [ -f "$newer" ] || { echo "SKIP: no $older or $newer"; exit 77; }
+  "$velvis" --diff --snapshot "$work/first.png" "$older" "$newer" main >"$work/snapshot.out" 2>&1
+  [ $? -eq 1 ] || fail "snapshot first failed"
+  "$velvis" --diff --keys right,down,a --snapshot "$work/moved.png" "$older" "$newer" main >"$work/snapshot.out" 2>&1
+  [ $? -eq 1 ] || fail "snapshot moved failed"
+  start_velvis --diff "$older" "$newer" main
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "velvis - showcase.circ vs showcase-edited.circ - main" ] || fail "title is '$title'"
+  await_picture first
+  send_keys Right Down a
+  await_picture moved
+  send_keys Escape
+  await_exit 10
+  expect_status 1
+  grep -q '^main: wires -2 +2, components -2 +2$' "$work/velvis.out" || fail "no summary line"
+}
+
+# velvis-difftool opens one window per changed circuit, the next after Esc,
+# and ends with 0 although the files differ.
+case_difftool() {
+  local older="$source_dir/examples/showcase.circ" newer="$work/edited.circ" tool
+  tool="$(dirname "$velvis")/velvis-difftool"
+  [ -f "$older" ] && [ -x "$tool" ] || { echo "SKIP: no $older or $tool"; exit 77; }
+  sed -e 's|loc="(540,250)" name="OR Gate"|loc="(540,260)" name="OR Gate"|' \
+      -e '/<circuit name="HalfAdder">/,$ s|</circuit>|<wire from="(10,10)" to="(90,10)"/>\n</circuit>|' \
+      "$older" >"$newer"
+  env --default-signal=INT "$tool" "$older" "$newer" >"$work/velvis.out" 2>"$work/velvis.err" &
+  velvis_pid=$!
+  started+=("$velvis_pid")
+  for circuit in main HalfAdder; do
+    window=$(timeout 15 xdotool search --sync --name "^velvis - showcase.circ vs edited.circ - $circuit\$" | head -n 1)
+    [ -n "$window" ] || fail "no window for $circuit"
+    send_keys Escape
+  done
+  await_exit 10
+  expect_status 0
 }
 
 # Serves the circuit through the pipe $1, once for every pass, and counts the
@@ -453,7 +495,7 @@ case "$case_name" in
   no-display) case_no_display ;;
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700)
+    screen-1280x700 | diff | difftool)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb

@@ -1,0 +1,210 @@
+#include "viewer/diff_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/keys.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+void startSide(ViewerState& side, Surface& screen, const char* path, ScreenSize size) {
+  side.fileName = path;
+  side.schematic.screen = &screen;
+  side.screenSize = size;
+  side.console = nullptr;
+  side.frontend = nullptr;
+}
+
+DiffDrawOutcome reportPassTrouble(const ViewerState& side, PassOutcome pass) {
+  if (pass == PassOutcome::CannotOpen) {
+    std::fprintf(stderr, "velvis: cannot open '%s': %s\n", side.fileName, std::strerror(errno));
+  } else if (pass == PassOutcome::ReadFailed) {
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", side.fileName, std::strerror(errno));
+  }
+  return DiffDrawOutcome::Trouble;
+}
+
+// The side without the circuit shows nothing: a white screen of the same size.
+// An open screen was whitened before its pass; opening one leaves the drawing
+// colour white, so it is never opened again over a screen its pass draws on.
+bool blankUnlessFound(ViewerState& side) {
+  if (side.inCircuit || side.graphicsReady) return true;
+  Surface& screen = *side.schematic.screen;
+  if (!initgraph(screen, side.screenSize)) return false;
+  whitenScreen(screen);
+  return true;
+}
+
+// Only the circuit of that name with its lines, or, for null, every name alone.
+bool collectFile(const char* path, FileCircuits& file, const char* onlyCircuit) {
+  std::FILE* stream = std::fopen(path, "rb");
+  if (!stream) {
+    std::fprintf(stderr, "velvis: cannot open '%s': %s\n", path, std::strerror(errno));
+    return false;
+  }
+  if (onlyCircuit) collectCircuitLines(stream, file, onlyCircuit);
+  else collectCircuitNames(stream, file);
+  const int error = errno;
+  std::fclose(stream);
+  if (!file.readFailed) return true;
+  std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(error));
+  return false;
+}
+
+bool collectBoth(const DiffRun& run, FileCircuits& older, FileCircuits& newer, const char* onlyCircuit) {
+  return collectFile(run.older.fileName, older, onlyCircuit) && collectFile(run.newer.fileName, newer, onlyCircuit);
+}
+
+// The lines of the circuit that are only in one file: one more pass over each,
+// made only for a circuit that differs, so that no more than its lines are held.
+bool compareLinesOf(const DiffRun& run, const std::string& name, LineChanges& changes) {
+  FileCircuits older, newer;
+  if (!collectBoth(run, older, newer, name.c_str())) return false;
+  changes = compareCircuitLines(findCircuit(older, name), findCircuit(newer, name));
+  return true;
+}
+
+int statusOf(const DiffRun& run) { return run.counts.differing != 0 ? kPicturesDifferStatus : kPicturesSameStatus; }
+
+int endDiffRun(DiffRun& run, int status) {
+  if (run.shown && run.frontend) run.frontend->close();
+  std::fflush(run.console);
+  return status;
+}
+
+// After the first picture: the circuit's line summary when the pictures differ.
+bool showFirstPicture(DiffRun& run, const char* circuit) {
+  if (run.counts.differing != 0) {
+    LineChanges changes;
+    if (!compareLinesOf(run, circuit, changes)) return false;
+    printLineChanges(run.console, circuit, changes);
+  }
+  run.shown = true;
+  if (run.frontend) run.frontend->open(run.overlay);
+  return true;
+}
+
+// Every circuit name of the older file in its order, then those only in the newer one.
+std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircuits& newer) {
+  std::vector<CircuitDiff> circuits;
+  for (const CircuitLines& circuit : older.circuits) {
+    const bool inBoth = findCircuit(newer, circuit.name) != nullptr;
+    circuits.push_back({circuit.name, inBoth ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld, true, {}});
+  }
+  for (const CircuitLines& circuit : newer.circuits) {
+    if (!findCircuit(older, circuit.name)) circuits.push_back({circuit.name, CircuitPresence::OnlyInNew, true, {}});
+  }
+  return circuits;
+}
+
+char markOf(const CircuitDiff& circuit) {
+  if (circuit.presence == CircuitPresence::OnlyInOld) return '-';
+  if (circuit.presence == CircuitPresence::OnlyInNew) return '+';
+  return circuit.picturesDiffer ? '!' : '=';
+}
+
+}  // namespace
+
+void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size) {
+  startSide(run.older, run.olderScreen, olderPath, size);
+  startSide(run.newer, run.newerScreen, newerPath, size);
+}
+
+ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b) {
+  if (a.empty && b.empty) return {{0, 0}, {}, true};
+  if (a.empty) return b;
+  if (b.empty) return a;
+  // In 64 bits: two far-apart rectangles may span more than a side can hold.
+  const long long left = std::min(a.origin.x, b.origin.x);
+  const long long top = std::min(a.origin.y, b.origin.y);
+  const long long right = std::max(a.origin.x + static_cast<long long>(a.size.width),
+                                   b.origin.x + static_cast<long long>(b.size.width));
+  const long long bottom = std::max(a.origin.y + static_cast<long long>(a.size.height),
+                                    b.origin.y + static_cast<long long>(b.size.height));
+  const auto side = [](long long length) { return static_cast<int>(std::min<long long>(length, INT32_MAX)); };
+  return {{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)}, {side(right - left), side(bottom - top)}, false};
+}
+
+void placeDiffView(DiffRun& run, const ViewRectangle& view) {
+  for (ViewerState* side : {&run.older, &run.newer}) {
+    if (!(side->screenSize == view.size)) side->graphicsReady = false;
+    side->screenSize = view.size;
+    side->schematic.view.scroll = view.origin;
+  }
+}
+
+DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {
+  for (ViewerState* side : {&run.older, &run.newer}) {
+    side->requestedCircuit = circuit;
+    if (side->graphicsReady) whitenScreen(*side->schematic.screen);
+    const PassOutcome pass = runDrawingPass(*side);
+    if (pass != PassOutcome::Finished) return reportPassTrouble(*side, pass);
+  }
+  if (!run.older.inCircuit && !run.newer.inCircuit) return DiffDrawOutcome::NoCircuit;
+  if (!blankUnlessFound(run.older) || !blankUnlessFound(run.newer) ||
+      !overlaySurfaces(run.olderScreen, run.newerScreen, run.overlay, run.counts)) {
+    const ScreenSize size = run.older.screenSize;
+    std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height, std::strerror(ENOMEM));
+    return DiffDrawOutcome::Trouble;
+  }
+  return DiffDrawOutcome::Drawn;
+}
+
+int runDiffViewer(DiffRun& run, const char* circuit) {
+  for (;;) {
+    const DiffDrawOutcome outcome = drawDiff(run, circuit);
+    if (outcome == DiffDrawOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);
+    if (outcome == DiffDrawOutcome::NoCircuit) {
+      reportNoCircuit(run, circuit);
+      return endDiffRun(run, kDiffTroubleStatus);
+    }
+    if (!run.shown && !showFirstPicture(run, circuit)) return endDiffRun(run, kDiffTroubleStatus);
+    std::fflush(run.console);
+    if (!run.frontend) return endDiffRun(run, statusOf(run));
+    run.frontend->present(run.overlay);
+    const std::uint8_t code = run.frontend->readKeyCode();
+    if (code == kEscapeCode) return endDiffRun(run, statusOf(run));
+    if (code == 0) {
+      scrollBy(run.older, run.frontend->readKeyCode());
+      run.newer.schematic.view.scroll = run.older.schematic.view.scroll;
+    }
+  }
+}
+
+void reportNoCircuit(const DiffRun& run, const char* circuit) {
+  std::fprintf(stderr, run.shown ? "velvis: circuit '%s' is no longer in '%s' or '%s'\n"
+                                 : "velvis: no circuit '%s' in '%s' or '%s'\n",
+               circuit, run.older.fileName, run.newer.fileName);
+}
+
+void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines) {
+  std::fprintf(out, "%s: wires -%zu +%zu, components -%zu +%zu\n", name.c_str(), lines.wiresOnlyInOld,
+               lines.wiresOnlyInNew, lines.componentsOnlyInOld, lines.componentsOnlyInNew);
+}
+
+// A circuit without a name cannot be selected, so it is not compared either.
+int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
+  FileCircuits older, newer;
+  if (!collectBoth(run, older, newer, nullptr)) return endDiffRun(run, kDiffTroubleStatus);
+  std::vector<CircuitDiff> circuits = pairCircuits(older, newer);
+  int status = kPicturesSameStatus;
+  for (CircuitDiff& circuit : circuits) {
+    if (circuit.name.empty()) continue;
+    if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, kDiffTroubleStatus);
+    circuit.picturesDiffer = circuit.presence != CircuitPresence::InBoth || run.counts.differing != 0;
+    if (circuit.picturesDiffer) {
+      status = kPicturesDifferStatus;
+      if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, kDiffTroubleStatus);
+    }
+    if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, kDiffTroubleStatus);
+    std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
+  }
+  for (const CircuitDiff& circuit : circuits) {
+    if (!circuit.name.empty() && circuit.picturesDiffer) printLineChanges(run.console, circuit.name, circuit.lines);
+  }
+  return endDiffRun(run, status);
+}

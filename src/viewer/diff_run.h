@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "circuitfile/circuit_lines.h"
+#include "graphics/overlay.h"
+#include "platform/frontend.h"
+#include "viewer/viewer_state.h"
+
+// Exit statuses of a comparison, as diff and cmp give them.
+inline constexpr int kPicturesSameStatus = 0;
+inline constexpr int kPicturesDifferStatus = 1;
+inline constexpr int kDiffTroubleStatus = 2;
+
+// Two circuit files, each drawn by the ordinary pass on a screen of its own,
+// at the same size and scroll, and the overlay of the two pictures.
+struct DiffRun {
+  ViewerState older;
+  ViewerState newer;
+  Surface olderScreen;
+  Surface newerScreen;
+  Surface overlay;
+  OverlayCounts counts;
+  bool shown = false;  // an overlay has been drawn and handed to the frontend
+  Frontend* frontend = nullptr;
+  std::FILE* console = stdout;
+};
+
+// Points both passes at their files and screens; the console of the passes
+// stays silent, the comparison writes its own lines.
+void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size);
+
+// The part of the file's plane that a picture shows: its top-left point, on
+// the scroll grid, and its size. Empty when the circuit draws nothing there
+// or the file lacks it.
+struct ViewRectangle {
+  ScrollOffset origin;
+  ScreenSize size;
+  bool empty;
+};
+
+// The rectangle that covers both, as --screen fit places a comparison: the
+// union of the two fitted rectangles; of two empty ones, the default screen
+// at (0, 0). The size may exceed what a screen can have: the caller checks.
+ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b);
+
+// Places the next passes of both files at the rectangle's origin and size; a
+// screen of another size is opened anew by the next pass that draws on it.
+void placeDiffView(DiffRun& run, const ViewRectangle& view);
+
+enum class DiffDrawOutcome { Drawn, NoCircuit, Trouble };
+
+// One pass over each file for `circuit`, then the overlay. A file that lacks
+// the circuit gives a white picture; Trouble has been reported on stderr.
+DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit);
+
+// Draws `circuit` of both files and waits for keys as the plain run does
+// (Esc ends, arrows scroll both, other keys redraw both). Writes the line
+// summary of the circuit once, after the first picture. Returns the exit
+// status: whether the last pictures differ, or trouble.
+int runDiffViewer(DiffRun& run, const char* circuit);
+
+// Where a circuit stands, and what the comparison found.
+enum class CircuitPresence { InBoth, OnlyInOld, OnlyInNew };
+struct CircuitDiff {
+  std::string name;
+  CircuitPresence presence;
+  bool picturesDiffer;
+  LineChanges lines;
+};
+
+// Called for each circuit of the two files with the overlay of its pictures
+// drawn; false stops the listing with trouble.
+using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, void* context);
+
+// Lists the circuits of both files, one line each, then the summary of each
+// circuit whose pictures differ. Returns the exit status.
+int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
+
+// Says on stderr that neither file has the circuit (any longer).
+void reportNoCircuit(const DiffRun& run, const char* circuit);
+
+// "main: wires -2 +3, components -1 +1"
+void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines);

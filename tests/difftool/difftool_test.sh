@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# velvis-difftool in a real git repository: two commits of a circuit file,
+# git difftool writing the pictures of the changed circuits, and git diff
+# printing the summary through the script as its external diff.
+#   difftool_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source=$2
+tool=$build/velvis-difftool
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+command -v git >/dev/null || { echo "git is not installed: skipped"; exit 77; }
+command -v convert >/dev/null || { echo "ImageMagick is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+repo=$work/repo
+shots=$work/pictures
+mkdir -p "$repo/boards"
+cd "$repo" || fail "no repository folder"
+export GIT_CONFIG_NOSYSTEM=1 HOME=$work
+git init -q . && git config user.name test && git config user.email test@example.invalid || fail "git init"
+
+# The first version: the bundled example. The second: its OR gate moved down
+# by 10 with its wires, HalfAdder unchanged, a circuit "new one" added.
+cp "$source/examples/showcase.circ" boards/adder.circ
+git add boards/adder.circ && git commit -qm first || fail "first commit"
+sed -e 's|(540,250)" to="(550,250)|(540,260)" to="(550,260)|' -e 's|to="(550,250)"|to="(550,260)"|' \
+    -e 's|loc="(540,250)" name="OR Gate"|loc="(540,260)" name="OR Gate"|' \
+    -e 's|</project>|  <circuit name="new one">\n    <wire from="(10,10)" to="(90,10)"/>\n  </circuit>\n</project>|' \
+    "$source/examples/showcase.circ" > boards/adder.circ
+git commit -qam second || fail "second commit"
+
+git config difftool.velvis.cmd "'$tool' --snapshot '$shots' \"\$LOCAL\" \"\$REMOTE\" \"\$MERGED\""
+git config difftool.velvis.trustExitCode true
+git difftool --no-prompt --tool=velvis HEAD~1 HEAD -- boards/adder.circ > "$work/difftool.out" 2>&1 \
+  || fail "git difftool: $(cat "$work/difftool.out")"
+
+# A picture for each changed circuit, none for the unchanged one.
+folder=$shots/boards/adder.circ
+[ -f "$folder/main.png" ] || fail "no picture of main: $(find "$shots"; cat "$work/difftool.out")"
+[ -f "$folder/new_one.png" ] || fail "no picture of the added circuit: $(find "$shots")"
+[ ! -e "$folder/HalfAdder.png" ] || fail "a picture of the unchanged circuit"
+[ "$(find "$shots" -type f | wc -l)" -eq 2 ] || fail "other files written: $(find "$shots")"
+
+# Each picture is what velvis --diff draws for the two versions.
+git show HEAD~1:boards/adder.circ > "$work/old.circ"
+git show HEAD:boards/adder.circ > "$work/new.circ"
+for circuit in main "new one"; do
+  "$build/velvis" --diff --snapshot "$work/expected.png" "$work/old.circ" "$work/new.circ" "$circuit" >/dev/null
+  [ $? -eq 1 ] || fail "velvis --diff does not see a difference in $circuit"
+  cmp -s "$work/expected.png" "$folder/$(echo "$circuit" | tr ' ' _).png" || fail "the picture of $circuit differs"
+done
+
+# main shows red and green; the added circuit green only.
+colours() { convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' '; }
+[ "$(colours "$folder/main.png")" = "#000000 #00AA00 #AA0000 #FFFFFF " ] || fail "colours of main: $(colours "$folder/main.png")"
+[ "$(colours "$folder/new_one.png")" = "#00AA00 #FFFFFF " ] || fail "colours of new one: $(colours "$folder/new_one.png")"
+
+# git diff through the script as its external diff: the summary.
+git -c diff.external="$tool" diff HEAD~1 HEAD -- boards/adder.circ > "$work/diff.out" 2>&1 || fail "git diff: $(cat "$work/diff.out")"
+expected=$(printf '%s\n' "diff --velvis a/boards/adder.circ b/boards/adder.circ" "!	main" "+	new one" \
+  "main: wires -2 +2, components -1 +1" "new one: wires -0 +1, components -0 +0")
+[ "$(cat "$work/diff.out")" = "$expected" ] || fail "git diff printed: $(cat "$work/diff.out")"
+
+# A commit that only reorders lines changes no picture: nothing is written or printed.
+rm -rf "$shots"
+{ head -n 13 boards/adder.circ; sed -n 15p boards/adder.circ; sed -n 14p boards/adder.circ; tail -n +16 boards/adder.circ; } \
+  > "$work/reordered.circ"
+cp "$work/reordered.circ" boards/adder.circ
+git commit -qam reordered || fail "third commit"
+git difftool --no-prompt --tool=velvis HEAD~1 HEAD -- boards/adder.circ >/dev/null 2>&1 || fail "git difftool, reordered"
+[ ! -e "$shots/boards/adder.circ/main.png" ] || fail "a picture of a reordered file"
+[ -z "$(git -c diff.external="$tool" diff HEAD~1 HEAD -- boards/adder.circ)" ] || fail "git diff, reordered"
+echo "velvis-difftool works with git difftool and git diff"
