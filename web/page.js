@@ -44,8 +44,13 @@
   }
 
   // Runs `action` after the steps before it; a failure shows its message.
+  // The page says it is loading from the moment a step is asked for.
   function enqueue(action) {
-    page.work = page.work.then(action).catch((error) => {
+    const before = document.body.dataset.velvis;
+    document.body.dataset.velvis = 'loading';
+    page.work = page.work.then(action).then(() => {
+      if (document.body.dataset.velvis === 'loading') document.body.dataset.velvis = before;
+    }, (error) => {
       show('error', error instanceof PageError ? error.message : `velvis: ${error.message || error}`);
     });
     return page.work;
@@ -263,7 +268,7 @@
   }
 
   async function pressKey(key) {
-    if (page.circuit === '' || document.body.dataset.velvis === 'loading') return;
+    if (page.circuit === '' || !page.file) return;
     const started = performance.now();
     // Arrows scroll what the page holds; every other key reads the file again.
     if (!(key.name && SCROLL_KEYS.has(key.name))) await reread(page.file);

@@ -11,16 +11,21 @@ void WebFrontend::open(const Surface& screen) {
   pixelCount_ = pixels_ ? count : 0;
 }
 
-void WebFrontend::present(const Surface& screen) {
-  if (!pixels_) return;
+void WebFrontend::present(const Surface& screen) { presented_ = &screen; }
+
+// Nothing draws between a present and the page's request, so the screen is
+// still what was presented.
+const std::uint8_t* WebFrontend::pixels() {
+  if (!pixels_ || !presented_) return pixels_.get();
   std::uint8_t* out = pixels_.get();
   for (std::size_t i = 0; i < pixelCount_; ++i, out += 4) {
-    const std::uint32_t rgb = kEgaPalette[screen.pixels[i] & 15];
+    const std::uint32_t rgb = kEgaPalette[presented_->pixels[i] & 15];
     out[0] = static_cast<std::uint8_t>(rgb >> 16);
     out[1] = static_cast<std::uint8_t>(rgb >> 8);
     out[2] = static_cast<std::uint8_t>(rgb);
     out[3] = 255;
   }
+  return pixels_.get();
 }
 
 // Only keys the page pressed are in the script; Esc once it has none.
