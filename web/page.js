@@ -25,7 +25,8 @@
     core: null,
     file: null,      // { name, address (the ?file= text) or handle or picked, bytes }
     circuit: '',     // the circuit drawn, '' for the list
-    screen: DEFAULT_SCREEN,
+    origin: { x: 0, y: 0 },  // the scroll offset the run began at
+    screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
     screenText: '',  // the &screen= text as given
     work: Promise.resolve(),  // steps run one after another
   };
@@ -224,7 +225,7 @@
       return true;
     }
     if (outcome === Outcome.Quit) return false;
-    if (outcome === Outcome.ScreenFailed) throw new PageError(coreErrors(`cannot make the screen of ${page.screen.width} x ${page.screen.height}`));
+    if (outcome === Outcome.ScreenFailed) throw new PageError(coreErrors('cannot make the screen'));
     if (outcome === Outcome.CannotRead) throw new PageError(`cannot read ${name}`);
     if (outcome === Outcome.BadKeys) throw new PageError(`keys=: ${page.core.UTF8ToString(page.core._velvisMessage())}`);
     notInFile();
@@ -238,11 +239,16 @@
     show('error', `${page.file.name} has no circuit "${page.circuit}"`);
   }
 
+  // The core's fitted screen, where this build of it has one (`--screen fit`).
+  const canFit = () => typeof page.core._velvisDrawFitted === 'function';
+
   function drawCircuit(name, keys, history) {
     page.circuit = name;
     const started = performance.now();
-    const { width, height } = page.screen;
-    const outcome = step((core) => withCoreString(name, (pointer) => core._velvisDraw(pointer, width, height)));
+    const { width, height, fit } = page.screen;
+    const outcome = step((core) => withCoreString(name, (pointer) =>
+      (fit ? core._velvisDrawFitted(pointer) : core._velvisDraw(pointer, width, height))));
+    page.origin = { x: page.core._velvisScrollX(), y: page.core._velvisScrollY() };
     if (report(outcome, started) && keys) pressKeys(keys, started);
     remember(history);
   }
@@ -282,12 +288,13 @@
 
   // ---- the address ------------------------------------------------------
 
-  // The arrows that bring the view from the origin to where it is now.
+  // The arrows that bring the view from where the run began to where it is
+  // now. Up and Left stop only at 0, and the run began at or right of it.
   function scrollKeys() {
+    const arrows = (from, to, back, forth) => Array(Math.abs(to - from) / 10).fill(to < from ? back : forth);
     const x = page.core._velvisScrollX();
     const y = page.core._velvisScrollY();
-    if (x < 0 || y < 0) return '';
-    return [...Array(x / 10).fill('right'), ...Array(y / 10).fill('down')].join(',');
+    return [...arrows(page.origin.x, x, 'left', 'right'), ...arrows(page.origin.y, y, 'up', 'down')].join(',');
   }
 
   function addressOf({ circuit, keys }) {
@@ -312,7 +319,8 @@
   function screenOf(text) {
     if (!text) return DEFAULT_SCREEN;
     if (text === 'fit') {
-      throw new PageError('screen=fit: this build of the page has no fitted screens yet');
+      if (!canFit()) throw new PageError('screen=fit: this build of the page cannot fit the screen to a circuit yet');
+      return { fit: true };
     }
     const packed = withCoreString(text, (pointer) => page.core._velvisParseScreen(pointer));
     if (packed < 0) {
@@ -321,12 +329,22 @@
     return { width: Math.floor(packed / 65536), height: packed % 65536 };
   }
 
+  // The "whole circuit" switch: the fitted screen, or back to the one before.
+  function switchWhole(whole) {
+    page.screenBefore = whole ? page.screenText : page.screenBefore;
+    page.screenText = whole ? 'fit' : page.screenBefore || '';
+    page.screen = screenOf(page.screenText);
+    if (page.circuit) drawCircuit(page.circuit, '', 'push');
+    else remember('push');
+  }
+
   // Shows what the address asks for: the file, then its list or a circuit.
   async function followAddress() {
     const parameters = new URLSearchParams(location.search);
     const address = parameters.get('file');
     page.screenText = parameters.get('screen') || '';
     page.screen = screenOf(page.screenText);
+    element('whole').checked = page.screenText === 'fit';
     if (address === null && !page.file) {
       showView('none');
       show('list', 'Open a circuit file, or drop one on the page.');
@@ -392,6 +410,7 @@
       enqueue(() => pressKey(key));
     });
     window.addEventListener('popstate', () => enqueue(followAddress));
+    element('whole').addEventListener('change', (event) => enqueue(() => switchWhole(event.target.checked)));
     element('download').addEventListener('click', download);
   }
 
@@ -410,6 +429,7 @@
   enqueue(async () => {
     page.core = await createVelvisCore({ print: () => {}, printErr: (line) => errors.push(line) });
     window.velvisCore = page.core;  // the core's entry points, for those who embed the page
+    element('whole-label').hidden = !canFit();
     await followAddress();
   });
 })();

@@ -222,7 +222,9 @@ async function localFiles(page, base) {
   fs.writeFileSync(file, oneWire(400));
   await page.keyboard.press('Space');
   const again = await settled(page);
-  const seen = /the copy the page was given/.test(again.message) ? oneWire(40) : oneWire(400);
+  const stale = /the copy the page was given/.test(again.message);
+  console.log(`note: a picked file changed on disk is ${stale ? 'shown as the copy first read' : 'read again'}`);
+  const seen = stale ? oneWire(40) : oneWire(400);
   const copy = path.join(workDir, 'seen.circ');
   fs.writeFileSync(copy, seen);
   samePicture(await canvasPicture(page), snapshotOf(copy, 'c'), `the picked file read again (${again.message})`);
@@ -234,6 +236,34 @@ async function localFiles(page, base) {
   }, fs.readFileSync(path.join(sourceDir, 'examples', 'wiring.circ'), 'latin1'));
   const dropped = await settled(page);
   check(dropped.state === 'list' && (await listedNames(page)).join() === 'splitters,pulls', `a dropped file: '${dropped.state}': ${dropped.message}`);
+}
+
+// The page opened from disk, not served, failing to start or to draw.
+async function fromDisk(page) {
+  await page.goto(`file://${path.resolve(pageDir, 'index.html')}`);
+  await settled(page);
+  const file = path.join(sourceDir, 'examples', 'showcase.circ');
+  await page.setInputFiles('#open', file);
+  const listed = await settled(page);
+  check(listed.state === 'list', `from disk: '${listed.state}': ${listed.message}`);
+  await page.click('a[data-circuit="HalfAdder"]');
+  await settled(page);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'HalfAdder'), 'from disk');
+}
+
+// A fitted screen unlike the program's --screen fit, where the core has one.
+async function fittedScreen(page, base) {
+  await visit(page, base, query('showcase.circ'));
+  if (!(await page.evaluate(() => typeof window.velvisCore._velvisDrawFitted === 'function'))) {
+    return console.log('note: this core has no fitted screen; &screen=fit not tested');
+  }
+  for (const [file, circuit] of [['showcase.circ', 'main'], ['computer.circ', 'machine'], ['gates.circ', 'latch']]) {
+    for (const keys of ['', 'right,down,left']) {
+      await visit(page, base, query(file, circuit, `&screen=fit${keys ? `&keys=${keys}` : ''}`));
+      const options = ['--screen', 'fit', ...(keys ? ['--keys', keys] : [])];
+      samePicture(await canvasPicture(page), snapshotOf(path.join(served, file), circuit, options), `${file}, "${circuit}", screen=fit ${keys}`);
+    }
+  }
 }
 
 // The speed of a redraw in the browser against the program's own.
@@ -292,7 +322,7 @@ async function main() {
   page.on('pageerror', (error) => check(false, `the page threw: ${error.message}`));
   try {
     for (const run of [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
-      screenAndDownload, localFiles, redrawSpeed]) {
+      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed]) {
       const before = failures;
       await (run.length === 0 ? run() : run(page, base));
       console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${run.name.replace('bound ', '')}`);
@@ -306,9 +336,10 @@ async function main() {
     server.kill();
   }
   // Nothing leaves the browser: every request went to the page's own server.
-  const foreign = requests.filter((url) => !url.startsWith(base) && !url.startsWith('data:') && !url.startsWith('blob:'));
+  const local = [base, 'data:', 'blob:', `file://${path.resolve(pageDir)}/`];
+  const foreign = requests.filter((url) => !local.some((prefix) => url.startsWith(prefix)));
   check(foreign.length === 0, `requests that left 127.0.0.1: ${foreign.join(', ')}`);
-  console.log(`${requests.length} requests, all to ${base}${foreign.length ? ' but some' : ''}`);
+  console.log(`${requests.length} requests, ${foreign.length} of them elsewhere than the page's server and folder`);
   process.exit(failures === 0 ? 0 : 1);
 }
 
