@@ -119,8 +119,14 @@
     }
   }
 
+  // The bytes read before are let go first where they are not needed as a
+  // copy, so that a large file is not held twice.
   async function reread(file) {
     file.stale = false;
+    if (file.address !== undefined || file.handle) {
+      file.bytes = new Uint8Array(0);
+      page.core.pageFile = null;
+    }
     file.bytes = file.address !== undefined ? await fetchBytes(file.address) : await rereadLocalFile(file);
     page.core.pageFile = file.bytes;
   }
@@ -169,7 +175,7 @@
     if (bytes.length === 0) return `${name} is empty: there is nothing to draw`;
     const head = bytes.subarray(0, 65536);
     if (head.includes(0)) return `${name} is not a circuit file: it holds binary data`;
-    return `${name} holds no circuits: no line of it begins a <circuit>`;
+    return `${name} holds no circuits`;
   }
 
   // Shows the list; false when the file has no circuit in it.

@@ -145,6 +145,10 @@ async function keyboardKeys(page, base) {
   await page.keyboard.press('Escape');
   const back = await settled(page);
   check(back.state === 'list' && (await listedNames(page)).length === 22, `Esc: '${back.state}': ${back.message}`);
+  await page.goBack();
+  const again = await settled(page);
+  check(again.state === 'drawn', `Back after Esc: '${again.state}': ${again.message}`);
+  samePicture(await canvasPicture(page), expected, 'Back after Esc');
 }
 
 const oneWire = (x) => `<project>\n  <circuit name="c">\n    <wire from="(${x},20)" to="(${x},200)"/>\n  </circuit>\n</project>\n`;
