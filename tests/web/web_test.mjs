@@ -268,6 +268,16 @@ async function fittedScreen(page, base) {
       samePicture(await canvasPicture(page), snapshotOf(path.join(served, file), circuit, options), `${file}, "${circuit}", screen=fit ${keys}`);
     }
   }
+  // The "whole circuit" switch, on and off again.
+  const file = path.join(served, 'computer.circ');
+  await visit(page, base, query('computer.circ', 'machine', '&keys=right'));
+  await page.click('#whole');
+  await settled(page);
+  check(new URL(page.url()).searchParams.get('screen') === 'fit', `the switch on: ${page.url()}`);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'machine', ['--screen', 'fit']), 'the whole-circuit switch on');
+  await page.click('#whole');
+  await settled(page);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'machine'), 'the whole-circuit switch off');
 }
 
 // The speed of a redraw in the browser against the program's own.
