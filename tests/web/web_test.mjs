@@ -12,8 +12,10 @@ import { decodePng } from './png.mjs';
 const [velvis, pageDir, sourceDir, workDir, generator] = process.argv.slice(2);
 const served = path.join(workDir, 'files');
 const corpusDir = path.join(sourceDir, '..', 'shared', 'corpus');
-// A few real files: names with spaces, '/' and entities; CRLF line ends; many circuits; a large one.
-const CORPUS_PICKS = ['3410-pa1--main.circ', 'simple-calculator--main.circ', '8bit-processor--main.circ', 'or1k-cpu--cpu.circ'];
+// A few real files: names with spaces, '/' and entities; CRLF line ends; many
+// circuits; a large one; names in Chinese.
+const CORPUS_PICKS = ['3410-pa1--main.circ', 'simple-calculator--main.circ', '8bit-processor--main.circ', 'or1k-cpu--cpu.circ',
+  'mips-cpu-whileskies--cpu24-redirect.circ'];
 
 let failures = 0;
 function check(condition, what) {
@@ -27,7 +29,7 @@ function check(condition, what) {
 // ---- the program itself ---------------------------------------------------
 
 function listingOf(file) {
-  const lines = execFileSync(velvis, [file], { encoding: 'latin1' }).split('\n');
+  const lines = execFileSync(velvis, [file], { encoding: 'utf8' }).split('\n');
   return lines.slice(1, lines.at(-1) === '' ? -1 : undefined);
 }
 
