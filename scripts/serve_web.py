@@ -34,7 +34,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     port, page_dir, files_dir = int(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
     handler = functools.partial(Handler, page_dir=os.path.abspath(page_dir), files_dir=files_dir)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    except OSError as error:
+        sys.exit("velvis: serve-web: cannot listen on 127.0.0.1:%d: %s" % (port, error.strerror))
     address = "http://127.0.0.1:%d/" % server.server_address[1]
     print("Serving the page at %s with %s under %sfiles/" % (address, files_dir, address), flush=True)
     example = next((n for n in sorted(os.listdir(files_dir)) if n.endswith(".circ")), None)

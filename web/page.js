@@ -39,8 +39,8 @@
   }
 
   function showView(view) {
-    element('list-view').hidden = view !== 'list' && view !== 'both';
-    element('drawing-view').hidden = view !== 'drawing' && view !== 'both';
+    element('list-view').hidden = view !== 'list';
+    element('drawing-view').hidden = view !== 'drawing';
     element('download').disabled = view !== 'drawing';
   }
 
