@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The folders of src/ are layers, and each includes only the folders below it:
 #   graphics/ and circuitfile/ at the bottom (neither includes the other),
-#   schematic/ over both, platform/ over graphics/, viewer/ over all.
+#   schematic/ over both, platform/ over graphics/, viewer/ over all, and
+#   web/, the entry points of the web page, over the viewer.
 # Fails with every include that goes up or sideways:
 #   check_layers.sh SOURCE_DIR
 set -uo pipefail
@@ -14,6 +15,7 @@ allowed() {  # the folders that folder $1 may include, itself among them
     schematic) echo "schematic circuitfile graphics" ;;
     platform) echo "platform graphics" ;;
     viewer) echo "viewer schematic platform circuitfile graphics" ;;
+    web) echo "web viewer schematic platform circuitfile graphics" ;;
     *) echo "" ;;
   esac
 }

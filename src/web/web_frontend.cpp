@@ -1,0 +1,36 @@
+#include "web/web_frontend.h"
+
+#include <new>
+
+#include "graphics/surface.h"
+
+void WebFrontend::open(const Surface& screen) {
+  const std::size_t count = static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
+  if (count == pixelCount_ && pixels_) return;
+  pixels_.reset(new (std::nothrow) std::uint8_t[count * 4]);
+  pixelCount_ = pixels_ ? count : 0;
+}
+
+void WebFrontend::present(const Surface& screen) { presented_ = &screen; }
+
+// Nothing draws between a present and the page's request, so the screen is
+// still what was presented.
+const std::uint8_t* WebFrontend::pixels() {
+  if (!pixels_ || !presented_) return pixels_.get();
+  std::uint8_t* out = pixels_.get();
+  for (std::size_t i = 0; i < pixelCount_; ++i, out += 4) {
+    const std::uint32_t rgb = kEgaPalette[presented_->pixels[i] & 15];
+    out[0] = static_cast<std::uint8_t>(rgb >> 16);
+    out[1] = static_cast<std::uint8_t>(rgb >> 8);
+    out[2] = static_cast<std::uint8_t>(rgb);
+    out[3] = 255;
+  }
+  return pixels_.get();
+}
+
+// Only keys the page pressed are in the script; Esc once it has none.
+std::uint8_t WebFrontend::readKeyCode() {
+  std::uint8_t code = kEscapeCode;
+  takeKeyCode(script_, code);
+  return code;
+}

@@ -1,0 +1,365 @@
+// The web page in the installed Chromium, against the program itself: the
+// page's list against the listing mode, its canvas against `velvis
+// --snapshot` of the same run, pixel for pixel.
+//   node web_test.mjs VELVIS PAGE_DIR SOURCE_DIR WORK_DIR [GENERATOR]
+// Prints FAIL lines and exits 1 when a case fails.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+
+const [velvis, pageDir, sourceDir, workDir, generator] = process.argv.slice(2);
+const served = path.join(workDir, 'files');
+const corpusDir = path.join(sourceDir, '..', 'shared', 'corpus');
+// A few real files: names with spaces, '/' and entities; CRLF line ends; many
+// circuits; a large one; names in Chinese.
+const CORPUS_PICKS = ['3410-pa1--main.circ', 'simple-calculator--main.circ', '8bit-processor--main.circ', 'or1k-cpu--cpu.circ',
+  'mips-cpu-whileskies--cpu24-redirect.circ'];
+
+let failures = 0;
+function check(condition, what) {
+  if (!condition) {
+    failures += 1;
+    console.log(`FAIL: ${what}`);
+  }
+  return condition;
+}
+
+// ---- the program itself ---------------------------------------------------
+
+function listingOf(file) {
+  const lines = execFileSync(velvis, [file], { encoding: 'utf8' }).split('\n');
+  return lines.slice(1, lines.at(-1) === '' ? -1 : undefined);
+}
+
+let snapshotCount = 0;
+function snapshotOf(file, circuit, options = []) {
+  const out = path.join(workDir, `snapshot-${snapshotCount++}.png`);
+  execFileSync(velvis, [...options, '--snapshot', out, file, circuit], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return decodePng(fs.readFileSync(out));
+}
+
+// ---- the page ---------------------------------------------------------------
+
+function startServer() {
+  const server = spawn('bash', [path.join(sourceDir, 'scripts', 'serve-web'), '--port', '0', served], {
+    env: { ...process.env, VELVIS_WEB_DIR: pageDir },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (data) => {
+      text += data;
+      const found = /Serving the page at (http:\/\/127\.0\.0\.1:\d+\/)/.exec(text);
+      if (found) resolve({ server, base: found[1] });
+    });
+    server.on('exit', () => reject(new Error(`serve-web ended: ${text}`)));
+  });
+}
+
+async function settled(page) {
+  await page.waitForFunction(() => document.body.dataset.velvis !== 'loading', null, { timeout: 120000 });
+  return page.evaluate(() => ({ state: document.body.dataset.velvis, message: document.getElementById('message').textContent }));
+}
+
+async function visit(page, base, query) {
+  await page.goto(base + query);
+  return settled(page);
+}
+
+async function canvasPicture(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(data, 'base64') };
+}
+
+function samePicture(actual, expected, what) {
+  if (!check(actual.width === expected.width && actual.height === expected.height,
+    `${what}: canvas ${actual.width} x ${actual.height}, snapshot ${expected.width} x ${expected.height}`)) return false;
+  if (actual.rgba.equals(expected.rgba)) return true;
+  let differing = 0;
+  let first = -1;
+  for (let at = 0; at < expected.rgba.length; at += 4) {
+    if (actual.rgba.readUInt32BE(at) !== expected.rgba.readUInt32BE(at)) {
+      differing += 1;
+      if (first < 0) first = at / 4;
+    }
+  }
+  return check(false, `${what}: ${differing} pixels differ, the first at (${first % expected.width}, ${Math.floor(first / expected.width)})`);
+}
+
+async function listedLines(page) {
+  return page.$$eval('#circuits li', (items) => items.map((item) => item.textContent));
+}
+
+async function listedNames(page) {
+  return page.$$eval('#circuits a', (links) => links.map((link) => link.dataset.circuit));
+}
+
+const query = (file, circuit, extra = '') =>
+  `?file=${encodeURIComponent(`files/${file}`)}${circuit === undefined ? '' : `&circuit=${encodeURIComponent(circuit)}`}${extra}`;
+
+// ---- the cases --------------------------------------------------------------
+
+// A wrong list, a circuit drawn differently from the program, or a scroll
+// that lands elsewhere: every circuit of the examples and of a few real files.
+async function everyCircuit(page, base, files) {
+  for (const file of files) {
+    const local = path.join(served, file);
+    const shown = await visit(page, base, query(file));
+    check(shown.state === 'list', `${file}: the page shows '${shown.state}': ${shown.message}`);
+    const expected = listingOf(local);
+    const lines = await listedLines(page);
+    check(JSON.stringify(lines) === JSON.stringify(expected), `${file}: the list ${JSON.stringify(lines)} is not the listing ${JSON.stringify(expected)}`);
+    for (const circuit of await listedNames(page)) {
+      for (const keys of ['', 'right,down']) {
+        const what = `${file}, "${circuit}"${keys ? `, keys ${keys}` : ''}`;
+        const drawn = await visit(page, base, query(file, circuit, keys ? `&keys=${keys}` : ''));
+        if (!check(drawn.state === 'drawn', `${what}: '${drawn.state}': ${drawn.message}`)) continue;
+        samePicture(await canvasPicture(page), snapshotOf(local, circuit, keys ? ['--keys', keys] : []), what);
+      }
+    }
+  }
+}
+
+// Keys of the keyboard read differently from --keys, or an address that does
+// not bring back the view it was copied from.
+async function keyboardKeys(page, base) {
+  await visit(page, base, query('computer.circ', 'machine'));
+  const presses = ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown', 'a', 'ArrowUp', 'Space', 'F5', 'ArrowRight'];
+  for (const key of presses) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  const expected = snapshotOf(path.join(served, 'computer.circ'), 'machine', ['--keys', 'right,right,right,down,down,a,up,space,f5,right']);
+  samePicture(await canvasPicture(page), expected, 'keys pressed on the page');
+  check(new URL(page.url()).searchParams.get('keys') === 'right,right,right,right,down',
+    `the address after the keys is ${page.url()}`);
+  await page.reload();
+  await settled(page);
+  samePicture(await canvasPicture(page), expected, 'the address of the scrolled view, opened again');
+  await page.keyboard.press('Escape');
+  const back = await settled(page);
+  check(back.state === 'list' && (await listedNames(page)).length === 22, `Esc: '${back.state}': ${back.message}`);
+  await page.goBack();
+  const again = await settled(page);
+  check(again.state === 'drawn', `Back after Esc: '${again.state}': ${again.message}`);
+  samePicture(await canvasPicture(page), expected, 'Back after Esc');
+}
+
+const oneWire = (x) => `<project>\n  <circuit name="c">\n    <wire from="(${x},20)" to="(${x},200)"/>\n  </circuit>\n</project>\n`;
+
+// A redraw that shows the bytes first read instead of the file as it is now.
+async function changedOnServer(page, base) {
+  const file = path.join(served, 'changing.circ');
+  fs.writeFileSync(file, oneWire(20));
+  await visit(page, base, query('changing.circ', 'c'));
+  fs.writeFileSync(file, oneWire(300));
+  await page.keyboard.press('Space');
+  const shown = await settled(page);
+  check(shown.state === 'drawn', `after the change: '${shown.state}': ${shown.message}`);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'c'), 'the file changed on the server, then Space');
+}
+
+// Bad input that breaks the page, or gets no word of what is wrong.
+async function badInputs(page, base) {
+  fs.copyFileSync(path.join(sourceDir, 'docs', 'showcase.png'), path.join(served, 'binary.circ'));
+  fs.writeFileSync(path.join(served, 'empty.circ'), '');
+  const cases = [
+    { what: 'a binary file', query: query('binary.circ'), message: /binary\.circ is not a circuit file: it holds binary data/ },
+    { what: 'an empty file', query: query('empty.circ'), message: /empty\.circ is empty/ },
+    { what: 'a circuit that is not there', query: query('showcase.circ', 'nosuch'), message: /has no circuit "nosuch"/, list: 2 },
+    { what: 'a file that is not there', query: query('missing.circ'), message: /cannot load files\/missing\.circ: 404/ },
+    { what: 'a file of another server', query: '?file=http://192.0.2.1/x.circ', message: /not on this page's server/ },
+    { what: 'a bad screen', query: query('showcase.circ', 'main', '&screen=0x5'), message: /invalid screen value '0x5'/ },
+    { what: 'a screen too large', query: query('showcase.circ', 'main', '&screen=32767x32767'), message: /invalid screen value/ },
+    { what: 'an unknown key', query: query('showcase.circ', 'main', '&keys=right,bogus'), message: /unknown key: bogus/ },
+  ];
+  for (const bad of cases) {
+    const shown = await visit(page, base, bad.query);
+    check(shown.state === 'error' && bad.message.test(shown.message), `${bad.what}: '${shown.state}': ${shown.message}`);
+    if (bad.list) check((await listedNames(page)).length === bad.list, `${bad.what}: the list is not shown`);
+    // The page keeps working: a file opened next is listed.
+    await page.setInputFiles('#open', path.join(sourceDir, 'examples', 'gates.circ'));
+    const next = await settled(page);
+    check(next.state === 'list' && (await listedNames(page)).length === 2, `after ${bad.what}: '${next.state}': ${next.message}`);
+  }
+}
+
+// A file of hundreds of megabytes that the page cannot read in blocks and draw.
+async function largeFile(page, base) {
+  if (!generator) return console.log('note: no circuit generator given, so no large file');
+  const file = path.join(workDir, 'large.circ');
+  execFileSync(generator, ['200M', file]);
+  fs.symlinkSync(file, path.join(served, 'large.circ'));
+  const shown = await visit(page, base, query('large.circ', 'main'));
+  check(shown.state === 'drawn', `200 MB file: '${shown.state}': ${shown.message}`);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'main'), 'the 200 MB file');
+  fs.rmSync(file);
+}
+
+// A screen of another size drawn at the default one, or the download not the picture shown.
+async function screenAndDownload(page, base) {
+  await visit(page, base, query('computer.circ', 'machine', '&screen=1280x700'));
+  const expected = snapshotOf(path.join(served, 'computer.circ'), 'machine', ['--screen', '1280x700']);
+  samePicture(await canvasPicture(page), expected, '&screen=1280x700');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  samePicture(decodePng(fs.readFileSync(await download.path())), expected, 'Download PNG');
+}
+
+// A file from the picker or a drop drawn unlike the same file on the server,
+// or read again without saying whether the page saw the change.
+async function localFiles(page, base) {
+  const file = path.join(workDir, 'picked.circ');
+  fs.writeFileSync(file, oneWire(40));
+  await visit(page, base, '');
+  await page.setInputFiles('#open', file);
+  await settled(page);
+  check(JSON.stringify(await listedLines(page)) === JSON.stringify(listingOf(file)), 'the picked file: its list');
+  await page.click('a[data-circuit="c"]');
+  await settled(page);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'c'), 'the picked file');
+  fs.writeFileSync(file, oneWire(400));
+  await page.keyboard.press('Space');
+  const again = await settled(page);
+  const stale = /the copy the page was given/.test(again.message);
+  console.log(`note: a picked file changed on disk is ${stale ? 'shown as the copy first read' : 'read again'}`);
+  const seen = stale ? oneWire(40) : oneWire(400);
+  const copy = path.join(workDir, 'seen.circ');
+  fs.writeFileSync(copy, seen);
+  samePicture(await canvasPicture(page), snapshotOf(copy, 'c'), `the picked file read again (${again.message})`);
+
+  await page.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'dropped.circ'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, fs.readFileSync(path.join(sourceDir, 'examples', 'wiring.circ'), 'latin1'));
+  const dropped = await settled(page);
+  check(dropped.state === 'list' && (await listedNames(page)).join() === 'splitters,pulls', `a dropped file: '${dropped.state}': ${dropped.message}`);
+}
+
+// The page opened from disk, not served, failing to start or to draw.
+async function fromDisk(page) {
+  await page.goto(`file://${path.resolve(pageDir, 'index.html')}`);
+  await settled(page);
+  const file = path.join(sourceDir, 'examples', 'showcase.circ');
+  await page.setInputFiles('#open', file);
+  const listed = await settled(page);
+  check(listed.state === 'list', `from disk: '${listed.state}': ${listed.message}`);
+  await page.click('a[data-circuit="HalfAdder"]');
+  await settled(page);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'HalfAdder'), 'from disk');
+}
+
+// A fitted screen unlike the program's --screen fit, where the core has one.
+async function fittedScreen(page, base) {
+  await visit(page, base, query('showcase.circ'));
+  if (!(await page.evaluate(() => typeof window.velvisCore._velvisDrawFitted === 'function'))) {
+    return console.log('note: this core has no fitted screen; &screen=fit not tested');
+  }
+  for (const [file, circuit] of [['showcase.circ', 'main'], ['computer.circ', 'machine'], ['gates.circ', 'latch']]) {
+    for (const keys of ['', 'right,down,left']) {
+      await visit(page, base, query(file, circuit, `&screen=fit${keys ? `&keys=${keys}` : ''}`));
+      const options = ['--screen', 'fit', ...(keys ? ['--keys', keys] : [])];
+      samePicture(await canvasPicture(page), snapshotOf(path.join(served, file), circuit, options), `${file}, "${circuit}", screen=fit ${keys}`);
+    }
+  }
+  // The "whole circuit" switch, on and off again.
+  const file = path.join(served, 'computer.circ');
+  await visit(page, base, query('computer.circ', 'machine', '&keys=right'));
+  await page.click('#whole');
+  await settled(page);
+  check(new URL(page.url()).searchParams.get('screen') === 'fit', `the switch on: ${page.url()}`);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'machine', ['--screen', 'fit']), 'the whole-circuit switch on');
+  await page.click('#whole');
+  await settled(page);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'machine'), 'the whole-circuit switch off');
+}
+
+// The speed of a redraw in the browser against the program's own.
+async function redrawSpeed(page, base) {
+  if (!generator) return;
+  const file = path.join(served, 'bench-1M.circ');
+  execFileSync(generator, ['1M', file]);
+  await visit(page, base, query('bench-1M.circ', 'main'));
+  const count = 500;
+  const browser = await page.evaluate((count) => {
+    const times = [];
+    for (let round = 0; round < 5; ++round) {
+      const started = performance.now();
+      for (let i = 0; i < count; ++i) window.velvisCore._velvisPressCode(114);
+      times.push((performance.now() - started) / count);
+    }
+    return Math.min(...times);
+  }, count);
+  const native = Math.min(...[0, 1, 2, 3, 4].map(() => nativeRedraw(file, count)));
+  console.log(`redraw of the 1 MB bench file: browser ${browser.toFixed(3)} ms, native ${native.toFixed(3)} ms, ratio ${(browser / native).toFixed(2)}`);
+}
+
+function nativeRedraw(file, count) {
+  const timed = (keys) => {
+    const started = process.hrtime.bigint();
+    execFileSync(velvis, ['--keys', keys, '--snapshot', path.join(workDir, 'speed.png'), file, 'main'], { stdio: 'ignore' });
+    return Number(process.hrtime.bigint() - started) / 1e6;
+  };
+  return (timed(Array(count + 1).fill('r').join(',')) - timed('r')) / count;
+}
+
+// ---- the run ----------------------------------------------------------------
+
+function serveFiles() {
+  fs.mkdirSync(served, { recursive: true });
+  const files = [];
+  for (const name of fs.readdirSync(path.join(sourceDir, 'examples')).filter((n) => n.endsWith('.circ')).sort()) {
+    fs.symlinkSync(path.join(sourceDir, 'examples', name), path.join(served, name));
+    files.push(name);
+  }
+  for (const name of CORPUS_PICKS.filter((n) => fs.existsSync(path.join(corpusDir, n)))) {
+    fs.symlinkSync(path.join(corpusDir, name), path.join(served, name));
+    files.push(name);
+  }
+  return files;
+}
+
+async function main() {
+  const files = serveFiles();
+  const { server, base } = await startServer();
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM });
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 760 } });
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, `the page threw: ${error.message}`));
+  try {
+    for (const run of [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
+      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed]) {
+      const before = failures;
+      await (run.length === 0 ? run() : run(page, base));
+      console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${run.name.replace('bound ', '')}`);
+    }
+    if (process.env.VELVIS_WEB_PICTURE) {
+      await visit(page, base, query('showcase.circ', 'main'));
+      await page.screenshot({ path: process.env.VELVIS_WEB_PICTURE });
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  // Nothing leaves the browser: every request went to the page's own server.
+  const local = [base, 'data:', 'blob:', `file://${path.resolve(pageDir)}/`];
+  const foreign = requests.filter((url) => !local.some((prefix) => url.startsWith(prefix)));
+  check(foreign.length === 0, `requests that left 127.0.0.1: ${foreign.join(', ')}`);
+  console.log(`${requests.length} requests, ${foreign.length} of them elsewhere than the page's server and folder`);
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`FAIL: ${error.stack || error}`);
+  process.exit(1);
+});

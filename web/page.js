@@ -1,0 +1,441 @@
+// The page around the core: it fetches or reads the file's bytes, hands them
+// to the core, and shows what the core lists and draws. Every drawing rule
+// is the core's; the page only moves bytes and pixels.
+'use strict';
+
+(() => {
+  // What a step of the core ended in (the core's StepOutcome).
+  const Outcome = { Drawn: 0, Listed: 1, NotInFile: 2, CannotRead: 3, ScreenFailed: 4, Quit: 5, BadKeys: 6, NoScreen: 7 };
+  const DEFAULT_SCREEN = { width: 640, height: 350 };
+  // The browser's names of the keys that `--keys` knows by name.
+  const NAMED_KEYS = {
+    ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right', Escape: 'esc', Enter: 'enter',
+    ' ': 'space', Tab: 'tab', Backspace: 'backspace', Home: 'home', End: 'end', PageUp: 'pgup',
+    PageDown: 'pgdn', Insert: 'ins', Delete: 'del',
+    F1: 'f1', F2: 'f2', F3: 'f3', F4: 'f4', F5: 'f5', F6: 'f6', F7: 'f7', F8: 'f8', F9: 'f9', F10: 'f10', F11: 'f11', F12: 'f12',
+  };
+  const SCROLL_KEYS = new Set(['up', 'down', 'left', 'right']);
+
+  const element = (id) => document.getElementById(id);
+  const canvas = element('screen');
+  const errors = [];  // what the core wrote on standard error during a step
+
+  // The page's one record: the file it holds, what it shows, and the core.
+  const page = {
+    core: null,
+    file: null,      // { name, address (the ?file= text) or handle or picked, bytes }
+    circuit: '',     // the circuit drawn, '' for the list
+    origin: { x: 0, y: 0 },  // the scroll offset the run began at
+    screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
+    screenText: '',  // the &screen= text as given
+    work: Promise.resolve(),  // steps run one after another
+  };
+
+  class PageError extends Error {}
+
+  function show(state, message) {
+    document.body.dataset.velvis = state;
+    element('message').textContent = message;
+  }
+
+  function showView(view) {
+    element('list-view').hidden = view !== 'list';
+    element('drawing-view').hidden = view !== 'drawing';
+    element('download').disabled = view !== 'drawing';
+  }
+
+  // Runs `action` after the steps before it; a failure shows its message.
+  // The page says it is loading from the moment a step is asked for.
+  function enqueue(action) {
+    const before = document.body.dataset.velvis;
+    document.body.dataset.velvis = 'loading';
+    page.work = page.work.then(action).then(() => {
+      if (document.body.dataset.velvis === 'loading') document.body.dataset.velvis = before;
+    }, (error) => {
+      show('error', error instanceof PageError ? error.message : `velvis: ${error.message || error}`);
+    });
+    return page.work;
+  }
+
+  function withCoreString(text, use) {
+    const core = page.core;
+    const size = core.lengthBytesUTF8(text) + 1;
+    const pointer = core._malloc(size);
+    core.stringToUTF8(text, pointer, size);
+    try {
+      return use(pointer);
+    } finally {
+      core._free(pointer);
+    }
+  }
+
+  function step(run) {
+    errors.length = 0;
+    return run(page.core);
+  }
+
+  // ---- the file's bytes -------------------------------------------------
+
+  const megabytes = (count) => `${(count / 1048576).toFixed(count < 10485760 ? 1 : 0)} MB`;
+
+  async function bytesOf(blobOrResponse, name, size) {
+    if (size > 16 * 1048576) show('loading', `Reading ${name} (${megabytes(size)})…`);
+    try {
+      return new Uint8Array(await blobOrResponse.arrayBuffer());
+    } catch (error) {
+      if (error instanceof RangeError) {
+        throw new PageError(`${name} is too large for this browser to hold (${megabytes(size)}): ${error.message}`);
+      }
+      throw error;
+    }
+  }
+
+  // The ?file= address, relative to the page, only on the page's own server.
+  async function fetchBytes(address) {
+    const url = new URL(address, location.href);
+    if (url.origin !== location.origin) {
+      throw new PageError(`${address} is not on this page's server: the page reads files only from there`);
+    }
+    let response;
+    try {
+      response = await fetch(url, { cache: 'no-store', credentials: 'same-origin', referrerPolicy: 'no-referrer' });
+    } catch (error) {
+      throw new PageError(`cannot load ${address}: ${error.message}`);
+    }
+    if (!response.ok) throw new PageError(`cannot load ${address}: ${response.status} ${response.statusText}`);
+    return bytesOf(response, address, Number(response.headers.get('Content-Length')) || 0);
+  }
+
+  // A picked or dropped file read again: through its handle where the
+  // browser gave one; else the file as given, which the browser may refuse
+  // once it has changed, and then the page keeps the copy it has.
+  async function rereadLocalFile(file) {
+    if (file.handle) return bytesOf(await file.handle.getFile(), file.name, 0);
+    try {
+      return await bytesOf(file.picked, file.name, file.picked.size);
+    } catch (error) {
+      file.stale = true;
+      return file.bytes;
+    }
+  }
+
+  // The bytes read before are let go first where they are not needed as a
+  // copy, so that a large file is not held twice.
+  async function reread(file) {
+    file.stale = false;
+    if (file.address !== undefined || file.handle) {
+      file.bytes = new Uint8Array(0);
+      page.core.pageFile = null;
+    }
+    file.bytes = file.address !== undefined ? await fetchBytes(file.address) : await rereadLocalFile(file);
+    page.core.pageFile = file.bytes;
+  }
+
+  function hold(file) {
+    page.file = file;
+    page.core.pageFile = file.bytes;
+    element('file-name').textContent = file.name;
+  }
+
+  // ---- the list ---------------------------------------------------------
+
+  function circuitNameOf(headerLine) {
+    return withCoreString(headerLine, (pointer) => {
+      const name = page.core._velvisCircuitName(pointer);
+      return name ? page.core.UTF8ToString(name) : null;
+    });
+  }
+
+  function listedLines() {
+    const outcome = step((core) => core._velvisList());
+    if (outcome !== Outcome.Listed) throw new PageError(`cannot read ${page.file.name}`);
+    const text = page.core.UTF8ToString(page.core._velvisConsole());
+    return text === '' ? [] : text.replace(/\n$/, '').split('\n');
+  }
+
+  function listItem(line) {
+    const item = document.createElement('li');
+    const name = circuitNameOf(line);
+    const target = document.createElement(name === null ? 'span' : 'a');
+    target.textContent = line;
+    if (name !== null) {
+      target.href = addressOf({ circuit: name, keys: '' });
+      target.dataset.circuit = name;
+      target.addEventListener('click', (event) => {
+        event.preventDefault();
+        enqueue(() => drawCircuit(name, '', 'push'));
+      });
+    }
+    item.append(target);
+    return item;
+  }
+
+  // Why a file shows no circuit: what a user would look at first.
+  function emptyListReason(bytes, name) {
+    if (bytes.length === 0) return `${name} is empty: there is nothing to draw`;
+    const head = bytes.subarray(0, 65536);
+    if (head.includes(0)) return `${name} is not a circuit file: it holds binary data`;
+    return `${name} holds no circuits`;
+  }
+
+  // Shows the list; false when the file has no circuit in it.
+  function renderList() {
+    const lines = listedLines();
+    element('circuits').replaceChildren(...lines.map(listItem));
+    if (lines.length === 0) {
+      showView('none');
+      show('error', emptyListReason(page.file.bytes, page.file.name));
+      return false;
+    }
+    return true;
+  }
+
+  function showList(history) {
+    page.circuit = '';
+    remember(history);
+    if (!renderList()) return;
+    showView('list');
+    show('list', `${page.file.name}: ${element('circuits').children.length} circuits; choose one to draw`);
+  }
+
+  // ---- the drawing ------------------------------------------------------
+
+  function paint() {
+    const core = page.core;
+    const width = core._velvisScreenWidth();
+    const height = core._velvisScreenHeight();
+    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, core._velvisPixels(), width * height * 4);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    // The default screen is shown at 4:3, as on the monitor it was made for.
+    const isDefault = width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
+    canvas.style.setProperty('--shape', isDefault ? 4 / 3 : width / height);
+    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+  }
+
+  function coreErrors(fallback) {
+    return errors.length > 0 ? errors.join('\n') : fallback;
+  }
+
+  // What the page says after a step of a drawn circuit; false when it drew nothing.
+  function report(outcome, started) {
+    const name = page.file.name;
+    if (outcome === Outcome.Drawn) {
+      paint();
+      showView('drawing');
+      const milliseconds = (performance.now() - started).toFixed(1);
+      const copy = page.file.stale ? ` (the copy the page was given: the browser does not let it read ${name} again)` : '';
+      show('drawn', `${name}: "${page.circuit}" drawn in ${milliseconds} ms${copy}`);
+      return true;
+    }
+    if (outcome === Outcome.Quit) return false;
+    if (outcome === Outcome.ScreenFailed) throw new PageError(coreErrors('cannot make the screen'));
+    if (outcome === Outcome.CannotRead) throw new PageError(`cannot read ${name}`);
+    if (outcome === Outcome.BadKeys) throw new PageError(`keys=: ${page.core.UTF8ToString(page.core._velvisMessage())}`);
+    notInFile();
+    return false;
+  }
+
+  // The circuit is not (or no longer) in the file: the list stays usable.
+  function notInFile() {
+    if (!renderList()) return;
+    showView('list');
+    show('error', `${page.file.name} has no circuit "${page.circuit}"`);
+  }
+
+  // The core's fitted screen, where this build of it has one (`--screen fit`).
+  const canFit = () => typeof page.core._velvisDrawFitted === 'function';
+
+  function drawCircuit(name, keys, history) {
+    page.circuit = name;
+    const started = performance.now();
+    const { width, height, fit } = page.screen;
+    const outcome = step((core) => withCoreString(name, (pointer) =>
+      (fit ? core._velvisDrawFitted(pointer) : core._velvisDraw(pointer, width, height))));
+    page.origin = { x: page.core._velvisScrollX(), y: page.core._velvisScrollY() };
+    if (report(outcome, started) && keys) pressKeys(keys, started);
+    remember(history);
+  }
+
+  function pressKeys(list, started = performance.now()) {
+    const outcome = step((core) => withCoreString(list, (pointer) => core._velvisPressKeys(pointer)));
+    if (outcome === Outcome.Quit) {
+      showList('push');
+      return;
+    }
+    report(outcome, started);
+    remember('replace');
+  }
+
+  // A key of the keyboard as the viewer reads it: a name `--keys` knows, or a code.
+  function keyOf(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return null;
+    if (Object.hasOwn(NAMED_KEYS, event.key)) return { name: NAMED_KEYS[event.key] };
+    const characters = [...event.key];
+    if (characters.length !== 1) return null;
+    const code = characters[0].codePointAt(0);
+    return { code: code < 0x80 ? code : '?'.codePointAt(0) };
+  }
+
+  async function pressKey(key) {
+    if (page.circuit === '' || !page.file) return;
+    const started = performance.now();
+    // Arrows scroll what the page holds; every other key reads the file again.
+    if (!(key.name && SCROLL_KEYS.has(key.name))) await reread(page.file);
+    if (key.name) {
+      pressKeys(key.name, started);
+      return;
+    }
+    report(step((core) => core._velvisPressCode(key.code)), started);
+    remember('replace');
+  }
+
+  // ---- the address ------------------------------------------------------
+
+  // The arrows that bring the view from where the run began to where it is
+  // now. Up and Left stop only at 0, and the run began at or right of it.
+  function scrollKeys() {
+    const arrows = (from, to, back, forth) => Array(Math.abs(to - from) / 10).fill(to < from ? back : forth);
+    const x = page.core._velvisScrollX();
+    const y = page.core._velvisScrollY();
+    return [...arrows(page.origin.x, x, 'left', 'right'), ...arrows(page.origin.y, y, 'up', 'down')].join(',');
+  }
+
+  function addressOf({ circuit, keys }) {
+    const parameters = new URLSearchParams();
+    if (page.file && page.file.address !== undefined) parameters.set('file', page.file.address);
+    if (circuit) parameters.set('circuit', circuit);
+    if (page.screenText) parameters.set('screen', page.screenText);
+    if (circuit && keys) parameters.set('keys', keys);
+    const query = parameters.toString().replace(/%2C/g, ',').replace(/%2F/g, '/');
+    return `${location.pathname}${query ? `?${query}` : ''}`;
+  }
+
+  // The address always says what the page shows, so that it can be shared.
+  function remember(history) {
+    const drawn = page.circuit !== '' && document.body.dataset.velvis === 'drawn';
+    const address = addressOf({ circuit: page.circuit, keys: drawn ? scrollKeys() : '' });
+    if (address === location.pathname + location.search) return;
+    if (history === 'push') window.history.pushState(null, '', address);
+    else window.history.replaceState(null, '', address);
+  }
+
+  function screenOf(text) {
+    if (!text) return DEFAULT_SCREEN;
+    if (text === 'fit') {
+      if (!canFit()) throw new PageError('screen=fit: this build of the page cannot fit the screen to a circuit yet');
+      return { fit: true };
+    }
+    const packed = withCoreString(text, (pointer) => page.core._velvisParseScreen(pointer));
+    if (packed < 0) {
+      throw new PageError(`invalid screen value '${text}': ${page.core.UTF8ToString(page.core._velvisMessage())}`);
+    }
+    return { width: Math.floor(packed / 65536), height: packed % 65536 };
+  }
+
+  // The "whole circuit" switch: the fitted screen, or back to the one before.
+  function switchWhole(whole) {
+    page.screenBefore = whole ? page.screenText : page.screenBefore;
+    page.screenText = whole ? 'fit' : page.screenBefore || '';
+    page.screen = screenOf(page.screenText);
+    if (page.circuit) drawCircuit(page.circuit, '', 'push');
+    else remember('push');
+  }
+
+  // Shows what the address asks for: the file, then its list or a circuit.
+  async function followAddress() {
+    const parameters = new URLSearchParams(location.search);
+    const address = parameters.get('file');
+    page.screenText = parameters.get('screen') || '';
+    page.screen = screenOf(page.screenText);
+    element('whole').checked = page.screenText === 'fit';
+    if (address === null && !page.file) {
+      showView('none');
+      show('list', 'Open a circuit file, or drop one on the page.');
+      return;
+    }
+    if (address !== null && (!page.file || page.file.address !== address)) {
+      show('loading', `Loading ${address}…`);
+      hold({ name: address, address, bytes: await fetchBytes(address) });
+    }
+    const circuit = parameters.get('circuit');
+    if (circuit) drawCircuit(circuit, parameters.get('keys') || '', 'replace');
+    else showList('replace');
+  }
+
+  // ---- opening files ----------------------------------------------------
+
+  async function openLocal(picked, handle) {
+    show('loading', `Reading ${picked.name}…`);
+    const bytes = await bytesOf(picked, picked.name, picked.size);
+    hold({ name: picked.name, picked, handle, bytes });
+    page.screenText = '';
+    page.screen = DEFAULT_SCREEN;
+    showList('push');
+  }
+
+  function listenForFiles() {
+    element('open').addEventListener('change', (event) => {
+      const picked = event.target.files[0];
+      if (picked) enqueue(() => openLocal(picked, null));
+      event.target.value = '';
+    });
+    element('open-label').addEventListener('click', (event) => {
+      if (!window.showOpenFilePicker || event.target === element('open')) return;
+      event.preventDefault();
+      window.showOpenFilePicker().then(([handle]) => handle.getFile().then((picked) => enqueue(() => openLocal(picked, handle))),
+        () => {});
+    });
+    document.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+    document.addEventListener('drop', dropped);
+  }
+
+  function dropped(event) {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    const item = [...event.dataTransfer.items].find((entry) => entry.kind === 'file');
+    if (!item) return;
+    const picked = item.getAsFile();
+    // The handle must be asked for while the drop event lasts.
+    const handle = item.getAsFileSystemHandle ? item.getAsFileSystemHandle() : Promise.resolve(null);
+    enqueue(async () => openLocal(picked, await handle.catch(() => null)));
+  }
+
+  function listenForKeys() {
+    document.addEventListener('keydown', (event) => {
+      if (page.circuit === '' || event.target instanceof HTMLInputElement) return;
+      const key = keyOf(event);
+      if (!key) return;
+      event.preventDefault();
+      enqueue(() => pressKey(key));
+    });
+    window.addEventListener('popstate', () => enqueue(followAddress));
+    element('whole').addEventListener('change', (event) => enqueue(() => switchWhole(event.target.checked)));
+    element('download').addEventListener('click', download);
+  }
+
+  function download() {
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `${page.circuit || 'velvis'}.png`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  listenForFiles();
+  listenForKeys();
+  enqueue(async () => {
+    page.core = await createVelvisCore({ print: () => {}, printErr: (line) => errors.push(line) });
+    window.velvisCore = page.core;  // the core's entry points, for those who embed the page
+    element('whole-label').hidden = !canFit();
+    await followAddress();
+  });
+})();
