@@ -12,6 +12,9 @@ struct ViewerKey {
 };
 
 inline constexpr std::uint8_t kEscapeCode = 27;
+// A change of the watched circuit file, read as a key: no key gives it, and it
+// redraws as every key but Esc and the arrows does.
+inline constexpr std::uint8_t kFileChangedCode = 0xFF;
 
 // The keys known by name, one row each: the name `--keys` takes, the codes
 // the viewer reads, and the scroll of the arrow keys in steps of 10 pixels.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <SDL_syswm.h>
 
@@ -23,6 +24,7 @@ constexpr int kDefaultShownWidth = 640;
 constexpr int kDefaultShownHeight = 480;
 constexpr int kTitleBarAllowance = 40;
 constexpr int kSmallestSide = 120;  // no window smaller than this either way
+constexpr std::size_t kTitleSize = 600;
 
 // A key that is not a character: the window's scan code and the key's row in
 // the key table.
@@ -205,30 +207,6 @@ int windowSystemConnection(SDL_Window* window) {
   return -1;
 }
 
-// Sleeps until the X connection has something to read or a signal comes.
-// SIGINT and SIGTERM are held back from the last look at the queue until the
-// sleep starts, so one that arrives in between still wakes it. (SDL_WaitEvent
-// would also post wake-up messages to the window from a second connection,
-// and the last of them can reach the server after the window is gone: an X
-// error that ends the program with status 1.) False when the connection broke.
-bool sleepUntilInput(int connection) {
-  sigset_t quitSignals;
-  sigset_t previous;
-  sigemptyset(&quitSignals);
-  sigaddset(&quitSignals, SIGINT);
-  sigaddset(&quitSignals, SIGTERM);
-  sigprocmask(SIG_BLOCK, &quitSignals, &previous);
-  SDL_PumpEvents();
-  bool connected = true;
-  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-    pollfd input{connection, POLLIN, 0};
-    const int ready = ppoll(&input, 1, nullptr, &previous);
-    connected = ready < 0 ? errno == EINTR : (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return connected;
-}
-
 const char* baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
@@ -236,8 +214,8 @@ const char* baseName(const char* path) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(KeyScript& script, const char* fileName, const char* circuitName)
-    : script_(script), fileName_(fileName), circuitName_(circuitName) {}
+SdlWindow::SdlWindow(KeyScript& script, const char* fileName, const char* circuitName, FileWatch* watch)
+    : script_(script), fileName_(fileName), circuitName_(circuitName), watch_(watch) {}
 
 SdlWindow::~SdlWindow() {
   close();
@@ -271,19 +249,39 @@ bool SdlWindow::start(char* error, std::size_t errorSize) {
   return true;
 }
 
-void SdlWindow::open(const Surface& screen) {
-  if (!videoStarted_ || window_ != nullptr) return;
-  char title[200];
-  std::snprintf(title, sizeof title, "velvis - %s - %s", baseName(fileName_), circuitName_);
+bool SdlWindow::open(const Surface& screen) {
+  if (window_ != nullptr) return true;
+  char title[kTitleSize];
+  formatTitle(title, sizeof title, nullptr);
   const SDL_Point size = startingSize(screen);
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    std::fprintf(stderr, "velvis: cannot open the window: %s\n", SDL_GetError());
-    return;
+    std::fprintf(stderr, "velvis: cannot open the window: %s%s\n", SDL_GetError(), kSnapshotHint);
+    return false;
   }
   SDL_StartTextInput();
   connection_ = windowSystemConnection(window_);
+  return true;
+}
+
+// The file and the circuit; with --watch also the time of the picture, and
+// the notice when it is not the file as it stands.
+void SdlWindow::formatTitle(char* title, std::size_t titleSize, const ViewStatus* status) const {
+  const int length = std::snprintf(title, titleSize, "velvis - %s - %s", baseName(fileName_), circuitName_);
+  if (status == nullptr || length < 0 || static_cast<std::size_t>(length) >= titleSize) return;
+  char drawn[16] = "";
+  std::tm local{};
+  if (localtime_r(&status->drawnAt, &local) != nullptr) std::strftime(drawn, sizeof drawn, "%H:%M:%S", &local);
+  std::snprintf(title + length, titleSize - static_cast<std::size_t>(length), " - drawn %s%s%s", drawn,
+                status->notice ? " - " : "", status->notice ? status->notice : "");
+}
+
+void SdlWindow::showStatus(const ViewStatus& status) {
+  if (window_ == nullptr) return;
+  char title[kTitleSize];
+  formatTitle(title, sizeof title, &status);
+  SDL_SetWindowTitle(window_, title);
 }
 
 void SdlWindow::present(const Surface& screen) {
@@ -342,9 +340,47 @@ ViewerKey SdlWindow::waitForKey() {
     while (SDL_PollEvent(&event) != 0) {
       if (keyFromEvent(event, key)) return key;
     }
-    const bool waiting = connection_ >= 0 ? sleepUntilInput(connection_) : SDL_WaitEvent(nullptr) != 0;
-    if (!waiting) return {kEscapeCode, 0};
+    if (watch_ != nullptr && takeSettledChange(*watch_)) return {kFileChangedCode, 0};
+    if (!sleepUntilInput()) return {kEscapeCode, 0};
   }
+}
+
+// Sleeps until the X connection has something to read, the watched file
+// changes or its burst of changes is over, or a signal comes. SIGINT and
+// SIGTERM are held back from the last look at the queue until the sleep
+// starts, so one that arrives in between still wakes it. (SDL_WaitEvent would
+// also post wake-up messages to the window from a second connection, and the
+// last of them can reach the server after the window is gone: an X error
+// that ends the program with status 1.) False when the connection broke.
+bool SdlWindow::sleepUntilInput() {
+  if (connection_ < 0) return sleepOffX();
+  sigset_t quitSignals;
+  sigset_t previous;
+  sigemptyset(&quitSignals);
+  sigaddset(&quitSignals, SIGINT);
+  sigaddset(&quitSignals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &quitSignals, &previous);
+  SDL_PumpEvents();
+  bool connected = true;
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    pollfd inputs[2] = {{connection_, POLLIN, 0}, {watch_ ? watch_->fd : -1, POLLIN, 0}};
+    timespec timeout;
+    const timespec* limit = watch_ ? timeUntilQuiet(*watch_, timeout) : nullptr;
+    const int ready = ppoll(inputs, watch_ ? 2 : 1, limit, &previous);
+    connected = ready < 0 ? errno == EINTR : (inputs[0].revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    if (ready > 0 && (inputs[1].revents & POLLIN) != 0) takeFileEvents(*watch_);
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return connected;
+}
+
+// Another window system than X: SDL's own wait, which with a watch has to
+// look at the file's events every few milliseconds.
+bool SdlWindow::sleepOffX() {
+  if (watch_ == nullptr) return SDL_WaitEvent(nullptr) != 0;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(kQuietMilliseconds / 2));
+  takeFileEvents(*watch_);
+  return true;
 }
 
 bool SdlWindow::keyFromEvent(const SDL_Event& event, ViewerKey& key) {

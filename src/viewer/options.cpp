@@ -25,6 +25,9 @@ const char kHelpText[] =
     "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
+    "  --watch              redraw whenever the file changes; with --snapshot, write\n"
+    "                       the picture after the keys and again after every change,\n"
+    "                       until interrupted\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -39,12 +42,13 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption };
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kWatchOption };
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
     {"keys", required_argument, nullptr, kKeysOption},
     {"screen", required_argument, nullptr, kScreenOption},
+    {"watch", no_argument, nullptr, kWatchOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -140,6 +144,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       std::fputs(kHelpText, out);
       exitStatus = 0;
       return OptionsOutcome::Exit;
+    } else if (code == kWatchOption) {
+      options.watch = true;
     } else if (code == 'V') {
       std::fprintf(out, "velvis %s\n", VELVIS_VERSION);
       exitStatus = 0;

@@ -9,6 +9,7 @@
 struct Options {
   const char* snapshotPath = nullptr;  // headless, picture written here at the end
   KeyScript keys;
+  bool watch = false;  // redraw whenever the circuit file changes
   ScreenSize screenSize = {};
   const char* positional[2] = {nullptr, nullptr};
   int positionalCount = 0;  // only the first two are kept; the rest are ignored

@@ -394,8 +394,10 @@ case_resize_and_cover() {
   expect_status 0
 }
 
-# Without a display the window cannot be shown: exit 253 at once with a hint
-# to --snapshot, unless a video driver was asked for by name. Listing needs no
+# Without a display the window cannot be shown: exit 253 with a hint to
+# --snapshot once the circuit is found, unless a video driver was asked for by
+# name. The file is read first: a file that cannot be read (254) and a circuit
+# that is not in it (0) end as they do with a display. Listing needs no
 # display at all.
 case_no_display() {
   unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -403,7 +405,16 @@ case_no_display() {
   status=$?
   expect_status 253
   grep -q -- '--snapshot' "$work/none.err" || fail "the message does not name --snapshot"
-  [ -s "$work/none.out" ] && fail "output before the run: $(cat "$work/none.out")"
+  [ "$(cat "$work/none.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
+    fail "not Load and Found before the window: $(cat "$work/none.out")"
+  timeout 10 "$velvis" "$work/nosuch.circ" main >"$work/nosuch.out" 2>"$work/nosuch.err"
+  status=$?
+  expect_status 254
+  [ "$(cat "$work/nosuch.out")" = "Load \"$work/nosuch.circ\"" ] || fail "no file: $(cat "$work/nosuch.out")"
+  timeout 10 "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
+  status=$?
+  expect_status 0
+  grep -q 'no display' "$work/missing.err" && fail "a circuit not in the file asked for the display"
   timeout 10 "$velvis" "$circuit" >"$work/list.out" 2>"$work/list.err"
   status=$?
   expect_status 0
