@@ -2,7 +2,8 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, watch, watch-circuit,
+# watch-idle, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -429,10 +430,116 @@ case_no_display() {
   expect_status 0
 }
 
+# The circuit file with the first wire of each circuit at row $1 instead of 30.
+write_variant() {
+  sed "s/(20,30)\" to=\"(300,30)/(20,$1)\" to=\"(300,$1)/" "$work/original.circ" >"$2"
+}
+
+# Waits up to $2 seconds for the window to show the snapshot $1, without a key.
+await_picture_within() {
+  local deadline=$(($(date +%s%N) + $2 * 1000000000))
+  while :; do
+    compare_window "$1"
+    if [ "$differing" = 0 ]; then
+      echo "window shows $1 after $(((($(date +%s%N) - deadline) / 1000000) + $2 * 1000)) ms"
+      return 0
+    fi
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "window does not show $1 within $2 s: $differing differing pixels"
+  done
+}
+
+expect_title() {
+  title=$(xdotool getwindowname "$window")
+  [[ "$title" =~ $1 ]] || fail "title is '$title', expected /$1/"
+}
+
+# With --watch the window draws the file anew after every way of saving it,
+# without a key: written in place, in three pieces 20 ms apart, renamed over;
+# deleted, it keeps the picture and says so in its title, and draws the file
+# again once it is back.
+case_watch() {
+  cp "$circuit" "$work/original.circ"
+  snapshot first ""
+  start_velvis --watch "$circuit" main
+  await_picture first
+  expect_title '^velvis - window\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  write_variant 40 "$work/in-place.circ"
+  cat "$work/in-place.circ" >"$circuit"
+  snapshot in-place ""
+  await_picture_within in-place 1
+  write_variant 50 "$work/pieces.circ"
+  exec 6>"$circuit"
+  head -n 6 "$work/pieces.circ" >&6
+  sleep 0.02
+  sed -n 7,10p "$work/pieces.circ" >&6
+  sleep 0.02
+  tail -n +11 "$work/pieces.circ" >&6
+  exec 6>&-
+  snapshot pieces ""
+  await_picture_within pieces 1
+  write_variant 60 "$work/renamed.circ"
+  mv "$work/renamed.circ" "$circuit"
+  snapshot renamed ""
+  await_picture_within renamed 1
+  mv "$circuit" "$work/away.circ"
+  sleep 0.5
+  expect_title ' - the file is gone, showing the last picture$'
+  await_picture_within renamed 1
+  mv "$work/away.circ" "$circuit"
+  sleep 0.3
+  expect_title ' - drawn [0-9:]{8}$'
+  await_picture_within renamed 1
+  write_variant 70 "$work/back.circ"
+  cp "$work/back.circ" "$circuit"
+  snapshot back ""
+  await_picture_within back 1
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
+# A circuit that is no longer in the file keeps its picture, with a notice in
+# the title; once it is back the view comes back, where it was scrolled to.
+case_watch_circuit() {
+  cp "$circuit" "$work/original.circ"
+  snapshot first "right"
+  start_velvis --watch --keys right "$circuit" main
+  await_picture first
+  sed 's/name="main"/name="renamed"/' "$work/original.circ" >"$circuit"
+  sleep 0.5
+  expect_title ' - the circuit is not in the file, showing the last picture$'
+  await_picture_within first 1
+  write_variant 40 "$circuit"
+  snapshot back "right"
+  await_picture_within back 1
+  expect_title ' - drawn [0-9:]{8}$'
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
+# A watched window left alone costs no processor time: no polling, no redraw.
+case_watch_idle() {
+  start_velvis --watch "$circuit" main
+  snapshot first ""
+  await_picture first
+  sleep 0.5
+  local before after
+  before=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
+  sleep 10
+  after=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
+  local used=$(((after - before) / 1000))
+  echo "idle for 10 s: $used microseconds of processor time"
+  [ "$used" -lt 10000 ] || fail "idle window used $used microseconds in 10 s"
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700)
+    screen-1280x700 | watch | watch-circuit | watch-idle)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
