@@ -54,14 +54,50 @@ const ScanCodeKey kKeypadMovementKeys[] = {
     {SDL_SCANCODE_KP_PERIOD, kKeyDelete},
 };
 
+// Ctrl with a key that makes a control character (letters are done apart):
+// Ctrl+[ is 27, Esc; ^ and _ are on the 6 and - keys; Ctrl+2 (@, NUL) gave 0, 3.
+struct ControlCharacter {
+  SDL_Keycode keycode;
+  ViewerKey key;
+};
+
+const ControlCharacter kControlCharacters[] = {
+    {SDLK_LEFTBRACKET, {kEscapeCode, 0}}, {SDLK_BACKSLASH, {28, 0}}, {SDLK_RIGHTBRACKET, {29, 0}},
+    {SDLK_6, {30, 0}},                    {SDLK_MINUS, {31, 0}},     {SDLK_SPACE, {32, 0}},
+    {SDLK_2, {0, 3}},
+};
+
+// The key as the old keyboard gave it with the modifiers held.
 template <std::size_t N>
-bool keyForScancode(const ScanCodeKey (&table)[N], SDL_Scancode scancode, ViewerKey& key) {
+bool keyForScancode(const ScanCodeKey (&table)[N], const SDL_Keysym& keysym, ViewerKey& key) {
   for (const ScanCodeKey& row : table) {
-    if (row.scancode != scancode) continue;
-    key = kKeyTable[row.key].key;
+    if (row.scancode != keysym.scancode) continue;
+    const KeyRow& known = kKeyTable[row.key];
+    key = known.key;
+    if ((keysym.mod & KMOD_CTRL) != 0 && known.ctrlScan != 0) key = {0, known.ctrlScan};
+    else if ((keysym.mod & KMOD_ALT) != 0 && known.altScan != 0) key = {0, known.altScan};
     return true;
   }
   return false;
+}
+
+bool controlCharacter(SDL_Keycode keycode, ViewerKey& key) {
+  if (keycode >= SDLK_a && keycode <= SDLK_z) {
+    key = {static_cast<std::uint8_t>(keycode - SDLK_a + 1), 0};
+    return true;
+  }
+  for (const ControlCharacter& row : kControlCharacters) {
+    if (row.keycode != keycode) continue;
+    key = row.key;
+    return true;
+  }
+  return false;
+}
+
+// Keys that only change what other keys do, and make no key of their own.
+bool isModifier(SDL_Scancode scancode) {
+  return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
+         scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
 }
 
 // Whether the event after a key-down is the text that key types. SDL queues
@@ -79,18 +115,18 @@ void dropTextOfKey() {
 }
 
 // Keys that give no character: the named keys, the keypad's movement keys,
-// and Ctrl with a letter as its control code. Printable characters come as
-// text events instead. A keypad
-// key types a digit exactly when the window system makes text of it (Num Lock
-// on, or Shift with it off), so its text decides, not SDL's idea of Num Lock.
+// Ctrl with a key that makes a control character, and every other key but a
+// modifier as a key without a code. Printable characters come as text events
+// instead. A keypad key types a digit exactly when the window system makes
+// text of it (Num Lock on, or Shift with it off), so its text decides, not
+// SDL's idea of Num Lock.
 bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
-  if (keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return !textFollows();
-  if (keyForScancode(kControlKeys, keysym.scancode, key)) return true;
-  if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
-    key = {static_cast<std::uint8_t>(keysym.sym - SDLK_a + 1), 0};
-    return true;
-  }
-  return false;
+  if (keyForScancode(kKeypadMovementKeys, keysym, key)) return !textFollows();
+  if (keyForScancode(kControlKeys, keysym, key)) return true;
+  if ((keysym.mod & KMOD_CTRL) != 0 && controlCharacter(keysym.sym, key)) return true;
+  if (isModifier(keysym.scancode) || textFollows()) return false;
+  key = kUncodedKey;
+  return true;
 }
 
 // One code for the first character of a text event: ASCII as itself,

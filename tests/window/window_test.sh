@@ -2,8 +2,8 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, watch, watch-circuit,
-# watch-idle, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700,
+# numlock-and-ctrl-bracket, watch, watch-circuit, watch-idle, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -245,8 +245,12 @@ serve_every_pass() {
 
 # One redraw for every key but Esc, none for a modifier alone, and no key
 # other than an arrow scrolls: the keypad arrows (Num Lock off) do, Ctrl+C,
-# function, editing and printable keys only redraw, and no key leaves a stray
-# 0 that would make the next key a scan code ('M' is the scan code of Right).
+# function, editing and printable keys only redraw, so do Ctrl or Alt with an
+# arrow (the old keyboard's codes for them) and keys that had no code at all
+# (keypad 5 with Num Lock off, Menu, Print, Pause, Scroll Lock, F13: the key
+# that Xvfb's keymap names XF86Tools), and no
+# key leaves a stray 0 that would make the next key a scan code ('M' is the
+# scan code of Right).
 case_keys() {
   snapshot moved "right,down,right,down"
   local pipe="$work/pipe.circ"
@@ -257,7 +261,8 @@ case_keys() {
   local keys=() count=0
   for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab \
     BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_Home KP_Delete \
-    KP_Add KP_Divide; do
+    KP_Add KP_Divide ctrl+Up ctrl+Down ctrl+Left ctrl+Right alt+Up alt+Down alt+Left alt+Right \
+    ctrl+KP_Up KP_Begin ctrl+2 ctrl+6 ctrl+space ctrl+bracketright Menu Print Pause Scroll_Lock XF86Tools; do
     keys+=("$key" M)
     count=$((count + 2))
   done
@@ -273,6 +278,30 @@ case_keys() {
   passes=$(wc -l <"$work/passes")
   [ "$passes" -eq $((count + 1)) ] || fail "$passes passes for $count keys; expected $((count + 1))"
   echo "$count keys, $passes passes"
+}
+
+# With Num Lock on, keypad 8 types an 8: one redraw, no scroll. Ctrl+[ is
+# Esc and ends the run.
+case_numlock_and_ctrl_bracket() {
+  snapshot first ""
+  local pipe="$work/pipe.circ"
+  mkfifo "$pipe"
+  serve_every_pass "$pipe" "$work/passes" &
+  started+=($!)
+  start_velvis "$pipe" main
+  send_keys Num_Lock KP_8 KP_2 Num_Lock
+  await_picture first
+  local tries=50
+  until [ "$(wc -l <"$work/passes")" -ge 3 ] || [ $tries -eq 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  send_keys ctrl+bracketleft
+  await_exit 10
+  expect_status 0
+  local passes
+  passes=$(wc -l <"$work/passes")
+  [ "$passes" -eq 3 ] || fail "$passes passes for two typed digits; expected 3"
 }
 
 # A screen of another size is shown with square pixels, scaled to fit: the
@@ -539,7 +568,7 @@ case_watch_idle() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | watch | watch-circuit | watch-idle)
+    screen-1280x700 | numlock-and-ctrl-bracket | watch | watch-circuit | watch-idle)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
