@@ -293,7 +293,9 @@ bool SdlWindow::open(const Surface& screen) {
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    std::fprintf(stderr, "velvis: cannot open the window: %s%s\n", SDL_GetError(), kSnapshotHint);
+    const char* reason = SDL_GetError();
+    std::fprintf(stderr, "velvis: cannot open the window: %s%s\n", reason[0] ? reason : "SDL gave no reason",
+                 kSnapshotHint);
     return false;
   }
   SDL_StartTextInput();

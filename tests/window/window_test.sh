@@ -3,7 +3,8 @@
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
 # signals, signal-in-pass, resize-and-cover, screen-1280x700,
-# numlock-and-ctrl-bracket, watch, watch-circuit, watch-idle, no-display. SOURCE_DIR is the source tree.
+# numlock-and-ctrl-bracket, window-refused, watch, watch-circuit, watch-idle,
+# no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -278,6 +279,17 @@ case_keys() {
   passes=$(wc -l <"$work/passes")
   [ "$passes" -eq $((count + 1)) ] || fail "$passes passes for $count keys; expected $((count + 1))"
   echo "$count keys, $passes passes"
+}
+
+# A window that the window system refuses (here: a visual that is not there)
+# ends the run with 253 and the reason, after what the run said before.
+case_window_refused() {
+  SDL_VIDEO_X11_WINDOW_VISUALID=0x7777 timeout 10 "$velvis" "$circuit" main >"$work/refused.out" \
+    2>"$work/refused.err"
+  status=$?
+  expect_status 253
+  grep -q 'velvis: cannot open the window: .*--snapshot' "$work/refused.err" || fail "no reason given"
+  [ "$(tail -n 1 "$work/refused.out")" = 'Found: "main"' ] || fail "no Found line before the end"
 }
 
 # With Num Lock on, keypad 8 types an 8: one redraw, no scroll. Ctrl+[ is
@@ -568,7 +580,7 @@ case_watch_idle() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | numlock-and-ctrl-bracket | watch | watch-circuit | watch-idle)
+    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | watch | watch-circuit | watch-idle)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
