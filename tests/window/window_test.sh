@@ -3,8 +3,8 @@
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
 # signals, signal-in-pass, resize-and-cover, screen-1280x700,
-# numlock-and-ctrl-bracket, window-refused, watch, watch-circuit, watch-idle,
-# no-display. SOURCE_DIR is the source tree.
+# numlock-and-ctrl-bracket, window-refused, close-during-keys, watch,
+# watch-circuit, watch-idle, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -18,11 +18,20 @@ started=()    # processes to end at exit, last started first
 xvfb_pid=""
 
 cleanup() {
-  local i
+  local i tries
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     kill "${started[i]}" 2>/dev/null
   done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
+  # One that is stuck (say in a pass that waits on a pipe) is killed outright.
+  for pid in "${started[@]}"; do
+    tries=50
+    while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
+      sleep 0.1
+      tries=$((tries - 1))
+    done
+    kill -s KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -212,8 +221,11 @@ case_picture() {
   start_velvis "$circuit" main
   title=$(xdotool getwindowname "$window")
   [ "$title" = "velvis - window.circ - main" ] || fail "title is '$title'"
+  await_picture first
+  # Standard output is a file here, so only a flush before the wait puts it there.
+  [ "$(cat "$work/velvis.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
+    fail "not Load and Found on standard output while the window waits: $(cat "$work/velvis.out")"
   expect_first_then_moved
-  grep -q 'Found: "main"' "$work/velvis.out" || fail "no Found line"
 }
 
 # The same for the example circuit, which has every kind of figure on screen.
@@ -402,6 +414,41 @@ case_signal_in_pass() {
   expect_status 0
 }
 
+# A close request or a signal that comes while the keys of --keys still run
+# wins over the rest of them: the run ends at the next key wait, with 0. (A
+# third pass would wait for ever on the pipe, which nobody writes then.)
+case_close_during_keys() {
+  need openbox wmctrl
+  start_window_manager
+  local pipe="$work/pipe.circ"
+  mkfifo "$pipe"
+  for how in signal close; do
+    rm -f "$work/half-fed" "$work/go"
+    cat "$circuit" >"$pipe" &
+    started+=($!)
+    start_velvis --keys a,a,a,a,a "$pipe" main
+    feed_with_pause "$pipe" "$work/go" &
+    started+=($!)
+    await_file "$work/half-fed" 10 || fail "the second pass did not start"
+    if [ "$how" = signal ]; then
+      kill -s TERM "$velvis_pid"
+    else
+      local tries=100
+      until wmctrl -l | grep -q 'velvis - pipe.circ - main'; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || fail "openbox does not manage the window"
+        sleep 0.1
+      done
+      wmctrl -c 'velvis - pipe.circ - main' || fail "wmctrl -c"
+    fi
+    sleep 0.3
+    echo go >"$work/go"
+    await_exit 10
+    expect_status 0
+    echo "$how during --keys: exit status $status"
+  done
+}
+
 # A resized window shows the whole picture in its 4:3 area; a window that was
 # covered by another, or unmapped, paints the picture again.
 case_resize_and_cover() {
@@ -580,7 +627,7 @@ case_watch_idle() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | watch | watch-circuit | watch-idle)
+    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | close-during-keys | watch | watch-circuit | watch-idle)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
