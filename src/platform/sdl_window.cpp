@@ -22,7 +22,10 @@ namespace {
 // square pixels.
 constexpr int kDefaultShownWidth = 640;
 constexpr int kDefaultShownHeight = 480;
-constexpr int kTitleBarAllowance = 40;
+// The frame a window manager puts around the window, which cannot be asked
+// for before the window exists: room for it, left and right, top and bottom.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
 constexpr int kSmallestSide = 120;  // no window smaller than this either way
 constexpr std::size_t kTitleSize = 600;
 
@@ -158,60 +161,39 @@ SDL_Rect pictureArea(int windowWidth, int windowHeight, SDL_Point shown) {
   return area;
 }
 
-// Nearest neighbour sampled at pixel centres: window pixel d of `shown` shows
-// the picture pixel under (d + 1/2) * picture / shown, the one before when that
-// falls on a boundary between two (as ImageMagick's -sample does). This is the
-// first window pixel that shows picture pixel `source` or a later one.
-int firstShowing(int source, int picture, int shown) {
-  const long long numerator = 2LL * source * shown + 1 - picture;
-  if (numerator <= 0) return 0;
-  return static_cast<int>((numerator + 2LL * picture - 1) / (2LL * picture));
-}
-
-// One picture row as runs of one colour, each filled over the window rows
-// that show it.
-void paintRow(SDL_Surface* target, const std::uint8_t* row, int width, const SDL_Rect& area, int top, int height,
-              const Uint32* colours) {
-  int runStart = 0;
-  while (runStart < width) {
-    int runEnd = runStart + 1;
-    while (runEnd < width && row[runEnd] == row[runStart]) ++runEnd;
-    const int left = firstShowing(runStart, width, area.w);
-    const int right = firstShowing(runEnd, width, area.w);
-    if (right > left) {
-      SDL_Rect run{area.x + left, top, right - left, height};
-      SDL_FillRect(target, &run, colours[row[runStart] & 15]);
+// One row of the scaled picture into the window surface, in its own format.
+void putRow(SDL_Surface* target, int left, int top, const std::uint32_t* rgb, int width) {
+  for (int x = 0; x < width; ++x) {
+    const Uint32 pixel = SDL_MapRGB(target->format, rgb[x] >> 16 & 0xFF, rgb[x] >> 8 & 0xFF, rgb[x] & 0xFF);
+    if (target->format->BytesPerPixel == 4) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + (top * target->pitch));
+      row[left + x] = pixel;
+    } else {
+      SDL_Rect dot{left + x, top, 1, 1};
+      SDL_FillRect(target, &dot, pixel);
     }
-    runStart = runEnd;
   }
 }
 
-void paintPicture(SDL_Surface* target, const Surface& screen) {
-  Uint32 colours[16];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = kEgaPalette[i];
-    colours[i] = SDL_MapRGB(target->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
-  }
-  SDL_FillRect(target, nullptr, colours[0]);  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(screen));
-  for (int y = 0; y < screen.height; ++y) {
-    const int top = firstShowing(y, screen.height, area.h);
-    const int bottom = firstShowing(y + 1, screen.height, area.h);
-    if (bottom > top) paintRow(target, rowOf(screen, y), screen.width, area, area.y + top, bottom - top, colours);
-  }
-}
-
-// Twice the size the screen is shown at when the desktop has room for it,
-// else that size, else the largest area of that shape that fits.
-SDL_Point startingSize(const Surface& screen) {
+// Where the window first stands, with its frame inside the usable work area
+// (the desktop without its panels): twice the size the screen is shown at
+// when that fits, else the largest area of that shape that does.
+SDL_Rect startingPlace(const Surface& screen) {
   const SDL_Point shown = shownSize(screen);
-  SDL_Rect usable{0, 0, shown.x, shown.y + kTitleBarAllowance};
+  SDL_Rect usable{0, 0, 2 * shown.x + kFrameWidth, 2 * shown.y + kFrameHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
-  usable.h -= kTitleBarAllowance;
-  if (usable.w >= 2 * shown.x && usable.h >= 2 * shown.y) return {2 * shown.x, 2 * shown.y};
-  if (usable.w >= shown.x && usable.h >= shown.y) return shown;
-  const SDL_Rect area = pictureArea(usable.w, usable.h, shown);
-  return {SDL_max(area.w, kSmallestSide), SDL_max(area.h, kSmallestSide)};
+  const int width = SDL_max(usable.w - kFrameWidth, 1);
+  const int height = SDL_max(usable.h - kFrameHeight, 1);
+  SDL_Rect place{0, 0, 2 * shown.x, 2 * shown.y};
+  if (width < place.w || height < place.h) {
+    const SDL_Rect area = pictureArea(width, height, shown);
+    place.w = SDL_max(area.w, kSmallestSide);
+    place.h = SDL_max(area.h, kSmallestSide);
+  }
+  // The place asked for is that of the frame's corner (the window's gravity).
+  place.x = usable.x + (width - place.w) / 2;
+  place.y = usable.y + (height - place.h) / 2;
+  return place;
 }
 
 bool environmentHas(const char* name) {
@@ -289,9 +271,8 @@ bool SdlWindow::open(const Surface& screen) {
   if (window_ != nullptr) return true;
   char title[kTitleSize];
   formatTitle(title, sizeof title, nullptr);
-  const SDL_Point size = startingSize(screen);
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                             SDL_WINDOW_RESIZABLE);
+  const SDL_Rect place = startingPlace(screen);
+  window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     const char* reason = SDL_GetError();
     std::fprintf(stderr, "velvis: cannot open the window: %s%s\n", reason[0] ? reason : "SDL gave no reason",
@@ -331,7 +312,20 @@ void SdlWindow::paint() {
   if (window_ == nullptr || shown_ == nullptr) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  paintPicture(target, *shown_);
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // black bars beside the picture
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_));
+  if (area.w > 0 && area.h > 0) {
+    makeAxisScale(columns_, shown_->width, area.w);
+    makeAxisScale(rows_, shown_->height, area.h);
+    sums_.resize(3 * static_cast<std::size_t>(area.w));
+    scaledRow_.resize(static_cast<std::size_t>(area.w));
+    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+    for (int y = 0; y < area.h; ++y) {
+      scaleRow(*shown_, columns_, rows_, y, sums_.data(), scaledRow_.data());
+      putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
+    }
+    if (locked) SDL_UnlockSurface(target);
+  }
   SDL_UpdateWindowSurface(window_);
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/file_watch.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
+#include "platform/picture_scale.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -46,6 +48,10 @@ class SdlWindow final : public Frontend {
   SDL_Window* window_ = nullptr;
   int connection_ = -1;             // the X connection of the window, if it is on X
   const Surface* shown_ = nullptr;  // the screen last presented, for repaints
+  AxisScale columns_;               // how the screen maps onto the window, per side
+  AxisScale rows_;
+  std::vector<std::uint64_t> sums_;  // one scaled row as it is summed, and as it is
+  std::vector<std::uint32_t> scaledRow_;
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
 };

@@ -3,8 +3,8 @@
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
 # signals, signal-in-pass, resize-and-cover, screen-1280x700,
-# numlock-and-ctrl-bracket, window-refused, close-during-keys, watch,
-# watch-circuit, watch-idle, no-display. SOURCE_DIR is the source tree.
+# numlock-and-ctrl-bracket, window-refused, first-size, close-during-keys,
+# watch, watch-circuit, watch-idle, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -141,35 +141,19 @@ await_exit() {
   status=$?
 }
 
-# What a window of the screenshot's size must show for the snapshot $1: the
-# picture in the largest centred area of its shape (4:3 for the 640 x 350
-# screen, its own for any other), sampled at pixel centres (ImageMagick's
-# -sample), black around it.
-expected_picture() {
-  local width height area_w area_h shown_w shown_h
-  read -r width height < <(identify -format '%w %h' "$work/shot.png")
-  read -r shown_w shown_h < <(identify -format '%w %h' "$work/$1.png")
-  if [ "$shown_w" -eq 640 ] && [ "$shown_h" -eq 350 ]; then shown_h=480; fi
-  if [ $((width * shown_h)) -le $((height * shown_w)) ]; then
-    area_w=$width
-    area_h=$((width * shown_h / shown_w))
-  else
-    area_h=$height
-    area_w=$((height * shown_w / shown_h))
-  fi
-  convert -size "${width}x${height}" xc:black \
-    \( "$work/$1.png" -sample "${area_w}x${area_h}!" \) \
-    -geometry "+$(((width - area_w) / 2))+$(((height - area_h) / 2))" -composite \
-    "$work/expected.png"
-  shot_size="${width}x${height}"
-}
-
-# Differing pixels between the window now and the snapshot $1, in `differing`.
+# Differing pixels between the window now and what it must show for the
+# snapshot $1, in `differing` (the rule is in scaled_difference.py).
 compare_window() {
   differing=unknown
   timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null || return 1
-  expected_picture "$1"
-  differing=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1)
+  local width height screen_w screen_h
+  read -r width height < <(identify -format '%w %h' "$work/shot.png")
+  read -r screen_w screen_h < <(identify -format '%w %h' "$work/$1.png")
+  convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb"
+  convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
+  differing=$("$python" "$source_dir/tests/window/scaled_difference.py" "$work/$1.rgb" "$screen_w" "$screen_h" \
+    "$work/shot.rgb" "$width" "$height")
+  shot_size="${width}x${height}"
   return 0
 }
 
@@ -326,6 +310,47 @@ case_numlock_and_ctrl_bracket() {
   local passes
   passes=$(wc -l <"$work/passes")
   [ "$passes" -eq 3 ] || fail "$passes passes for two typed digits; expected 3"
+}
+
+# The first size fits the work area that the window manager leaves (here with
+# margins, as panels leave), with the frame it adds: the frame stays inside.
+case_first_size() {
+  need openbox wmctrl xprop xwininfo
+  cat >"$work/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>30</top><bottom>70</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+EOF
+  openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+  started+=($!)
+  local tries=100
+  until wmctrl -m >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || fail "openbox did not start"
+    sleep 0.1
+  done
+  snapshot first ""
+  start_velvis "$circuit" main
+  tries=100
+  until xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || fail "openbox does not frame the window"
+    sleep 0.1
+  done
+  local left right top bottom x y width height
+  IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+  echo "window ${width}x${height} at $x,$y, frame $left $right $top $bottom, work area 0,30 1280x924"
+  [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 30 ] && [ $((x + width + right)) -le 1280 ] &&
+    [ $((y + height + bottom)) -le 954 ] || fail "the framed window is not inside the work area"
+  await_picture first
+  send_keys Escape
+  await_exit 10
+  expect_status 0
 }
 
 # A screen of another size is shown with square pixels, scaled to fit: the
@@ -523,16 +548,20 @@ write_variant() {
   sed "s/(20,30)\" to=\"(300,30)/(20,$1)\" to=\"(300,$1)/" "$work/original.circ" >"$2"
 }
 
-# Waits up to $2 seconds for the window to show the snapshot $1, without a key.
+# Waits for the window to show the snapshot $1, without a key, in a screenshot
+# taken at most $2 seconds from now (a comparison itself takes a while).
 await_picture_within() {
-  local deadline=$(($(date +%s%N) + $2 * 1000000000))
+  local start taken
+  start=$(date +%s%N)
   while :; do
+    taken=$(date +%s%N)
+    [ $((taken - start)) -le $(($2 * 1000000000)) ] ||
+      fail "window does not show $1 within $2 s: $differing differing pixels"
     compare_window "$1"
     if [ "$differing" = 0 ]; then
-      echo "window shows $1 after $(((($(date +%s%N) - deadline) / 1000000) + $2 * 1000)) ms"
+      echo "window shows $1 in a screenshot taken after $(((taken - start) / 1000000)) ms"
       return 0
     fi
-    [ "$(date +%s%N)" -lt "$deadline" ] || fail "window does not show $1 within $2 s: $differing differing pixels"
   done
 }
 
@@ -627,8 +656,12 @@ case_watch_idle() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | close-during-keys | watch | watch-circuit | watch-idle)
+    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | first-size | close-during-keys | watch | \
+    watch-circuit | watch-idle)
     need Xvfb xdotool import convert compare identify
+    python=/usr/bin/python3
+    [ -x "$python" ] || python=python3
+    "$python" -c 'import numpy' 2>/dev/null || { echo "SKIP: python3 with numpy is not installed"; exit 77; }
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
     "case_${case_name//-/_}"
