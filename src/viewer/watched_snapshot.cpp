@@ -7,7 +7,7 @@ std::uint8_t WatchedSnapshot::readKeyCode() {
   if (takeKeyCode(script_, code)) return code;
   if (status_.notice == nullptr) {
     noticeSaid_ = nullptr;
-    if (screen_ != nullptr) lastWriteFailed_ = !write_(*screen_, context_);
+    if (screen_ != nullptr) write_(*screen_, context_);
     ++writes_;
   } else if (status_.notice != noticeSaid_) {
     // Said once for as long as it lasts; the picture on disk stays the last one.

@@ -7,7 +7,7 @@
 #include "platform/keys.h"
 
 // Writes the picture(s) of the screen as it stands; false when one failed
-// (after saying why).
+// (after saying why). The run goes on either way.
 using PictureWriter = bool (*)(const Surface& screen, void* context);
 
 // No window, with --watch: the keys of the script first; at every key wait
@@ -25,8 +25,8 @@ class WatchedSnapshot final : public Frontend {
   std::uint8_t readKeyCode() override;
   void close() override {}
 
+  // How many times the picture(s) were written, or tried.
   int writes() const { return writes_; }
-  bool lastWriteFailed() const { return lastWriteFailed_; }
 
  private:
   KeyScript& script_;
@@ -38,5 +38,4 @@ class WatchedSnapshot final : public Frontend {
   ViewStatus status_ = {};
   const char* noticeSaid_ = nullptr;
   int writes_ = 0;
-  bool lastWriteFailed_ = false;
 };

@@ -133,4 +133,15 @@ TEST(WatchSnapshot, KeepsThePictureWhileTheFileIsGone) {
   std::remove(picture.c_str());
 }
 
+// A watched snapshot whose picture cannot be written that reports success at
+// the end, or gives up watching at the first failure.
+TEST(WatchSnapshot, AFailedWriteEndsWithOneAtTheSignal) {
+  fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+  const std::string picture = file.folder() + "/no-such-folder/shot.png";
+  BackgroundRun run = startVelvis({"--watch", "--snapshot", picture, file.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 2));
+  // The signal is held back until the write has been tried and the run waits.
+  EXPECT_EQ(endWith(run, SIGTERM), 1);
+}
+
 }  // namespace
