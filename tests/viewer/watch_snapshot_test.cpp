@@ -114,6 +114,30 @@ TEST(WatchSnapshot, RewritesThePictureAfterEachChangeUntilASignal) {
   }
 }
 
+// A file saved in pieces that is drawn half-written, or drawn once for each
+// piece: pieces 20 ms apart are one burst, and one picture.
+TEST(WatchSnapshot, AFileWrittenInPiecesGivesOnePicture) {
+  fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+  const std::string picture = file.folder() + "/shot.png";
+  BackgroundRun run = startVelvis({"--watch", "--snapshot", picture, file.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 3));
+  const std::string changed = fixture::circuit("main", fixture::wire(10, 20, 200, 20) + fixture::wire(30, 5, 30, 90));
+  std::FILE* out = std::fopen(file.path().c_str(), "wb");
+  const std::size_t size = changed.size() / 3 + 1;
+  for (std::size_t piece = 0; piece < 3; ++piece) {
+    std::fputs(changed.substr(piece * size, size).c_str(), out);
+    std::fflush(out);
+    usleep(20000);
+  }
+  std::fclose(out);
+  ASSERT_TRUE(awaitLines(run, 4));
+  usleep(300000);
+  EXPECT_EQ(linesWritten(run), 4);
+  EXPECT_EQ(process::readWholeFile(picture), snapshotOf(file.path(), ""));
+  EXPECT_EQ(endWith(run, SIGTERM), 0);
+  std::remove(picture.c_str());
+}
+
 // A file that is deleted ends a watched snapshot, or its picture is rewritten
 // empty; or the file coming back is not drawn.
 TEST(WatchSnapshot, KeepsThePictureWhileTheFileIsGone) {
