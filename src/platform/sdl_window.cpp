@@ -163,11 +163,17 @@ SDL_Rect pictureArea(int windowWidth, int windowHeight, SDL_Point shown) {
 
 // One row of the scaled picture into the window surface, in its own format.
 void putRow(SDL_Surface* target, int left, int top, const std::uint32_t* rgb, int width) {
+  auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + top * target->pitch) + left;
+  // The usual window formats on X take 0xRRGGBB as it is.
+  if (target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    const Uint32 alpha = target->format->Amask;
+    for (int x = 0; x < width; ++x) row[x] = rgb[x] | alpha;
+    return;
+  }
   for (int x = 0; x < width; ++x) {
     const Uint32 pixel = SDL_MapRGB(target->format, rgb[x] >> 16 & 0xFF, rgb[x] >> 8 & 0xFF, rgb[x] & 0xFF);
     if (target->format->BytesPerPixel == 4) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + (top * target->pitch));
-      row[left + x] = pixel;
+      row[x] = pixel;
     } else {
       SDL_Rect dot{left + x, top, 1, 1};
       SDL_FillRect(target, &dot, pixel);
