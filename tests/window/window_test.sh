@@ -543,9 +543,16 @@ case_no_display() {
   expect_status 0
 }
 
-# The circuit file with the first wire of each circuit at row $1 instead of 30.
+# The circuit file with a wire at row $1 added to circuit main, into $2.
 write_variant() {
-  sed "s/(20,30)\" to=\"(300,30)/(20,$1)\" to=\"(300,$1)/" "$work/original.circ" >"$2"
+  sed "/<circuit name=\"main\">/a <wire from=\"(20,$1)\" to=\"(300,$1)\"/>" "$work/original.circ" >"$2"
+}
+
+# The snapshot $1 of the file as it is now, which must differ from the snapshot $2.
+snapshot_changed() {
+  snapshot "$1" ""
+  cmp -s "$work/$1.png" "$work/$2.png" && fail "the change to $1 does not change the picture"
+  return 0
 }
 
 # Waits for the window to show the snapshot $1, without a key, in a screenshot
@@ -570,19 +577,22 @@ expect_title() {
   [[ "$title" =~ $1 ]] || fail "title is '$title', expected /$1/"
 }
 
-# With --watch the window draws the file anew after every way of saving it,
-# without a key: written in place, in three pieces 20 ms apart, renamed over;
+# With --watch the window, on a copy of an example, draws the file anew after
+# every way of saving it, without a key: written in place, in three pieces 20 ms apart, renamed over;
 # deleted, it keeps the picture and says so in its title, and draws the file
 # again once it is back.
 case_watch() {
-  cp "$circuit" "$work/original.circ"
+  [ -f "$source_dir/examples/showcase.circ" ] || { echo "SKIP: no examples/showcase.circ"; exit 77; }
+  cp "$source_dir/examples/showcase.circ" "$work/original.circ"
+  circuit="$work/showcase.circ"
+  cp "$work/original.circ" "$circuit"
   snapshot first ""
   start_velvis --watch "$circuit" main
   await_picture first
-  expect_title '^velvis - window\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  expect_title '^velvis - showcase\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
   write_variant 40 "$work/in-place.circ"
   cat "$work/in-place.circ" >"$circuit"
-  snapshot in-place ""
+  snapshot_changed in-place first
   await_picture_within in-place 1
   write_variant 50 "$work/pieces.circ"
   exec 6>"$circuit"
@@ -592,11 +602,11 @@ case_watch() {
   sleep 0.02
   tail -n +11 "$work/pieces.circ" >&6
   exec 6>&-
-  snapshot pieces ""
+  snapshot_changed pieces in-place
   await_picture_within pieces 1
   write_variant 60 "$work/renamed.circ"
   mv "$work/renamed.circ" "$circuit"
-  snapshot renamed ""
+  snapshot_changed renamed pieces
   await_picture_within renamed 1
   mv "$circuit" "$work/away.circ"
   sleep 0.5
@@ -608,7 +618,7 @@ case_watch() {
   await_picture_within renamed 1
   write_variant 70 "$work/back.circ"
   cp "$work/back.circ" "$circuit"
-  snapshot back ""
+  snapshot_changed back renamed
   await_picture_within back 1
   send_keys Escape
   await_exit 10
