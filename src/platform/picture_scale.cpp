@@ -3,6 +3,47 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Screen row `source` scaled across: three weighted sums for each window column.
+const std::uint32_t* scaledAcross(const Surface& screen, const AxisScale& columns, int source, ScaleWork& work) {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (work.acrossRow[slot] == source) return work.across[slot].data();
+  }
+  const int slot = work.older;
+  work.older = 1 - slot;
+  work.acrossRow[slot] = source;
+  std::uint32_t* sums = work.across[slot].data();
+  const std::uint8_t* pixels = rowOf(screen, source);
+  const std::size_t width = columns.first.size() - 1;
+  for (std::size_t x = 0; x < width; ++x) {
+    std::uint32_t red = 0, green = 0, blue = 0;
+    for (int c = columns.first[x]; c < columns.first[x + 1]; ++c) {
+      const AxisScale::Tap& tap = columns.taps[static_cast<std::size_t>(c)];
+      const std::uint32_t rgb = kEgaPalette[pixels[tap.source] & 15];
+      red += tap.weight * (rgb >> 16 & 0xFF);
+      green += tap.weight * (rgb >> 8 & 0xFF);
+      blue += tap.weight * (rgb & 0xFF);
+    }
+    sums[3 * x] = red;
+    sums[3 * x + 1] = green;
+    sums[3 * x + 2] = blue;
+  }
+  return sums;
+}
+
+// sum / area rounded to the nearest level, halves up; the quotient is at most
+// 255, and a double's estimate of it is off by one at most.
+std::uint32_t level(std::uint64_t sum, std::uint64_t area, double reciprocal) {
+  const std::uint64_t rounded = sum + area / 2;
+  auto quotient = static_cast<std::uint64_t>(static_cast<double>(rounded) * reciprocal);
+  if (quotient * area > rounded) --quotient;
+  else if ((quotient + 1) * area <= rounded) ++quotient;
+  return static_cast<std::uint32_t>(quotient);
+}
+
+}  // namespace
+
 // In units where a window pixel is source * factor long and a repeated screen
 // pixel factor * shown long, window pixel t covers [t * source * factor,
 // (t + 1) * source * factor) and screen pixel s covers [s * factor * shown,
@@ -26,30 +67,28 @@ void makeAxisScale(AxisScale& scale, int source, int shown) {
   scale.first[static_cast<std::size_t>(shown)] = static_cast<int>(scale.taps.size());
 }
 
-void scaleRow(const Surface& screen, const AxisScale& columns, const AxisScale& rows, int row,
-              std::uint64_t* sums, std::uint32_t* out) {
-  const int width = static_cast<int>(columns.first.size()) - 1;
-  std::memset(sums, 0, sizeof(std::uint64_t) * 3 * static_cast<std::size_t>(width));
-  for (int r = rows.first[static_cast<std::size_t>(row)]; r < rows.first[static_cast<std::size_t>(row) + 1]; ++r) {
-    const AxisScale::Tap& rowTap = rows.taps[static_cast<std::size_t>(r)];
-    const std::uint8_t* pixels = rowOf(screen, rowTap.source);
-    for (int x = 0; x < width; ++x) {
-      std::uint64_t* sum = sums + 3 * x;
-      for (int c = columns.first[static_cast<std::size_t>(x)]; c < columns.first[static_cast<std::size_t>(x) + 1]; ++c) {
-        const AxisScale::Tap& columnTap = columns.taps[static_cast<std::size_t>(c)];
-        const std::uint64_t weight = static_cast<std::uint64_t>(rowTap.weight) * columnTap.weight;
-        const std::uint32_t rgb = kEgaPalette[pixels[columnTap.source] & 15];
-        sum[0] += weight * (rgb >> 16 & 0xFF);
-        sum[1] += weight * (rgb >> 8 & 0xFF);
-        sum[2] += weight * (rgb & 0xFF);
-      }
-    }
+void startScaling(ScaleWork& work, int width) {
+  for (int slot = 0; slot < 2; ++slot) {
+    work.across[slot].resize(3 * static_cast<std::size_t>(width));
+    work.acrossRow[slot] = -1;
   }
-  // Rounded to the nearest level, halves up.
+  work.sums.resize(3 * static_cast<std::size_t>(width));
+}
+
+void scaleRow(const Surface& screen, const AxisScale& columns, const AxisScale& rows, int row, ScaleWork& work,
+              std::uint32_t* out) {
+  const std::size_t width = columns.first.size() - 1;
+  std::uint64_t* sums = work.sums.data();
+  std::memset(sums, 0, sizeof(std::uint64_t) * 3 * width);
+  for (int r = rows.first[static_cast<std::size_t>(row)]; r < rows.first[static_cast<std::size_t>(row) + 1]; ++r) {
+    const AxisScale::Tap& tap = rows.taps[static_cast<std::size_t>(r)];
+    const std::uint32_t* across = scaledAcross(screen, columns, tap.source, work);
+    for (std::size_t i = 0; i < 3 * width; ++i) sums[i] += static_cast<std::uint64_t>(tap.weight) * across[i];
+  }
   const std::uint64_t area = columns.total * rows.total;
-  for (int x = 0; x < width; ++x) {
-    const std::uint64_t* sum = sums + 3 * x;
-    out[x] = static_cast<std::uint32_t>((sum[0] + area / 2) / area << 16 | (sum[1] + area / 2) / area << 8 |
-                                        (sum[2] + area / 2) / area);
+  const double reciprocal = 1.0 / static_cast<double>(area);
+  for (std::size_t x = 0; x < width; ++x) {
+    out[x] = level(sums[3 * x], area, reciprocal) << 16 | level(sums[3 * x + 1], area, reciprocal) << 8 |
+             level(sums[3 * x + 2], area, reciprocal);
   }
 }

@@ -323,11 +323,11 @@ void SdlWindow::paint() {
   if (area.w > 0 && area.h > 0) {
     makeAxisScale(columns_, shown_->width, area.w);
     makeAxisScale(rows_, shown_->height, area.h);
-    sums_.resize(3 * static_cast<std::size_t>(area.w));
+    startScaling(scaling_, area.w);
     scaledRow_.resize(static_cast<std::size_t>(area.w));
     const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
     for (int y = 0; y < area.h; ++y) {
-      scaleRow(*shown_, columns_, rows_, y, sums_.data(), scaledRow_.data());
+      scaleRow(*shown_, columns_, rows_, y, scaling_, scaledRow_.data());
       putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
     }
     if (locked) SDL_UnlockSurface(target);

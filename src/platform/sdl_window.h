@@ -50,8 +50,8 @@ class SdlWindow final : public Frontend {
   const Surface* shown_ = nullptr;  // the screen last presented, for repaints
   AxisScale columns_;               // how the screen maps onto the window, per side
   AxisScale rows_;
-  std::vector<std::uint64_t> sums_;  // one scaled row as it is summed, and as it is
-  std::vector<std::uint32_t> scaledRow_;
+  ScaleWork scaling_;
+  std::vector<std::uint32_t> scaledRow_;  // one row of the window's picture
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
 };

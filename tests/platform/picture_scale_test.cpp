@@ -17,11 +17,29 @@ std::vector<int> scaledLevels(const Surface& screen, int width) {
   AxisScale columns, rows;
   makeAxisScale(columns, screen.width, width);
   makeAxisScale(rows, screen.height, 1);
-  std::vector<std::uint64_t> sums(3 * static_cast<std::size_t>(width));
+  ScaleWork work;
+  startScaling(work, width);
   std::vector<std::uint32_t> out(static_cast<std::size_t>(width));
-  scaleRow(screen, columns, rows, 0, sums.data(), out.data());
+  scaleRow(screen, columns, rows, 0, work, out.data());
   std::vector<int> levels;
   for (std::uint32_t rgb : out) levels.push_back(static_cast<int>(rgb & 0xFF));
+  return levels;
+}
+
+// The one column of `screen` (one pixel wide) scaled to `height` window rows,
+// as grey levels, the rows taken in order as the window takes them.
+std::vector<int> scaledColumn(const Surface& screen, int height) {
+  AxisScale columns, rows;
+  makeAxisScale(columns, 1, 1);
+  makeAxisScale(rows, screen.height, height);
+  ScaleWork work;
+  startScaling(work, 1);
+  std::vector<int> levels;
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t rgb = 0;
+    scaleRow(screen, columns, rows, y, work, &rgb);
+    levels.push_back(static_cast<int>(rgb & 0xFF));
+  }
   return levels;
 }
 
@@ -58,6 +76,19 @@ TEST(PictureScale, EveryLineKeepsTheSameWeight) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     EXPECT_NEAR(ink[i], expected, 2);
+  }
+}
+
+// Rows of a window that reuse the wrong screen row scaled across for an
+// earlier one: upwards and downwards every row is what the rule gives.
+TEST(PictureScale, RowsFollowTheSameRuleAsColumns) {
+  const std::vector<int> lines{0, 5, 9, 17, 100, 203, 349};
+  for (int height : {960, 200, 350, 700}) {
+    SCOPED_TRACE(height);
+    auto row = rowWithLines(350, lines);
+    auto column = picture::openScreen({1, 350});
+    for (int y = 0; y < 350; ++y) picture::pixel(*column, 0, y) = picture::pixel(*row, y, 0);
+    EXPECT_EQ(scaledColumn(*column, height), scaledLevels(*row, height));
   }
 }
 
