@@ -109,6 +109,15 @@ bool initgraph(Surface& screen, ScreenSize size) {
   return true;
 }
 
+bool copySurface(Surface& target, const Surface& source) {
+  if (!initgraph(target, {source.width, source.height})) return false;
+  std::memcpy(target.pixels, source.pixels,
+              static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height));
+  target.drawColor = source.drawColor;
+  target.fillColor = source.fillColor;
+  return true;
+}
+
 std::int16_t getmaxx(const Surface& screen) { return static_cast<std::int16_t>(screen.width - 1); }
 std::int16_t getmaxy(const Surface& screen) { return static_cast<std::int16_t>(screen.height - 1); }
 

@@ -58,6 +58,10 @@ inline const std::uint8_t* rowOf(const Surface& screen, int y) {
 // false when it cannot be had (the surface is then left closed, 0 x 0).
 bool initgraph(Surface& screen, ScreenSize size);
 
+// Makes `target` a copy of `source`, pixels and colours; memory is allocated
+// only when the sizes differ. False when it cannot be had.
+bool copySurface(Surface& target, const Surface& source);
+
 // The graphics operations, under the names the drawing code has always used.
 // Every coordinate is a signed 16-bit value; everything is clipped to the screen.
 std::int16_t getmaxx(const Surface& screen);

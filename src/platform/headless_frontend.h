@@ -7,7 +7,7 @@
 class HeadlessFrontend final : public Frontend {
  public:
   explicit HeadlessFrontend(KeyScript& script) : script_(script) {}
-  void open(const Surface&) override {}
+  bool open(const Surface&) override { return true; }
   void present(const Surface&) override {}
   std::uint8_t readKeyCode() override;
   void close() override {}

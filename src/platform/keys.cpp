@@ -4,7 +4,8 @@
 
 // Scan codes as the PC keyboard gives them; F11 and F12 as the enhanced one does.
 const KeyRow kKeyTable[kKeyCount] = {
-    {"up", {0, 0x48}, 0, -1},  {"down", {0, 0x50}, 0, 1}, {"left", {0, 0x4B}, -1, 0}, {"right", {0, 0x4D}, 1, 0},
+    {"up", {0, 0x48}, 0, -1, 0x8D, 0x98},   {"down", {0, 0x50}, 0, 1, 0x91, 0xA0},
+    {"left", {0, 0x4B}, -1, 0, 0x73, 0x9B}, {"right", {0, 0x4D}, 1, 0, 0x74, 0x9D},
     {"esc", {kEscapeCode, 0}, 0, 0}, {"enter", {13, 0}, 0, 0}, {"space", {32, 0}, 0, 0}, {"tab", {9, 0}, 0, 0},
     {"backspace", {8, 0}, 0, 0},
     {"f1", {0, 59}, 0, 0},   {"f2", {0, 60}, 0, 0},   {"f3", {0, 61}, 0, 0},   {"f4", {0, 62}, 0, 0},

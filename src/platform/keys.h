@@ -12,6 +12,9 @@ struct ViewerKey {
 };
 
 inline constexpr std::uint8_t kEscapeCode = 27;
+// A change of the watched circuit file, read as a key: no key gives it, and it
+// redraws as every key but Esc and the arrows does.
+inline constexpr std::uint8_t kFileChangedCode = 0xFF;
 
 // The keys known by name, one row each: the name `--keys` takes, the codes
 // the viewer reads, and the scroll of the arrow keys in steps of 10 pixels.
@@ -23,11 +26,19 @@ enum KeyId : std::uint8_t {
   kKeyCount
 };
 
+// With Ctrl or Alt held the old keyboard gave other scan codes for some keys
+// (0 where it gave the key's own), which only redraw.
 struct KeyRow {
   const char* name;
   ViewerKey key;
   std::int8_t scrollX, scrollY;
+  std::uint8_t ctrlScan = 0;
+  std::uint8_t altScan = 0;
 };
+
+// A key for which the old keyboard gave no code (Menu, Pause, F13...): read
+// as 0 then 0, which no row has, so that it only redraws.
+inline constexpr ViewerKey kUncodedKey = {0, 0};
 
 extern const KeyRow kKeyTable[kKeyCount];
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <SDL_syswm.h>
 
@@ -21,8 +22,12 @@ namespace {
 // square pixels.
 constexpr int kDefaultShownWidth = 640;
 constexpr int kDefaultShownHeight = 480;
-constexpr int kTitleBarAllowance = 40;
+// The frame a window manager puts around the window, which cannot be asked
+// for before the window exists: room for it, left and right, top and bottom.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
 constexpr int kSmallestSide = 120;  // no window smaller than this either way
+constexpr std::size_t kTitleSize = 600;
 
 // A key that is not a character: the window's scan code and the key's row in
 // the key table.
@@ -52,14 +57,50 @@ const ScanCodeKey kKeypadMovementKeys[] = {
     {SDL_SCANCODE_KP_PERIOD, kKeyDelete},
 };
 
+// Ctrl with a key that makes a control character (letters are done apart):
+// Ctrl+[ is 27, Esc; ^ and _ are on the 6 and - keys; Ctrl+2 (@, NUL) gave 0, 3.
+struct ControlCharacter {
+  SDL_Keycode keycode;
+  ViewerKey key;
+};
+
+const ControlCharacter kControlCharacters[] = {
+    {SDLK_LEFTBRACKET, {kEscapeCode, 0}}, {SDLK_BACKSLASH, {28, 0}}, {SDLK_RIGHTBRACKET, {29, 0}},
+    {SDLK_6, {30, 0}},                    {SDLK_MINUS, {31, 0}},     {SDLK_SPACE, {32, 0}},
+    {SDLK_2, {0, 3}},
+};
+
+// The key as the old keyboard gave it with the modifiers held.
 template <std::size_t N>
-bool keyForScancode(const ScanCodeKey (&table)[N], SDL_Scancode scancode, ViewerKey& key) {
+bool keyForScancode(const ScanCodeKey (&table)[N], const SDL_Keysym& keysym, ViewerKey& key) {
   for (const ScanCodeKey& row : table) {
-    if (row.scancode != scancode) continue;
-    key = kKeyTable[row.key].key;
+    if (row.scancode != keysym.scancode) continue;
+    const KeyRow& known = kKeyTable[row.key];
+    key = known.key;
+    if ((keysym.mod & KMOD_CTRL) != 0 && known.ctrlScan != 0) key = {0, known.ctrlScan};
+    else if ((keysym.mod & KMOD_ALT) != 0 && known.altScan != 0) key = {0, known.altScan};
     return true;
   }
   return false;
+}
+
+bool controlCharacter(SDL_Keycode keycode, ViewerKey& key) {
+  if (keycode >= SDLK_a && keycode <= SDLK_z) {
+    key = {static_cast<std::uint8_t>(keycode - SDLK_a + 1), 0};
+    return true;
+  }
+  for (const ControlCharacter& row : kControlCharacters) {
+    if (row.keycode != keycode) continue;
+    key = row.key;
+    return true;
+  }
+  return false;
+}
+
+// Keys that only change what other keys do, and make no key of their own.
+bool isModifier(SDL_Scancode scancode) {
+  return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) || scancode == SDL_SCANCODE_CAPSLOCK ||
+         scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
 }
 
 // Whether the event after a key-down is the text that key types. SDL queues
@@ -77,18 +118,18 @@ void dropTextOfKey() {
 }
 
 // Keys that give no character: the named keys, the keypad's movement keys,
-// and Ctrl with a letter as its control code. Printable characters come as
-// text events instead. A keypad
-// key types a digit exactly when the window system makes text of it (Num Lock
-// on, or Shift with it off), so its text decides, not SDL's idea of Num Lock.
+// Ctrl with a key that makes a control character, and every other key but a
+// modifier as a key without a code. Printable characters come as text events
+// instead. A keypad key types a digit exactly when the window system makes
+// text of it (Num Lock on, or Shift with it off), so its text decides, not
+// SDL's idea of Num Lock.
 bool keyFromKeyDown(const SDL_Keysym& keysym, ViewerKey& key) {
-  if (keyForScancode(kKeypadMovementKeys, keysym.scancode, key)) return !textFollows();
-  if (keyForScancode(kControlKeys, keysym.scancode, key)) return true;
-  if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) {
-    key = {static_cast<std::uint8_t>(keysym.sym - SDLK_a + 1), 0};
-    return true;
-  }
-  return false;
+  if (keyForScancode(kKeypadMovementKeys, keysym, key)) return !textFollows();
+  if (keyForScancode(kControlKeys, keysym, key)) return true;
+  if ((keysym.mod & KMOD_CTRL) != 0 && controlCharacter(keysym.sym, key)) return true;
+  if (isModifier(keysym.scancode) || textFollows()) return false;
+  key = kUncodedKey;
+  return true;
 }
 
 // One code for the first character of a text event: ASCII as itself,
@@ -120,60 +161,45 @@ SDL_Rect pictureArea(int windowWidth, int windowHeight, SDL_Point shown) {
   return area;
 }
 
-// Nearest neighbour sampled at pixel centres: window pixel d of `shown` shows
-// the picture pixel under (d + 1/2) * picture / shown, the one before when that
-// falls on a boundary between two (as ImageMagick's -sample does). This is the
-// first window pixel that shows picture pixel `source` or a later one.
-int firstShowing(int source, int picture, int shown) {
-  const long long numerator = 2LL * source * shown + 1 - picture;
-  if (numerator <= 0) return 0;
-  return static_cast<int>((numerator + 2LL * picture - 1) / (2LL * picture));
-}
-
-// One picture row as runs of one colour, each filled over the window rows
-// that show it.
-void paintRow(SDL_Surface* target, const std::uint8_t* row, int width, const SDL_Rect& area, int top, int height,
-              const Uint32* colours) {
-  int runStart = 0;
-  while (runStart < width) {
-    int runEnd = runStart + 1;
-    while (runEnd < width && row[runEnd] == row[runStart]) ++runEnd;
-    const int left = firstShowing(runStart, width, area.w);
-    const int right = firstShowing(runEnd, width, area.w);
-    if (right > left) {
-      SDL_Rect run{area.x + left, top, right - left, height};
-      SDL_FillRect(target, &run, colours[row[runStart] & 15]);
+// One row of the scaled picture into the window surface, in its own format.
+void putRow(SDL_Surface* target, int left, int top, const std::uint32_t* rgb, int width) {
+  auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + top * target->pitch) + left;
+  // The usual window formats on X take 0xRRGGBB as it is.
+  if (target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    const Uint32 alpha = target->format->Amask;
+    for (int x = 0; x < width; ++x) row[x] = rgb[x] | alpha;
+    return;
+  }
+  for (int x = 0; x < width; ++x) {
+    const Uint32 pixel = SDL_MapRGB(target->format, rgb[x] >> 16 & 0xFF, rgb[x] >> 8 & 0xFF, rgb[x] & 0xFF);
+    if (target->format->BytesPerPixel == 4) {
+      row[x] = pixel;
+    } else {
+      SDL_Rect dot{left + x, top, 1, 1};
+      SDL_FillRect(target, &dot, pixel);
     }
-    runStart = runEnd;
   }
 }
 
-void paintPicture(SDL_Surface* target, const Surface& screen) {
-  Uint32 colours[16];
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = kEgaPalette[i];
-    colours[i] = SDL_MapRGB(target->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
-  }
-  SDL_FillRect(target, nullptr, colours[0]);  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(screen));
-  for (int y = 0; y < screen.height; ++y) {
-    const int top = firstShowing(y, screen.height, area.h);
-    const int bottom = firstShowing(y + 1, screen.height, area.h);
-    if (bottom > top) paintRow(target, rowOf(screen, y), screen.width, area, area.y + top, bottom - top, colours);
-  }
-}
-
-// Twice the size the screen is shown at when the desktop has room for it,
-// else that size, else the largest area of that shape that fits.
-SDL_Point startingSize(const Surface& screen) {
+// Where the window first stands, with its frame inside the usable work area
+// (the desktop without its panels): twice the size the screen is shown at
+// when that fits, else the largest area of that shape that does.
+SDL_Rect startingPlace(const Surface& screen) {
   const SDL_Point shown = shownSize(screen);
-  SDL_Rect usable{0, 0, shown.x, shown.y + kTitleBarAllowance};
+  SDL_Rect usable{0, 0, 2 * shown.x + kFrameWidth, 2 * shown.y + kFrameHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
-  usable.h -= kTitleBarAllowance;
-  if (usable.w >= 2 * shown.x && usable.h >= 2 * shown.y) return {2 * shown.x, 2 * shown.y};
-  if (usable.w >= shown.x && usable.h >= shown.y) return shown;
-  const SDL_Rect area = pictureArea(usable.w, usable.h, shown);
-  return {SDL_max(area.w, kSmallestSide), SDL_max(area.h, kSmallestSide)};
+  const int width = SDL_max(usable.w - kFrameWidth, 1);
+  const int height = SDL_max(usable.h - kFrameHeight, 1);
+  SDL_Rect place{0, 0, 2 * shown.x, 2 * shown.y};
+  if (width < place.w || height < place.h) {
+    const SDL_Rect area = pictureArea(width, height, shown);
+    place.w = SDL_max(area.w, kSmallestSide);
+    place.h = SDL_max(area.h, kSmallestSide);
+  }
+  // The place asked for is that of the frame's corner (the window's gravity).
+  place.x = usable.x + (width - place.w) / 2;
+  place.y = usable.y + (height - place.h) / 2;
+  return place;
 }
 
 bool environmentHas(const char* name) {
@@ -205,30 +231,6 @@ int windowSystemConnection(SDL_Window* window) {
   return -1;
 }
 
-// Sleeps until the X connection has something to read or a signal comes.
-// SIGINT and SIGTERM are held back from the last look at the queue until the
-// sleep starts, so one that arrives in between still wakes it. (SDL_WaitEvent
-// would also post wake-up messages to the window from a second connection,
-// and the last of them can reach the server after the window is gone: an X
-// error that ends the program with status 1.) False when the connection broke.
-bool sleepUntilInput(int connection) {
-  sigset_t quitSignals;
-  sigset_t previous;
-  sigemptyset(&quitSignals);
-  sigaddset(&quitSignals, SIGINT);
-  sigaddset(&quitSignals, SIGTERM);
-  sigprocmask(SIG_BLOCK, &quitSignals, &previous);
-  SDL_PumpEvents();
-  bool connected = true;
-  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
-    pollfd input{connection, POLLIN, 0};
-    const int ready = ppoll(&input, 1, nullptr, &previous);
-    connected = ready < 0 ? errno == EINTR : (input.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return connected;
-}
-
 const char* baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
@@ -236,8 +238,8 @@ const char* baseName(const char* path) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(KeyScript& script, const char* fileName, const char* circuitName)
-    : script_(script), fileName_(fileName), circuitName_(circuitName) {}
+SdlWindow::SdlWindow(KeyScript& script, const char* fileName, const char* circuitName, FileWatch* watch)
+    : script_(script), fileName_(fileName), circuitName_(circuitName), watch_(watch) {}
 
 SdlWindow::~SdlWindow() {
   close();
@@ -271,19 +273,40 @@ bool SdlWindow::start(char* error, std::size_t errorSize) {
   return true;
 }
 
-void SdlWindow::open(const Surface& screen) {
-  if (!videoStarted_ || window_ != nullptr) return;
-  char title[200];
-  std::snprintf(title, sizeof title, "velvis - %s - %s", baseName(fileName_), circuitName_);
-  const SDL_Point size = startingSize(screen);
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                             SDL_WINDOW_RESIZABLE);
+bool SdlWindow::open(const Surface& screen) {
+  if (window_ != nullptr) return true;
+  char title[kTitleSize];
+  formatTitle(title, sizeof title, nullptr);
+  const SDL_Rect place = startingPlace(screen);
+  window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    std::fprintf(stderr, "velvis: cannot open the window: %s\n", SDL_GetError());
-    return;
+    const char* reason = SDL_GetError();
+    std::fprintf(stderr, "velvis: cannot open the window: %s%s\n", reason[0] ? reason : "SDL gave no reason",
+                 kSnapshotHint);
+    return false;
   }
   SDL_StartTextInput();
   connection_ = windowSystemConnection(window_);
+  return true;
+}
+
+// The file and the circuit; with --watch also the time of the picture, and
+// the notice when it is not the file as it stands.
+void SdlWindow::formatTitle(char* title, std::size_t titleSize, const ViewStatus* status) const {
+  const int length = std::snprintf(title, titleSize, "velvis - %s - %s", baseName(fileName_), circuitName_);
+  if (status == nullptr || length < 0 || static_cast<std::size_t>(length) >= titleSize) return;
+  char drawn[16] = "";
+  std::tm local{};
+  if (localtime_r(&status->drawnAt, &local) != nullptr) std::strftime(drawn, sizeof drawn, "%H:%M:%S", &local);
+  std::snprintf(title + length, titleSize - static_cast<std::size_t>(length), " - drawn %s%s%s", drawn,
+                status->notice ? " - " : "", status->notice ? status->notice : "");
+}
+
+void SdlWindow::showStatus(const ViewStatus& status) {
+  if (window_ == nullptr) return;
+  char title[kTitleSize];
+  formatTitle(title, sizeof title, &status);
+  SDL_SetWindowTitle(window_, title);
 }
 
 void SdlWindow::present(const Surface& screen) {
@@ -295,7 +318,20 @@ void SdlWindow::paint() {
   if (window_ == nullptr || shown_ == nullptr) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  paintPicture(target, *shown_);
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // black bars beside the picture
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_));
+  if (area.w > 0 && area.h > 0) {
+    makeAxisScale(columns_, shown_->width, area.w);
+    makeAxisScale(rows_, shown_->height, area.h);
+    startScaling(scaling_, area.w);
+    scaledRow_.resize(static_cast<std::size_t>(area.w));
+    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+    for (int y = 0; y < area.h; ++y) {
+      scaleRow(*shown_, columns_, rows_, y, scaling_, scaledRow_.data());
+      putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
+    }
+    if (locked) SDL_UnlockSurface(target);
+  }
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -342,9 +378,47 @@ ViewerKey SdlWindow::waitForKey() {
     while (SDL_PollEvent(&event) != 0) {
       if (keyFromEvent(event, key)) return key;
     }
-    const bool waiting = connection_ >= 0 ? sleepUntilInput(connection_) : SDL_WaitEvent(nullptr) != 0;
-    if (!waiting) return {kEscapeCode, 0};
+    if (watch_ != nullptr && takeSettledChange(*watch_)) return {kFileChangedCode, 0};
+    if (!sleepUntilInput()) return {kEscapeCode, 0};
   }
+}
+
+// Sleeps until the X connection has something to read, the watched file
+// changes or its burst of changes is over, or a signal comes. SIGINT and
+// SIGTERM are held back from the last look at the queue until the sleep
+// starts, so one that arrives in between still wakes it. (SDL_WaitEvent would
+// also post wake-up messages to the window from a second connection, and the
+// last of them can reach the server after the window is gone: an X error
+// that ends the program with status 1.) False when the connection broke.
+bool SdlWindow::sleepUntilInput() {
+  if (connection_ < 0) return sleepOffX();
+  sigset_t quitSignals;
+  sigset_t previous;
+  sigemptyset(&quitSignals);
+  sigaddset(&quitSignals, SIGINT);
+  sigaddset(&quitSignals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &quitSignals, &previous);
+  SDL_PumpEvents();
+  bool connected = true;
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    pollfd inputs[2] = {{connection_, POLLIN, 0}, {watch_ ? watch_->fd : -1, POLLIN, 0}};
+    timespec timeout;
+    const timespec* limit = watch_ ? timeUntilQuiet(*watch_, timeout) : nullptr;
+    const int ready = ppoll(inputs, watch_ ? 2 : 1, limit, &previous);
+    connected = ready < 0 ? errno == EINTR : (inputs[0].revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    if (ready > 0 && (inputs[1].revents & POLLIN) != 0) takeFileEvents(*watch_);
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return connected;
+}
+
+// Another window system than X: SDL's own wait, which with a watch has to
+// look at the file's events every few milliseconds.
+bool SdlWindow::sleepOffX() {
+  if (watch_ == nullptr) return SDL_WaitEvent(nullptr) != 0;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(kQuietMilliseconds / 2));
+  takeFileEvents(*watch_);
+  return true;
 }
 
 bool SdlWindow::keyFromEvent(const SDL_Event& event, ViewerKey& key) {

@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "platform/file_watch.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
+#include "platform/picture_scale.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -13,7 +16,7 @@ union SDL_Event;
 // keyboard into the viewer's key codes. Keys of the script come first.
 class SdlWindow final : public Frontend {
  public:
-  SdlWindow(KeyScript& script, const char* fileName, const char* circuitName);
+  SdlWindow(KeyScript& script, const char* fileName, const char* circuitName, FileWatch* watch);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -22,8 +25,9 @@ class SdlWindow final : public Frontend {
   // display that would show the window.
   bool start(char* error, std::size_t errorSize);
 
-  void open(const Surface& screen) override;
+  bool open(const Surface& screen) override;
   void present(const Surface& screen) override;
+  void showStatus(const ViewStatus& status) override;
   std::uint8_t readKeyCode() override;
   void close() override;
 
@@ -32,14 +36,22 @@ class SdlWindow final : public Frontend {
   ViewerKey waitForKey();
   bool keyFromEvent(const SDL_Event& event, ViewerKey& key);
   void paint();
+  bool sleepUntilInput();
+  bool sleepOffX();
+  void formatTitle(char* title, std::size_t titleSize, const ViewStatus* status) const;
 
   KeyScript& script_;
   const char* fileName_;
   const char* circuitName_;
+  FileWatch* watch_;  // null without --watch
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   int connection_ = -1;             // the X connection of the window, if it is on X
   const Surface* shown_ = nullptr;  // the screen last presented, for repaints
+  AxisScale columns_;               // how the screen maps onto the window, per side
+  AxisScale rows_;
+  ScaleWork scaling_;
+  std::vector<std::uint32_t> scaledRow_;  // one row of the window's picture
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
 };

@@ -14,8 +14,8 @@ std::optional<SdlWindow> gWindow;
 }  // namespace
 
 extern "C" Frontend* velvisCreateWindow(KeyScript& script, const char* fileName, const char* circuitName,
-                                       char* error, std::size_t errorSize) {
-  gWindow.emplace(script, fileName, circuitName);
+                                       FileWatch* watch, char* error, std::size_t errorSize) {
+  gWindow.emplace(script, fileName, circuitName, watch);
   if (!gWindow->start(error, errorSize)) {
     gWindow.reset();
     return nullptr;

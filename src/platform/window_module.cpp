@@ -28,7 +28,11 @@ void* loadModule(char* error, std::size_t errorSize) {
     char path[PATH_MAX + 64];
     std::snprintf(path, sizeof path, "%s%s%s", folder, place, kWindowModuleName);
     if (void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL)) return handle;
-    std::snprintf(error, errorSize, "cannot load the window module: %s%s", dlerror(), kSnapshotHint);
+    // The first place is where a build puts it: its reason is the one that tells.
+    const char* reason = dlerror();
+    if (place == places[0]) {
+      std::snprintf(error, errorSize, "cannot load the window module: %s%s", reason, kSnapshotHint);
+    }
   }
   return nullptr;
 }
@@ -36,7 +40,7 @@ void* loadModule(char* error, std::size_t errorSize) {
 }  // namespace
 
 bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, const char* circuitName,
-                char* error, std::size_t errorSize) {
+                FileWatch* watch, char* error, std::size_t errorSize) {
   window.handle = loadModule(error, errorSize);
   if (!window.handle) return false;
   auto create = reinterpret_cast<CreateWindowFunction>(dlsym(window.handle, kCreateWindowSymbol));
@@ -45,8 +49,17 @@ bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, c
     std::snprintf(error, errorSize, "the window module is damaged: %s%s", dlerror(), kSnapshotHint);
     return false;
   }
-  window.frontend = create(script, fileName, circuitName, error, errorSize);
+  window.frontend = create(script, fileName, circuitName, watch, error, errorSize);
   return window.frontend != nullptr;
+}
+
+bool ModuleWindow::open(const Surface& screen) {
+  char error[512];
+  if (!openWindow(module_, script_, fileName_, circuitName_, watch_, error, sizeof error)) {
+    std::fprintf(stderr, "velvis: %s\n", error);
+    return false;
+  }
+  return module_.frontend->open(screen);
 }
 
 void closeWindow(WindowModule& window) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/file_watch.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
 
@@ -10,8 +11,10 @@
 // that a listing or a snapshot would otherwise load at every start.
 
 // What the module exports, with C linkage, under these names.
+// `watch`, when not null, is the circuit file's watch: its changes come as
+// kFileChangedCode from readKeyCode once the file is quiet.
 using CreateWindowFunction = Frontend* (*)(KeyScript& script, const char* fileName, const char* circuitName,
-                                          char* error, std::size_t errorSize);
+                                          FileWatch* watch, char* error, std::size_t errorSize);
 using DestroyWindowFunction = void (*)();
 using WindowSystemFunction = const char* (*)();  // the window system and its version, "SDL 2.26.5"
 inline constexpr char kCreateWindowSymbol[] = "velvisCreateWindow";
@@ -31,7 +34,7 @@ struct WindowModule {
 // Loads the module beside the program (or in ../lib/velvis) and starts the
 // window system. False, with a message in `error`, when either fails.
 bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, const char* circuitName,
-                char* error, std::size_t errorSize);
+                FileWatch* watch, char* error, std::size_t errorSize);
 
 // Ends the window system; the module stays loaded until the program ends.
 void closeWindow(WindowModule& window);
@@ -39,3 +42,28 @@ void closeWindow(WindowModule& window);
 // What --version names as the window: the window system of the module found
 // where openWindow looks ("SDL 2.26.5"), or "none" when it cannot be loaded.
 void describeWindowModule(char* text, std::size_t textSize);
+
+// The window as the viewer sees it: the module is loaded and the display
+// asked for only when the screen opens, so that everything the run says
+// before a circuit is drawn comes with or without a display.
+class ModuleWindow final : public Frontend {
+ public:
+  ModuleWindow(KeyScript& script, const char* fileName, const char* circuitName, FileWatch* watch)
+      : script_(script), fileName_(fileName), circuitName_(circuitName), watch_(watch) {}
+  ~ModuleWindow() override { closeWindow(module_); }
+  ModuleWindow(const ModuleWindow&) = delete;
+  ModuleWindow& operator=(const ModuleWindow&) = delete;
+
+  bool open(const Surface& screen) override;
+  void present(const Surface& screen) override { module_.frontend->present(screen); }
+  void showStatus(const ViewStatus& status) override { module_.frontend->showStatus(status); }
+  std::uint8_t readKeyCode() override { return module_.frontend->readKeyCode(); }
+  void close() override { module_.frontend->close(); }
+
+ private:
+  WindowModule module_;
+  KeyScript& script_;
+  const char* fileName_;
+  const char* circuitName_;
+  FileWatch* watch_;
+};

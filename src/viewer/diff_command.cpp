@@ -62,7 +62,7 @@ int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
   std::snprintf(files, sizeof files, "%s vs %s", baseName(options.positional[0]), baseName(options.positional[1]));
   WindowModule window;
   char error[512];
-  if (!openWindow(window, options.keys, files, circuit, error, sizeof error)) {
+  if (!openWindow(window, options.keys, files, circuit, nullptr, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return kDiffTroubleStatus;
   }

@@ -28,7 +28,7 @@ void scanFile(ViewerState& state, std::FILE* stream) {
 LineOutcome classifyLine(ViewerState& state) {
   if (!state.inCircuit) {
     if (holdsCircuitHeader(state.line)) selectCircuit(state);
-    return state.screenFailed ? LineOutcome::EndOfPass : LineOutcome::GoOn;
+    return state.screenFailed || state.frontendFailed ? LineOutcome::EndOfPass : LineOutcome::GoOn;
   }
   SchematicState& schematic = state.schematic;
   const unsigned markers = findMarkers(state.line);

@@ -35,6 +35,9 @@ const char kHelpText[] =
     "                       and component lines only in OLD and only in NEW;\n"
     "                       without a circuit, list the circuits of both files\n"
     "                       (= same, ! differs, - only in OLD, + only in NEW)\n"
+    "  --watch              redraw whenever the file changes; with --snapshot, write\n"
+    "                       the picture after the keys and again after every change,\n"
+    "                       until interrupted\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -55,13 +58,14 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption };
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption };
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
     {"keys", required_argument, nullptr, kKeysOption},
     {"screen", required_argument, nullptr, kScreenOption},
     {"diff", no_argument, nullptr, kDiffOption},
+    {"watch", no_argument, nullptr, kWatchOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -175,6 +179,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       std::fputs(kHelpText, out);
       exitStatus = 0;
       return OptionsOutcome::Exit;
+    } else if (code == kWatchOption) {
+      options.watch = true;
     } else if (code == 'V') {
       char window[64];
       describeWindowModule(window, sizeof window);

@@ -10,6 +10,7 @@
 struct Options {
   const char* snapshotPath = nullptr;  // headless, picture written here at the end
   KeyScript keys;
+  bool watch = false;  // redraw whenever the circuit file changes
   ScreenSize screenSize = {};
   bool diff = false;  // --diff: the positional arguments are OLD, NEW and the circuit
   const char* positional[3] = {nullptr, nullptr, nullptr};

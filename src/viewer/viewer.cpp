@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "graphics/surface.h"
 #include "platform/keys.h"
@@ -49,10 +50,42 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
   for (;;) {
     const PassOutcome pass = runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
-    if (pass != PassOutcome::Finished) return endRun(state, -2);
-    if (!state.inCircuit) return endRun(state, 0);
+    if (pass == PassOutcome::FrontendFailed) return endRun(state, kFrontendFailedResult);
+    if (isWatched(state, pass)) {
+      if (!takeWatchedPicture(state, pass)) return endRun(state, kScreenFailedResult);
+    } else {
+      if (pass != PassOutcome::Finished) return endRun(state, -2);
+      if (!state.inCircuit) return endRun(state, 0);
+    }
     if (awaitKey(state) == KeyOutcome::Quit) return endRun(state, 0);
   }
+}
+
+bool isWatched(const ViewerState& state, PassOutcome pass) {
+  const bool drawn = pass == PassOutcome::Finished && state.inCircuit;
+  return state.lastPicture != nullptr && (state.lastPicture->pixels != nullptr || drawn);
+}
+
+bool takeWatchedPicture(ViewerState& state, PassOutcome pass) {
+  Surface& screen = *state.schematic.screen;
+  ViewStatus& status = state.status;
+  bool copied = false;
+  if (pass == PassOutcome::Finished && state.inCircuit) {
+    copied = copySurface(*state.lastPicture, screen);
+    status = {std::time(nullptr), nullptr};
+  } else {
+    copied = copySurface(screen, *state.lastPicture);
+    status.notice = pass == PassOutcome::CannotOpen   ? kFileGoneNotice
+                    : pass == PassOutcome::ReadFailed ? kFileUnreadableNotice
+                                                      : kCircuitGoneNotice;
+  }
+  if (!copied) {
+    std::fprintf(stderr, "velvis: cannot keep a copy of the %d x %d screen: %s\n", screen.width, screen.height,
+                 std::strerror(ENOMEM));
+    return false;
+  }
+  state.frontend->showStatus(status);
+  return true;
 }
 
 PassOutcome runDrawingPass(ViewerState& state) {
@@ -64,6 +97,7 @@ PassOutcome runDrawingPass(ViewerState& state) {
   scanFile(state, stream);
   std::fclose(stream);
   if (state.screenFailed) return PassOutcome::ScreenFailed;
+  if (state.frontendFailed) return PassOutcome::FrontendFailed;
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
 }
 
@@ -80,8 +114,13 @@ bool startGraphics(ViewerState& state, const char* circuitName) {
   state.schematic.view.extent = {getmaxx(screen), getmaxy(screen)};
   setcolor(screen, 0);
   whitenScreen(screen);
+  // What the console said so far comes before any word of the frontend.
+  std::fflush(state.console);
+  if (state.frontend && !state.frontend->open(screen)) {
+    state.frontendFailed = true;
+    return false;
+  }
   state.graphicsReady = true;
-  if (state.frontend) state.frontend->open(screen);
   return true;
 }
 

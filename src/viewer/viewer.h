@@ -5,22 +5,38 @@
 #include "graphics/surface.h"
 #include "viewer/viewer_state.h"
 
-enum class PassOutcome { Finished, CannotOpen, ReadFailed, ScreenFailed };
+enum class PassOutcome { Finished, CannotOpen, ReadFailed, ScreenFailed, FrontendFailed };
 
 // The result of a run whose screen could not be made at the size asked for.
 inline constexpr int kScreenFailedResult = 1;
+// The result of a run whose screen could not be shown (no display for the window).
+inline constexpr int kFrontendFailedResult = 253;
 enum class KeyOutcome { Quit, Redraw };
 
 // The whole run over the positional arguments (file name, circuit name).
 // Returns -1 without a file name, -2 when the file cannot be opened or read,
-// kScreenFailedResult when the screen cannot be made, else 0.
+// kScreenFailedResult when the screen cannot be made, kFrontendFailedResult
+// when it cannot be shown, else 0.
 int runViewer(ViewerState& state, int argumentCount, const char* const* arguments);
+
+// Why a watched view shows an older picture than the file's.
+inline constexpr char kFileGoneNotice[] = "the file is gone, showing the last picture";
+inline constexpr char kFileUnreadableNotice[] = "the file cannot be read, showing the last picture";
+inline constexpr char kCircuitGoneNotice[] = "the circuit is not in the file, showing the last picture";
+
+// Whether the pass is one of a watched view: --watch, and the circuit drawn
+// once. Such a run goes on when the file or the circuit is gone.
+bool isWatched(const ViewerState& state, PassOutcome pass);
+
+// Keeps the picture of a pass that drew the circuit, or shows the last one
+// again; tells the frontend. False when the copy cannot be made.
+bool takeWatchedPicture(ViewerState& state, PassOutcome pass);
 
 // One pass over the circuit file from its first line.
 PassOutcome runDrawingPass(ViewerState& state);
 
 // Opens the screen, once per run, when the selected circuit is found, and
-// tells the frontend. False when the screen cannot be made.
+// tells the frontend. False when the screen cannot be made or shown.
 bool startGraphics(ViewerState& state, const char* circuitName);
 
 // Shows the screen and waits for one key: Esc quits, arrows scroll, all redraw.

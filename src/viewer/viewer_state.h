@@ -23,10 +23,16 @@ struct ViewerState {
   bool graphicsReady = false;  // the screen was opened; it stays so for the run
   bool readFailed = false;     // the last pass stopped on a read error
   bool screenFailed = false;   // the screen could not be made at its size
+  bool frontendFailed = false; // the frontend could not show the screen
 
   FileReader reader = {};  // the open circuit file during a pass
   LineBuffer line = {};
   SchematicState schematic = {};  // draws on the screen the caller owns
+
+  // With --watch: the last picture drawn whole, shown again while a pass
+  // cannot draw the circuit (null without --watch), and what the view shows.
+  Surface* lastPicture = nullptr;
+  ViewStatus status = {};
 
   Frontend* frontend = nullptr;
   std::FILE* console = stdout;  // null: the Found line is not written

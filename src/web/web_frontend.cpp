@@ -4,11 +4,12 @@
 
 #include "graphics/surface.h"
 
-void WebFrontend::open(const Surface& screen) {
+bool WebFrontend::open(const Surface& screen) {
   const std::size_t count = static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
-  if (count == pixelCount_ && pixels_) return;
+  if (count == pixelCount_ && pixels_) return true;
   pixels_.reset(new (std::nothrow) std::uint8_t[count * 4]);
   pixelCount_ = pixels_ ? count : 0;
+  return true;
 }
 
 void WebFrontend::present(const Surface& screen) { presented_ = &screen; }

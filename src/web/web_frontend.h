@@ -14,7 +14,8 @@
 class WebFrontend final : public Frontend {
  public:
   explicit WebFrontend(KeyScript& script) : script_(script) {}
-  void open(const Surface& screen) override;
+  // Never refuses: pixel memory that cannot be had shows in hasPixels().
+  bool open(const Surface& screen) override;
   void present(const Surface& screen) override;
   std::uint8_t readKeyCode() override;
   void close() override {}

@@ -25,7 +25,10 @@ class ChangingFrontend final : public Frontend {
       EXPECT_TRUE(parseKeyList(keyList, keys_, bad, badLength));
     }
   }
-  void open(const Surface&) override { ++opens; }
+  bool open(const Surface&) override {
+    ++opens;
+    return true;
+  }
   void present(const Surface&) override {}
   void close() override { ++closes; }
   std::uint8_t readKeyCode() override {

@@ -105,3 +105,30 @@ TEST(KeyList, RefusesUnknownEntriesAndNamesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Catches Ctrl or Alt with an arrow given as the plain arrow (it would
+// scroll) or as another code than the old keyboard's, and such a code taken
+// for a key that scrolls.
+TEST(KeyTable, CtrlAndAltArrowsHaveTheOldKeyboardsCodesThatOnlyRedraw) {
+  const struct {
+    KeyId id;
+    std::uint8_t ctrlScan, altScan;
+  } kCases[] = {
+      {kKeyUp, 0x8D, 0x98},
+      {kKeyDown, 0x91, 0xA0},
+      {kKeyLeft, 0x73, 0x9B},
+      {kKeyRight, 0x74, 0x9D},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(kKeyTable[c.id].name);
+    EXPECT_EQ(kKeyTable[c.id].ctrlScan, c.ctrlScan);
+    EXPECT_EQ(kKeyTable[c.id].altScan, c.altScan);
+    EXPECT_EQ(extendedKeyRow(c.ctrlScan), nullptr);
+    EXPECT_EQ(extendedKeyRow(c.altScan), nullptr);
+  }
+  EXPECT_EQ(extendedKeyRow(kUncodedKey.scan), nullptr);
+}
+
+}  // namespace

@@ -29,7 +29,10 @@ namespace fixture {
 class ScriptFrontend final : public Frontend {
  public:
   explicit ScriptFrontend(KeyScript& keys) : headless_(keys) {}
-  void open(const Surface&) override { ++opens; }
+  bool open(const Surface&) override {
+    ++opens;
+    return true;
+  }
   void present(const Surface&) override {}
   std::uint8_t readKeyCode() override { return headless_.readKeyCode(); }
   void close() override { ++closes; }

@@ -30,7 +30,10 @@ class WatchingFrontend final : public Frontend {
   std::vector<std::uint8_t> markAtWait;  // the scribbled pixel as each wait finds it
   std::vector<int> inkAtWait;            // black pixels on the screen at each wait
 
-  void open(const Surface&) override { ++opens; }
+  bool open(const Surface&) override {
+    ++opens;
+    return true;
+  }
   void present(const Surface& screen) override {
     markAtWait.push_back(picture::pixel(screen, kMarkX, kMarkY));
     inkAtWait.push_back(picture::countOf(screen, 0));

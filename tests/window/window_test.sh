@@ -2,8 +2,10 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, diff, difftool,
-# no-display, missing-circuit. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700,
+# numlock-and-ctrl-bracket, window-refused, first-size, close-during-keys,
+# watch, watch-circuit, watch-idle, diff, difftool, no-display,
+# missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -17,11 +19,20 @@ started=()    # processes to end at exit, last started first
 xvfb_pid=""
 
 cleanup() {
-  local i
+  local i tries
   for ((i = ${#started[@]} - 1; i >= 0; i--)); do
     kill "${started[i]}" 2>/dev/null
   done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
+  # One that is stuck (say in a pass that waits on a pipe) is killed outright.
+  for pid in "${started[@]}"; do
+    tries=50
+    while kill -0 "$pid" 2>/dev/null && [ $tries -gt 0 ]; do
+      sleep 0.1
+      tries=$((tries - 1))
+    done
+    kill -s KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -131,35 +142,19 @@ await_exit() {
   status=$?
 }
 
-# What a window of the screenshot's size must show for the snapshot $1: the
-# picture in the largest centred area of its shape (4:3 for the 640 x 350
-# screen, its own for any other), sampled at pixel centres (ImageMagick's
-# -sample), black around it.
-expected_picture() {
-  local width height area_w area_h shown_w shown_h
-  read -r width height < <(identify -format '%w %h' "$work/shot.png")
-  read -r shown_w shown_h < <(identify -format '%w %h' "$work/$1.png")
-  if [ "$shown_w" -eq 640 ] && [ "$shown_h" -eq 350 ]; then shown_h=480; fi
-  if [ $((width * shown_h)) -le $((height * shown_w)) ]; then
-    area_w=$width
-    area_h=$((width * shown_h / shown_w))
-  else
-    area_h=$height
-    area_w=$((height * shown_w / shown_h))
-  fi
-  convert -size "${width}x${height}" xc:black \
-    \( "$work/$1.png" -sample "${area_w}x${area_h}!" \) \
-    -geometry "+$(((width - area_w) / 2))+$(((height - area_h) / 2))" -composite \
-    "$work/expected.png"
-  shot_size="${width}x${height}"
-}
-
-# Differing pixels between the window now and the snapshot $1, in `differing`.
+# Differing pixels between the window now and what it must show for the
+# snapshot $1, in `differing` (the rule is in scaled_difference.py).
 compare_window() {
   differing=unknown
   timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null || return 1
-  expected_picture "$1"
-  differing=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1)
+  local width height screen_w screen_h
+  read -r width height < <(identify -format '%w %h' "$work/shot.png")
+  read -r screen_w screen_h < <(identify -format '%w %h' "$work/$1.png")
+  convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb"
+  convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
+  differing=$("$python" "$source_dir/tests/window/scaled_difference.py" "$work/$1.rgb" "$screen_w" "$screen_h" \
+    "$work/shot.rgb" "$width" "$height")
+  shot_size="${width}x${height}"
   return 0
 }
 
@@ -211,8 +206,11 @@ case_picture() {
   start_velvis "$circuit" main
   title=$(xdotool getwindowname "$window")
   [ "$title" = "velvis - window.circ - main" ] || fail "title is '$title'"
+  await_picture first
+  # Standard output is a file here, so only a flush before the wait puts it there.
+  [ "$(cat "$work/velvis.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
+    fail "not Load and Found on standard output while the window waits: $(cat "$work/velvis.out")"
   expect_first_then_moved
-  grep -q 'Found: "main"' "$work/velvis.out" || fail "no Found line"
 }
 
 # The same for the example circuit, which has every kind of figure on screen.
@@ -287,8 +285,12 @@ serve_every_pass() {
 
 # One redraw for every key but Esc, none for a modifier alone, and no key
 # other than an arrow scrolls: the keypad arrows (Num Lock off) do, Ctrl+C,
-# function, editing and printable keys only redraw, and no key leaves a stray
-# 0 that would make the next key a scan code ('M' is the scan code of Right).
+# function, editing and printable keys only redraw, so do Ctrl or Alt with an
+# arrow (the old keyboard's codes for them) and keys that had no code at all
+# (keypad 5 with Num Lock off, Menu, Print, Pause, Scroll Lock, F13: the key
+# that Xvfb's keymap names XF86Tools), and no
+# key leaves a stray 0 that would make the next key a scan code ('M' is the
+# scan code of Right).
 case_keys() {
   snapshot moved "right,down,right,down"
   local pipe="$work/pipe.circ"
@@ -299,7 +301,8 @@ case_keys() {
   local keys=() count=0
   for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab \
     BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_Home KP_Delete \
-    KP_Add KP_Divide; do
+    KP_Add KP_Divide ctrl+Up ctrl+Down ctrl+Left ctrl+Right alt+Up alt+Down alt+Left alt+Right \
+    ctrl+KP_Up KP_Begin ctrl+2 ctrl+6 ctrl+space ctrl+bracketright Menu Print Pause Scroll_Lock XF86Tools; do
     keys+=("$key" M)
     count=$((count + 2))
   done
@@ -315,6 +318,82 @@ case_keys() {
   passes=$(wc -l <"$work/passes")
   [ "$passes" -eq $((count + 1)) ] || fail "$passes passes for $count keys; expected $((count + 1))"
   echo "$count keys, $passes passes"
+}
+
+# A window that the window system refuses (here: a visual that is not there)
+# ends the run with 253 and the reason, after what the run said before.
+case_window_refused() {
+  SDL_VIDEO_X11_WINDOW_VISUALID=0x7777 timeout 10 "$velvis" "$circuit" main >"$work/refused.out" \
+    2>"$work/refused.err"
+  status=$?
+  expect_status 253
+  grep -q 'velvis: cannot open the window: .*--snapshot' "$work/refused.err" || fail "no reason given"
+  [ "$(tail -n 1 "$work/refused.out")" = 'Found: "main"' ] || fail "no Found line before the end"
+}
+
+# With Num Lock on, keypad 8 types an 8: one redraw, no scroll. Ctrl+[ is
+# Esc and ends the run.
+case_numlock_and_ctrl_bracket() {
+  snapshot first ""
+  local pipe="$work/pipe.circ"
+  mkfifo "$pipe"
+  serve_every_pass "$pipe" "$work/passes" &
+  started+=($!)
+  start_velvis "$pipe" main
+  send_keys Num_Lock KP_8 KP_2 Num_Lock
+  await_picture first
+  local tries=50
+  until [ "$(wc -l <"$work/passes")" -ge 3 ] || [ $tries -eq 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  send_keys ctrl+bracketleft
+  await_exit 10
+  expect_status 0
+  local passes
+  passes=$(wc -l <"$work/passes")
+  [ "$passes" -eq 3 ] || fail "$passes passes for two typed digits; expected 3"
+}
+
+# The first size fits the work area that the window manager leaves (here with
+# margins, as panels leave), with the frame it adds: the frame stays inside.
+case_first_size() {
+  need openbox wmctrl xprop xwininfo
+  cat >"$work/rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>30</top><bottom>70</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+EOF
+  openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+  started+=($!)
+  local tries=100
+  until wmctrl -m >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || fail "openbox did not start"
+    sleep 0.1
+  done
+  snapshot first ""
+  start_velvis "$circuit" main
+  tries=100
+  until xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; do
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || fail "openbox does not frame the window"
+    sleep 0.1
+  done
+  local left right top bottom x y width height
+  IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+  width=$(xwininfo -id "$window" | sed -n 's/.*Width: *//p')
+  height=$(xwininfo -id "$window" | sed -n 's/.*Height: *//p')
+  echo "window ${width}x${height} at $x,$y, frame $left $right $top $bottom, work area 0,30 1280x924"
+  [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 30 ] && [ $((x + width + right)) -le 1280 ] &&
+    [ $((y + height + bottom)) -le 954 ] || fail "the framed window is not inside the work area"
+  await_picture first
+  send_keys Escape
+  await_exit 10
+  expect_status 0
 }
 
 # A screen of another size is shown with square pixels, scaled to fit: the
@@ -403,6 +482,41 @@ case_signal_in_pass() {
   expect_status 0
 }
 
+# A close request or a signal that comes while the keys of --keys still run
+# wins over the rest of them: the run ends at the next key wait, with 0. (A
+# third pass would wait for ever on the pipe, which nobody writes then.)
+case_close_during_keys() {
+  need openbox wmctrl
+  start_window_manager
+  local pipe="$work/pipe.circ"
+  mkfifo "$pipe"
+  for how in signal close; do
+    rm -f "$work/half-fed" "$work/go"
+    cat "$circuit" >"$pipe" &
+    started+=($!)
+    start_velvis --keys a,a,a,a,a "$pipe" main
+    feed_with_pause "$pipe" "$work/go" &
+    started+=($!)
+    await_file "$work/half-fed" 10 || fail "the second pass did not start"
+    if [ "$how" = signal ]; then
+      kill -s TERM "$velvis_pid"
+    else
+      local tries=100
+      until wmctrl -l | grep -q 'velvis - pipe.circ - main'; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || fail "openbox does not manage the window"
+        sleep 0.1
+      done
+      wmctrl -c 'velvis - pipe.circ - main' || fail "wmctrl -c"
+    fi
+    sleep 0.3
+    echo go >"$work/go"
+    await_exit 10
+    expect_status 0
+    echo "$how during --keys: exit status $status"
+  done
+}
+
 # A resized window shows the whole picture in its 4:3 area; a window that was
 # covered by another, or unmapped, paints the picture again.
 case_resize_and_cover() {
@@ -437,8 +551,10 @@ case_resize_and_cover() {
   expect_status 0
 }
 
-# Without a display the window cannot be shown: exit 253 at once with a hint
-# to --snapshot, unless a video driver was asked for by name. Listing needs no
+# Without a display the window cannot be shown: exit 253 with a hint to
+# --snapshot once the circuit is found, unless a video driver was asked for by
+# name. The file is read first: a file that cannot be read (254) and a circuit
+# that is not in it (0) end as they do with a display. Listing needs no
 # display at all.
 case_no_display() {
   unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -446,7 +562,16 @@ case_no_display() {
   status=$?
   expect_status 253
   grep -q -- '--snapshot' "$work/none.err" || fail "the message does not name --snapshot"
-  [ -s "$work/none.out" ] && fail "output before the run: $(cat "$work/none.out")"
+  [ "$(cat "$work/none.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
+    fail "not Load and Found before the window: $(cat "$work/none.out")"
+  timeout 10 "$velvis" "$work/nosuch.circ" main >"$work/nosuch.out" 2>"$work/nosuch.err"
+  status=$?
+  expect_status 254
+  [ "$(cat "$work/nosuch.out")" = "Load \"$work/nosuch.circ\"" ] || fail "no file: $(cat "$work/nosuch.out")"
+  timeout 10 "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
+  status=$?
+  expect_status 0
+  grep -q 'no display' "$work/missing.err" && fail "a circuit not in the file asked for the display"
   timeout 10 "$velvis" "$circuit" >"$work/list.out" 2>"$work/list.err"
   status=$?
   expect_status 0
@@ -491,12 +616,136 @@ case_missing_circuit() {
   grep -q 'Found: "main"' "$work/renamed.out" || fail "no Found line"
 }
 
+# The circuit file with a wire at row $1 added to circuit main, into $2.
+write_variant() {
+  sed "/<circuit name=\"main\">/a <wire from=\"(20,$1)\" to=\"(300,$1)\"/>" "$work/original.circ" >"$2"
+}
+
+# The snapshot $1 of the file as it is now, which must differ from the snapshot $2.
+snapshot_changed() {
+  snapshot "$1" ""
+  cmp -s "$work/$1.png" "$work/$2.png" && fail "the change to $1 does not change the picture"
+  return 0
+}
+
+# Waits for the window to show the snapshot $1, without a key, in a screenshot
+# taken at most $2 seconds from now (a comparison itself takes a while).
+await_picture_within() {
+  local start taken
+  start=$(date +%s%N)
+  while :; do
+    taken=$(date +%s%N)
+    [ $((taken - start)) -le $(($2 * 1000000000)) ] ||
+      fail "window does not show $1 within $2 s: $differing differing pixels"
+    compare_window "$1"
+    if [ "$differing" = 0 ]; then
+      echo "window shows $1 in a screenshot taken after $(((taken - start) / 1000000)) ms"
+      return 0
+    fi
+  done
+}
+
+expect_title() {
+  title=$(xdotool getwindowname "$window")
+  [[ "$title" =~ $1 ]] || fail "title is '$title', expected /$1/"
+}
+
+# With --watch the window, on a copy of an example, draws the file anew after
+# every way of saving it, without a key: written in place, in three pieces 20 ms apart, renamed over;
+# deleted, it keeps the picture and says so in its title, and draws the file
+# again once it is back.
+case_watch() {
+  [ -f "$source_dir/examples/showcase.circ" ] || { echo "SKIP: no examples/showcase.circ"; exit 77; }
+  cp "$source_dir/examples/showcase.circ" "$work/original.circ"
+  circuit="$work/showcase.circ"
+  cp "$work/original.circ" "$circuit"
+  snapshot first ""
+  start_velvis --watch "$circuit" main
+  await_picture first
+  expect_title '^velvis - showcase\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  write_variant 40 "$work/in-place.circ"
+  cat "$work/in-place.circ" >"$circuit"
+  snapshot_changed in-place first
+  await_picture_within in-place 1
+  write_variant 50 "$work/pieces.circ"
+  exec 6>"$circuit"
+  head -n 6 "$work/pieces.circ" >&6
+  sleep 0.02
+  sed -n 7,10p "$work/pieces.circ" >&6
+  sleep 0.02
+  tail -n +11 "$work/pieces.circ" >&6
+  exec 6>&-
+  snapshot_changed pieces in-place
+  await_picture_within pieces 1
+  write_variant 60 "$work/renamed.circ"
+  mv "$work/renamed.circ" "$circuit"
+  snapshot_changed renamed pieces
+  await_picture_within renamed 1
+  mv "$circuit" "$work/away.circ"
+  sleep 0.5
+  expect_title ' - the file is gone, showing the last picture$'
+  await_picture_within renamed 1
+  mv "$work/away.circ" "$circuit"
+  sleep 0.3
+  expect_title ' - drawn [0-9:]{8}$'
+  await_picture_within renamed 1
+  write_variant 70 "$work/back.circ"
+  cp "$work/back.circ" "$circuit"
+  snapshot_changed back renamed
+  await_picture_within back 1
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
+# A circuit that is no longer in the file keeps its picture, with a notice in
+# the title; once it is back the view comes back, where it was scrolled to.
+case_watch_circuit() {
+  cp "$circuit" "$work/original.circ"
+  snapshot first "right"
+  start_velvis --watch --keys right "$circuit" main
+  await_picture first
+  sed 's/name="main"/name="renamed"/' "$work/original.circ" >"$circuit"
+  sleep 0.5
+  expect_title ' - the circuit is not in the file, showing the last picture$'
+  await_picture_within first 1
+  write_variant 40 "$circuit"
+  snapshot back "right"
+  await_picture_within back 1
+  expect_title ' - drawn [0-9:]{8}$'
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
+# A watched window left alone costs no processor time: no polling, no redraw.
+case_watch_idle() {
+  start_velvis --watch "$circuit" main
+  snapshot first ""
+  await_picture first
+  sleep 0.5
+  local before after
+  before=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
+  sleep 10
+  after=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
+  local used=$(((after - before) / 1000))
+  echo "idle for 10 s: $used microseconds of processor time"
+  [ "$used" -lt 10000 ] || fail "idle window used $used microseconds in 10 s"
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 case "$case_name" in
   no-display) case_no_display ;;
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | diff | difftool)
+    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | first-size | close-during-keys | watch | \
+    watch-circuit | watch-idle | diff | difftool)
     need Xvfb xdotool import convert compare identify
+    python=/usr/bin/python3
+    [ -x "$python" ] || python=python3
+    "$python" -c 'import numpy' 2>/dev/null || { echo "SKIP: python3 with numpy is not installed"; exit 77; }
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
     "case_${case_name//-/_}"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <ctime>
+
+// Changes to one file, seen by its name: the folder is watched, not the file's
+// inode, so that a file written in place, written anew and renamed over the
+// old one, deleted or made again is followed alike. A symbolic link is
+// followed to the file it points to when the watch starts. Linux inotify;
+// nothing here polls: the caller sleeps on `fd`.
+struct FileWatch {
+  struct Name {
+    int folder = -1;  // the watch descriptor of the folder
+    char name[NAME_MAX + 1] = {};
+  };
+  int fd = -1;       // readable when something happened in a watched folder
+  Name names[2];     // the path as given, and where its link points
+  int nameCount = 0;
+  bool pending = false;  // a change seen, the file not yet quiet
+  timespec quietAt = {}; // when a burst counts as over (CLOCK_MONOTONIC)
+};
+
+// How long the file must stay unchanged before a burst of changes counts as over.
+inline constexpr long kQuietMilliseconds = 50;
+
+// Starts watching `path`. False, with the reason in `error`, when it cannot.
+bool startFileWatch(FileWatch& watch, const char* path, char* error, std::size_t errorSize);
+
+void stopFileWatch(FileWatch& watch);
+
+// Reads the events waiting on `fd` without blocking; each change of the file
+// starts the quiet period again.
+void takeFileEvents(FileWatch& watch);
+
+// How long a sleep may last before the current burst is over, in `timeout`;
+// null when no change is pending and the sleep needs no limit.
+const timespec* timeUntilQuiet(const FileWatch& watch, timespec& timeout);
+
+// True, once, when a burst of changes is over.
+bool takeSettledChange(FileWatch& watch);
+
+// From here on SIGINT and SIGTERM are held back until waitForChange, which
+// they end: a picture being written is never cut off.
+void holdQuitSignals();
+
+enum class ChangeWait { Changed, Quit };
+
+// Sleeps until a burst of changes of the file is over, or SIGINT or SIGTERM comes.
+ChangeWait waitForChange(FileWatch& watch);

@@ -1,0 +1,167 @@
+// The watch of the circuit file: every way an editor saves is seen by the
+// file's name, a burst of changes settles into one, and other files of the
+// folder are not changes.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/file_watch.h"
+#include "support/viewer_fixture.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void pause(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+
+// The bursts that settle within `milliseconds` of sleeping on the watch as the
+// window does.
+int settledChanges(FileWatch& watch, int milliseconds) {
+  int changes = 0;
+  timespec end;
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  end.tv_sec += milliseconds / 1000;
+  end.tv_nsec += (milliseconds % 1000) * 1000000L;
+  if (end.tv_nsec >= 1000000000L) {
+    end.tv_nsec -= 1000000000L;
+    ++end.tv_sec;
+  }
+  for (;;) {
+    if (takeSettledChange(watch)) ++changes;
+    timespec current;
+    clock_gettime(CLOCK_MONOTONIC, &current);
+    if (current.tv_sec > end.tv_sec || (current.tv_sec == end.tv_sec && current.tv_nsec >= end.tv_nsec)) break;
+    timespec untilQuiet;
+    const timespec* limit = timeUntilQuiet(watch, untilQuiet);
+    const long left = (end.tv_sec - current.tv_sec) * 1000 + (end.tv_nsec - current.tv_nsec) / 1000000L + 1;
+    const long wait = limit ? limit->tv_sec * 1000 + limit->tv_nsec / 1000000L + 1 : left;
+    pollfd input{watch.fd, POLLIN, 0};
+    if (poll(&input, 1, static_cast<int>(wait < left ? wait : left)) > 0) takeFileEvents(watch);
+  }
+  return changes;
+}
+
+// A way of saving that the watch misses, or a burst that gives more than one change.
+TEST(FileWatch, EveryWayOfSavingGivesOneChange) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& folder)> save;
+    int changes;
+  };
+  const Case kCases[] = {
+      {"written in place", [](const std::string& path, const std::string&) { writeFile(path, "new"); }, 1},
+      {"in three pieces, 20 ms apart",
+       [](const std::string& path, const std::string&) {
+         std::FILE* out = std::fopen(path.c_str(), "wb");
+         for (int piece = 0; piece < 3; ++piece) {
+           std::fputs("piece\n", out);
+           std::fflush(out);
+           pause(20);
+         }
+         std::fclose(out);
+       },
+       1},
+      {"renamed over",
+       [](const std::string& path, const std::string& folder) {
+         writeFile(folder + "/new.tmp", "new");
+         std::rename((folder + "/new.tmp").c_str(), path.c_str());
+       },
+       1},
+      {"deleted", [](const std::string& path, const std::string&) { std::remove(path.c_str()); }, 1},
+      {"another file of the folder",
+       [](const std::string&, const std::string& folder) {
+         writeFile(folder + "/other.circ", "x");
+         std::remove((folder + "/other.circ").c_str());
+       },
+       0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file("old");
+    FileWatch watch;
+    char error[256] = "";
+    ASSERT_TRUE(startFileWatch(watch, file.path().c_str(), error, sizeof error)) << error;
+    c.save(file.path(), file.folder());
+    EXPECT_EQ(settledChanges(watch, 300), c.changes);
+    stopFileWatch(watch);
+  }
+}
+
+// A watch that follows the inode: after a rename over the file, or once the
+// file is deleted and made again, later saves would go unseen.
+TEST(FileWatch, FollowsTheNameAfterItsFileIsReplaced) {
+  fixture::CircuitFile file("old");
+  FileWatch watch;
+  char error[256] = "";
+  ASSERT_TRUE(startFileWatch(watch, file.path().c_str(), error, sizeof error)) << error;
+  const std::string spare = file.folder() + "/spare";
+  writeFile(spare, "new");
+  std::rename(spare.c_str(), file.path().c_str());
+  EXPECT_EQ(settledChanges(watch, 200), 1);
+  std::remove(file.path().c_str());
+  EXPECT_EQ(settledChanges(watch, 200), 1);
+  writeFile(file.path(), "back");
+  EXPECT_EQ(settledChanges(watch, 200), 1);
+  file.write("again");
+  EXPECT_EQ(settledChanges(watch, 200), 1);
+  stopFileWatch(watch);
+}
+
+// A link that is watched only where it stands: saving the file it points to
+// in another folder would go unseen.
+TEST(FileWatch, FollowsASymbolicLinkToItsFile) {
+  fixture::CircuitFile target("old");
+  fixture::CircuitFile link("");
+  std::remove(link.path().c_str());
+  ASSERT_EQ(symlink(target.path().c_str(), link.path().c_str()), 0);
+  FileWatch watch;
+  char error[256] = "";
+  ASSERT_TRUE(startFileWatch(watch, link.path().c_str(), error, sizeof error)) << error;
+  target.write("new");
+  EXPECT_EQ(settledChanges(watch, 200), 1);
+  stopFileWatch(watch);
+}
+
+// A change that is handed out before the file has been quiet for the quiet
+// period, so that a half-written file would be drawn.
+TEST(FileWatch, AChangeSettlesOnlyAfterTheQuietPeriod) {
+  fixture::CircuitFile file("old");
+  FileWatch watch;
+  char error[256] = "";
+  ASSERT_TRUE(startFileWatch(watch, file.path().c_str(), error, sizeof error)) << error;
+  file.write("new");
+  pollfd input{watch.fd, POLLIN, 0};
+  ASSERT_EQ(poll(&input, 1, 1000), 1);
+  takeFileEvents(watch);
+  EXPECT_FALSE(takeSettledChange(watch));
+  timespec timeout;
+  const timespec* limit = timeUntilQuiet(watch, timeout);
+  ASSERT_NE(limit, nullptr);
+  EXPECT_LE(limit->tv_sec * 1000 + limit->tv_nsec / 1000000L, kQuietMilliseconds);
+  pause(static_cast<int>(kQuietMilliseconds) + 5);
+  EXPECT_TRUE(takeSettledChange(watch));
+  EXPECT_FALSE(takeSettledChange(watch));
+  EXPECT_EQ(timeUntilQuiet(watch, timeout), nullptr);
+  stopFileWatch(watch);
+}
+
+// A watch of a file whose folder is not there that claims to run.
+TEST(FileWatch, RefusesAFolderThatIsNotThere) {
+  FileWatch watch;
+  char error[256] = "";
+  EXPECT_FALSE(startFileWatch(watch, "/nonexistent-velvis-folder/x.circ", error, sizeof error));
+  EXPECT_NE(std::string(error).find("/nonexistent-velvis-folder/x.circ"), std::string::npos) << error;
+  EXPECT_EQ(watch.fd, -1);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// `--snapshot FILE --watch` as a program: the picture is written again after
+// every change of the circuit file, one line for each, until SIGTERM or
+// SIGINT ends the run with 0 and nothing temporary is left behind.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/velvis_process.h"
+#include "support/viewer_fixture.h"
+
+namespace {
+
+// A velvis started in the background, its standard output in a file.
+struct BackgroundRun {
+  pid_t pid = -1;
+  std::string outPath = process::temporaryPath("watch-out");
+};
+
+BackgroundRun startVelvis(std::vector<std::string> arguments) {
+  BackgroundRun run;
+  std::string program = VELVIS_BINARY;
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, run.outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+int linesWritten(const BackgroundRun& run) {
+  const std::string out = process::readWholeFile(run.outPath);
+  return static_cast<int>(std::count(out.begin(), out.end(), '\n'));
+}
+
+// Waits up to 5 s for the run's standard output to have `lines` lines.
+bool awaitLines(const BackgroundRun& run, int lines) {
+  for (int tries = 0; tries < 500 && linesWritten(run) < lines; ++tries) usleep(10000);
+  return linesWritten(run) >= lines;
+}
+
+int endWith(BackgroundRun& run, int signal) {
+  kill(run.pid, signal);
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  std::remove(run.outPath.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The PNG that a one-off run writes for `circuitPath`.
+std::string snapshotOf(const std::string& circuitPath, const std::string& keys) {
+  const std::string path = process::temporaryPath("watch-reference") + ".png";
+  std::vector<std::string> arguments{"--snapshot", path};
+  if (!keys.empty()) arguments.insert(arguments.end(), {"--keys", keys});
+  arguments.insert(arguments.end(), {circuitPath, "main"});
+  EXPECT_EQ(process::runVelvis(arguments).exitStatus, 0);
+  std::string png = process::readWholeFile(path);
+  std::remove(path.c_str());
+  return png;
+}
+
+// A watched snapshot that is not written again after a change, is written
+// from the old file, says nothing of it, or ends with a status other than 0.
+TEST(WatchSnapshot, RewritesThePictureAfterEachChangeUntilASignal) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+    const std::string picture = file.folder() + "/shot.png";
+    BackgroundRun run = startVelvis({"--watch", "--keys", "right", "--snapshot", picture, file.path(), "main"});
+    ASSERT_TRUE(awaitLines(run, 3));
+    EXPECT_EQ(process::readWholeFile(picture), snapshotOf(file.path(), "right"));
+    // Written anew and renamed over, as many editors save.
+    const std::string spare = file.folder() + "/spare";
+    {
+      fixture::CircuitFile changed(fixture::circuit("main", fixture::wire(10, 20, 200, 20)));
+      std::rename(changed.path().c_str(), spare.c_str());
+    }
+    std::rename(spare.c_str(), file.path().c_str());
+    ASSERT_TRUE(awaitLines(run, 4));
+    EXPECT_EQ(process::readWholeFile(picture), snapshotOf(file.path(), "right"));
+    const std::string out = process::readWholeFile(run.outPath);
+    EXPECT_EQ(endWith(run, signal), 0);
+    EXPECT_EQ(out, "Load \"" + file.path() + "\"\nFound: \"main\"\nWrote \"" + picture + "\"\nWrote \"" + picture +
+                       "\"\n");
+    EXPECT_EQ(namesIn(file.folder()), (std::vector<std::string>{"circuit.circ", "shot.png"}));
+    std::remove(picture.c_str());
+  }
+}
+
+// A file saved in pieces that is drawn half-written, or drawn once for each
+// piece: pieces 20 ms apart are one burst, and one picture.
+TEST(WatchSnapshot, AFileWrittenInPiecesGivesOnePicture) {
+  fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+  const std::string picture = file.folder() + "/shot.png";
+  BackgroundRun run = startVelvis({"--watch", "--snapshot", picture, file.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 3));
+  const std::string changed = fixture::circuit("main", fixture::wire(10, 20, 200, 20) + fixture::wire(30, 5, 30, 90));
+  std::FILE* out = std::fopen(file.path().c_str(), "wb");
+  const std::size_t size = changed.size() / 3 + 1;
+  for (std::size_t piece = 0; piece < 3; ++piece) {
+    std::fputs(changed.substr(piece * size, size).c_str(), out);
+    std::fflush(out);
+    usleep(20000);
+  }
+  std::fclose(out);
+  ASSERT_TRUE(awaitLines(run, 4));
+  usleep(300000);
+  EXPECT_EQ(linesWritten(run), 4);
+  EXPECT_EQ(process::readWholeFile(picture), snapshotOf(file.path(), ""));
+  EXPECT_EQ(endWith(run, SIGTERM), 0);
+  std::remove(picture.c_str());
+}
+
+// A file that is deleted ends a watched snapshot, or its picture is rewritten
+// empty; or the file coming back is not drawn.
+TEST(WatchSnapshot, KeepsThePictureWhileTheFileIsGone) {
+  fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+  const std::string picture = file.folder() + "/shot.png";
+  BackgroundRun run = startVelvis({"--watch", "--snapshot", picture, file.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 3));
+  const std::string first = process::readWholeFile(picture);
+  std::remove(file.path().c_str());
+  usleep(300000);
+  EXPECT_EQ(linesWritten(run), 3);
+  EXPECT_EQ(process::readWholeFile(picture), first);
+  file.write(fixture::circuit("main", fixture::wire(10, 20, 200, 20)));
+  ASSERT_TRUE(awaitLines(run, 4));
+  EXPECT_EQ(process::readWholeFile(picture), snapshotOf(file.path(), ""));
+  EXPECT_EQ(endWith(run, SIGTERM), 0);
+  std::remove(picture.c_str());
+}
+
+// A watched snapshot whose picture cannot be written that reports success at
+// the end, or gives up watching at the first failure.
+TEST(WatchSnapshot, AFailedWriteEndsWithOneAtTheSignal) {
+  fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+  const std::string picture = file.folder() + "/no-such-folder/shot.png";
+  BackgroundRun run = startVelvis({"--watch", "--snapshot", picture, file.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 2));
+  // The signal is held back until the write has been tried and the run waits.
+  EXPECT_EQ(endWith(run, SIGTERM), 1);
+}
+
+}  // namespace

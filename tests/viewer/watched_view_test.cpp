@@ -1,0 +1,113 @@
+// A watched view (--watch): a pass that cannot draw the circuit keeps the last
+// picture with a notice, and the view comes back with the file or the circuit.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/picture.h"
+#include "support/viewer_fixture.h"
+
+namespace {
+
+// At each key wait: records what the screen shows and the status, changes the
+// file with the next step, then answers with the next code (Esc at the end).
+class SteppingFrontend final : public Frontend {
+ public:
+  struct Step {
+    std::function<void()> change;
+    std::uint8_t code;
+  };
+  std::vector<Step> steps;
+  std::vector<bool> wireAt10;   // whether the wire of row 10 shows at each wait
+  std::vector<bool> wireAt20;   // and the wire of row 20
+  std::vector<std::string> notices;  // "" for none
+
+  bool open(const Surface&) override { return true; }
+  void present(const Surface& screen) override {
+    wireAt10.push_back(picture::pixel(screen, 50, 10) == 0);
+    wireAt20.push_back(picture::pixel(screen, 50, 20) == 0);
+  }
+  void showStatus(const ViewStatus& status) override {
+    notices.push_back(status.notice ? status.notice : "");
+    EXPECT_NE(status.drawnAt, 0);
+  }
+  std::uint8_t readKeyCode() override {
+    if (next_ >= steps.size()) return kEscapeCode;
+    const Step& step = steps[next_++];
+    if (step.change) step.change();
+    return step.code;
+  }
+  void close() override {}
+
+ private:
+  std::size_t next_ = 0;
+};
+
+const std::string kRow10 = fixture::circuit("main", fixture::wire(10, 10, 100, 10));
+const std::string kRow20 = fixture::circuit("main", fixture::wire(10, 20, 100, 20));
+
+// A watched run that ends when the file or the circuit is gone, shows an
+// empty or half-drawn screen then, or does not come back with the file.
+TEST(WatchedView, KeepsTheLastPictureWhileTheFileOrCircuitIsGone) {
+  struct Case {
+    const char* what;
+    std::function<void(const fixture::CircuitFile&)> takeAway;
+    const char* notice;
+  };
+  const Case kCases[] = {
+      {"file deleted", [](const fixture::CircuitFile& file) { std::remove(file.path().c_str()); }, kFileGoneNotice},
+      {"circuit renamed",
+       [](const fixture::CircuitFile& file) { file.write(fixture::circuit("other", fixture::wire(10, 30, 100, 30))); },
+       kCircuitGoneNotice},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(kRow10);
+    auto viewer = std::make_unique<fixture::Viewer>();
+    Surface lastPicture;
+    SteppingFrontend frontend;
+    frontend.steps = {{[&] { c.takeAway(file); }, kFileChangedCode},
+                      {nullptr, ' '},  // a key while it is gone redraws the same
+                      {[&] { file.write(kRow20); }, kFileChangedCode}};
+    viewer->state.frontend = &frontend;
+    viewer->state.lastPicture = &lastPicture;
+    const char* arguments[2] = {file.path().c_str(), "main"};
+    EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+    EXPECT_EQ(frontend.wireAt10, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(frontend.wireAt20, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(frontend.notices, (std::vector<std::string>{"", c.notice, c.notice, ""}));
+    EXPECT_EQ(viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+  }
+}
+
+// A watched run that waits on a file that could not be read at the start, or
+// on a circuit that was never there: the rules without --watch hold then.
+TEST(WatchedView, AFirstPassWithoutThePictureEndsAsWithoutWatch) {
+  fixture::CircuitFile file(fixture::circuit("other", ""));
+  struct Case {
+    const char* what;
+    std::string path;
+    int result;
+  };
+  const Case kCases[] = {
+      {"no file", file.folder() + "/nosuch.circ", -2},
+      {"no circuit", file.path(), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto viewer = std::make_unique<fixture::Viewer>();
+    Surface lastPicture;
+    SteppingFrontend frontend;
+    viewer->state.frontend = &frontend;
+    viewer->state.lastPicture = &lastPicture;
+    const char* arguments[2] = {c.path.c_str(), "main"};
+    EXPECT_EQ(runViewer(viewer->state, 2, arguments), c.result);
+    EXPECT_TRUE(frontend.notices.empty());
+  }
+}
+
+}  // namespace
