@@ -6,6 +6,7 @@
 
 #include "graphics/raster.h"
 #include "graphics/surface.h"
+#include "graphics/text_glyphs.h"
 
 static_assert(sizeof gfxPrimitivesFontdata == 256 * kGlyphHeight, "one 8-row glyph per code");
 
@@ -19,9 +20,11 @@ void outtextxy(Surface& screen, std::int16_t x, std::int16_t y, const char* text
   // Counted in a wide integer, so text running past the right edge never
   // wraps around to the left.
   long long left = x;
-  for (const char* c = text; *c != '\0'; ++c, left += kGlyphWidth) {
+  for (const char* c = text; *c != '\0'; left += kGlyphWidth) {
+    const TextGlyph glyph = firstGlyph(c);
     for (int row = 0; row < kGlyphHeight; ++row) {
-      plotBits(screen, left, y + row, glyphRow(static_cast<unsigned char>(*c), row), screen.drawColor);
+      plotBits(screen, left, y + row, glyphRow(glyph.code, row), screen.drawColor);
     }
+    c += glyph.length;
   }
 }
