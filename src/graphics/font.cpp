@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL2_gfxPrimitives_font.h>
 
+#include "graphics/drawing_record.h"
 #include "graphics/raster.h"
 #include "graphics/surface.h"
 #include "graphics/text_glyphs.h"
@@ -17,6 +18,7 @@ std::uint8_t glyphRow(unsigned char code, int row) {
 
 void outtextxy(Surface& screen, std::int16_t x, std::int16_t y, const char* text) {
   if (text == nullptr) return;
+  if (screen.record != nullptr) recordText(screen, x, y, text);
   // Counted in a wide integer, so text running past the right edge never
   // wraps around to the left.
   long long left = x;

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "platform/headless_frontend.h"
 #include "platform/window_module.h"
@@ -17,6 +18,7 @@ constexpr int kSnapshotRefusedStatus = 2;
 // Large records live here, not on the stack.
 Surface gScreen;
 ViewerState gState;
+DrawingRecord gRecord;  // kept only for an SVG snapshot
 
 // The snapshot must never take the place of the circuit file it is drawn from.
 bool snapshotIsSafe(const Options& options) {
@@ -32,13 +34,14 @@ int refuseSnapshot(const Options& options) {
 
 int runHeadless(Options& options) {
   HeadlessFrontend frontend(options.keys);
+  if (options.snapshotPath && snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) gScreen.record = &gRecord;
   gState.frontend = &frontend;
   const int result = runViewer(gState, options.positionalCount, options.positional);
   if (options.snapshotPath && gState.graphicsReady) {
     // Checked again: the file may have been replaced while the run read it.
     if (!snapshotIsSafe(options)) return refuseSnapshot(options);
     char error[512];
-    if (!writeSnapshot(gScreen, options.snapshotPath, error, sizeof error)) {
+    if (!writeSnapshotAs(gScreen, gRecord, gState.requestedCircuit, options.snapshotPath, error, sizeof error)) {
       std::fprintf(stderr, "velvis: %s\n", error);
       return kSnapshotFailedStatus;
     }
