@@ -18,7 +18,7 @@ const char kHelpText[] =
     "\n"
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
-    "                       when the run ends\n"
+    "                       when the run ends; to a FILE.svg as scalable SVG\n"
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del, or one printable character;\n"

@@ -110,7 +110,8 @@ inline ::testing::AssertionResult wellFormed(const std::string& svgPath) {
 
 // The SVG drawn at `width` x `height` pixels.
 inline IndexedImage rasterise(const std::string& svgPath, int width, int height) {
-  const std::string pngPath = process::temporaryPath("raster") + ".png";
+  const std::string base = process::temporaryPath("raster");
+  const std::string pngPath = base + ".png";
   std::string errors;
   IndexedImage image;
   if (runTool({"rsvg-convert", "-w", std::to_string(width), "-h", std::to_string(height), "-o", pngPath, svgPath},
@@ -118,6 +119,7 @@ inline IndexedImage rasterise(const std::string& svgPath, int width, int height)
     image = decodePng(pngPath);
   }
   std::remove(pngPath.c_str());
+  std::remove(base.c_str());
   return image;
 }
 
@@ -211,13 +213,15 @@ inline ::testing::AssertionResult svgDrawsPicture(const std::string& svgPath, co
 // against the screen itself.
 inline ::testing::AssertionResult svgOfScreenDrawsIt(const Surface& screen, const DrawingRecord& record,
                                                      const char* title = "main") {
-  const std::string svgPath = process::temporaryPath("drawn") + ".svg";
+  const std::string base = process::temporaryPath("drawn");
+  const std::string svgPath = base + ".svg";
   {
     std::ofstream out(svgPath, std::ios::binary);
     out << svgDocument(screen, record, title);
   }
   ::testing::AssertionResult result = svgDrawsPicture(svgPath, imageOf(screen));
   std::remove(svgPath.c_str());
+  std::remove(base.c_str());
   return result;
 }
 
