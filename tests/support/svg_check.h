@@ -95,7 +95,8 @@ inline int runTool(const std::vector<std::string>& command, std::string* errorOu
 
 // Whether the tools are installed (scripts/bootstrap installs them).
 inline bool haveTools() {
-  return runTool({"rsvg-convert", "--version"}) == 0 && runTool({"xmllint", "--version"}) == 0;
+  static const bool installed = runTool({"rsvg-convert", "--version"}) == 0 && runTool({"xmllint", "--version"}) == 0;
+  return installed;
 }
 
 #define SKIP_WITHOUT_SVG_TOOLS()                                                         \
