@@ -28,12 +28,20 @@ void appendCentre(std::string& out, std::int64_t value) {
   out += ".5";
 }
 
-void appendAttribute(std::string& out, const char* name, std::int64_t value, bool centre) {
+void appendAttribute(std::string& out, const char* name, std::int64_t value) {
   out += ' ';
   out += name;
   out += "=\"";
-  if (centre) appendCentre(out, value);
-  else appendNumber(out, value);
+  appendNumber(out, value);
+  out += '"';
+}
+
+// The attribute at the centre of pixel `value`.
+void appendCentreAttribute(std::string& out, const char* name, std::int64_t value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  appendCentre(out, value);
   out += '"';
 }
 
@@ -87,10 +95,6 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 struct Box {
   std::int64_t left, top, right, bottom;
 };
@@ -117,18 +121,18 @@ void appendLine(std::string& out, std::int64_t x1, std::int64_t y1, std::int64_t
                 std::uint8_t colour) {
   if (x1 == x2 && y1 == y2) {  // a line of no length shows no caps: the pixel as a square
     out += "<rect";
-    appendAttribute(out, "x", x1, false);
-    appendAttribute(out, "y", y1, false);
+    appendAttribute(out, "x", x1);
+    appendAttribute(out, "y", y1);
     out += " width=\"1\" height=\"1\"";
     appendColour(out, "fill", colour);
     out += " stroke=\"none\"/>\n";
     return;
   }
   out += "<line";
-  appendAttribute(out, "x1", x1, true);
-  appendAttribute(out, "y1", y1, true);
-  appendAttribute(out, "x2", x2, true);
-  appendAttribute(out, "y2", y2, true);
+  appendCentreAttribute(out, "x1", x1);
+  appendCentreAttribute(out, "y1", y1);
+  appendCentreAttribute(out, "x2", x2);
+  appendCentreAttribute(out, "y2", y2);
   appendStroke(out, colour);
   out += "/>\n";
 }
@@ -137,10 +141,10 @@ void appendBar(std::string& out, const Surface& screen, const Shape& shape) {
   const Box box = clipped(screen, normalised(shape));
   if (box.left > box.right || box.top > box.bottom) return;
   out += "<rect";
-  appendAttribute(out, "x", box.left, false);
-  appendAttribute(out, "y", box.top, false);
-  appendAttribute(out, "width", box.right - box.left + 1, false);
-  appendAttribute(out, "height", box.bottom - box.top + 1, false);
+  appendAttribute(out, "x", box.left);
+  appendAttribute(out, "y", box.top);
+  appendAttribute(out, "width", box.right - box.left + 1);
+  appendAttribute(out, "height", box.bottom - box.top + 1);
   appendColour(out, "fill", shape.fillColor);
   out += " stroke=\"none\"/>\n";
 }
@@ -164,10 +168,10 @@ void appendRectangle(std::string& out, const Shape& shape) {
     return;
   }
   out += "<rect";
-  appendAttribute(out, "x", box.left, true);
-  appendAttribute(out, "y", box.top, true);
-  appendAttribute(out, "width", box.right - box.left, false);
-  appendAttribute(out, "height", box.bottom - box.top, false);
+  appendCentreAttribute(out, "x", box.left);
+  appendCentreAttribute(out, "y", box.top);
+  appendAttribute(out, "width", box.right - box.left);
+  appendAttribute(out, "height", box.bottom - box.top);
   appendStroke(out, shape.color);
   out += "/>\n";
 }
@@ -191,18 +195,14 @@ void appendEllipse(std::string& out, const Shape& shape) {
     return;
   }
   out += "<ellipse";
-  appendAttribute(out, "cx", shape.x1, true);
-  appendAttribute(out, "cy", shape.y1, true);
+  appendCentreAttribute(out, "cx", shape.x1);
+  appendCentreAttribute(out, "cy", shape.y1);
   appendRadius(out, "rx", rx);
   appendRadius(out, "ry", ry);
   appendStroke(out, shape.color);
   if (shape.kind == ShapeKind::FilledEllipse) appendColour(out, "fill", shape.fillColor);
   out += "/>\n";
 }
-
-}  // namespace
-
-namespace {
 
 // The glyphs of a text shape whose cells touch the screen: from `first`
 // (an offset into the text, at glyph `firstIndex`) for `count` glyphs.
@@ -258,14 +258,14 @@ void appendText(std::string& out, const Surface& screen, const Shape& shape, con
     std::snprintf(id, sizeof id, "#g%02x\"", glyph.code);
     out += "<use xlink:href=\"";
     out += id;
-    appendAttribute(out, "x", shape.x1 + index * kGlyphWidth, false);
-    appendAttribute(out, "y", shape.y1, false);
+    appendAttribute(out, "x", shape.x1 + index * kGlyphWidth);
+    appendAttribute(out, "y", shape.y1);
     out += "/>";
   }
   out += "<text";
-  appendAttribute(out, "x", shape.x1 + visible.firstIndex * kGlyphWidth, false);
-  appendAttribute(out, "y", std::int64_t{shape.y1} + kGlyphHeight - 1, false);
-  appendAttribute(out, "textLength", visible.count * kGlyphWidth, false);
+  appendAttribute(out, "x", shape.x1 + visible.firstIndex * kGlyphWidth);
+  appendAttribute(out, "y", std::int64_t{shape.y1} + kGlyphHeight - 1);
+  appendAttribute(out, "textLength", visible.count * kGlyphWidth);
   out += " class=\"t\">";
   appendEscaped(out, std::string_view(text).substr(visible.first, visible.end - visible.first));
   out += "</text></g>\n";
@@ -298,8 +298,8 @@ void appendHeader(std::string& out, const Surface& screen, const char* title) {
   const bool fourToThree = screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"";
-  appendAttribute(out, "width", screen.width, false);
-  appendAttribute(out, "height", fourToThree ? screen.width * 3 / 4 : screen.height, false);
+  appendAttribute(out, "width", screen.width);
+  appendAttribute(out, "height", fourToThree ? screen.width * 3 / 4 : screen.height);
   out += " viewBox=\"0 0 ";
   appendNumber(out, screen.width);
   out += ' ';
