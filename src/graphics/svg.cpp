@@ -241,8 +241,7 @@ bool hasInk(unsigned char code) {
 
 // The glyphs, each placed where the screen draws it, then the same text as
 // selectable characters over them, invisible, stretched to the glyphs' width.
-void appendText(std::string& out, const Surface& screen, const Shape& shape, const std::string& text,
-                std::bitset<256>& used) {
+void appendText(std::string& out, const Surface& screen, const Shape& shape, const std::string& text) {
   const VisibleGlyphs visible = visibleGlyphs(screen, shape, text);
   if (visible.count == 0) return;
   out += "<g";
@@ -253,7 +252,6 @@ void appendText(std::string& out, const Surface& screen, const Shape& shape, con
     const TextGlyph glyph = firstGlyph(text.c_str() + at);
     at += static_cast<std::size_t>(glyph.length);
     if (!hasInk(glyph.code)) continue;
-    used.set(glyph.code);
     char id[16];
     std::snprintf(id, sizeof id, "#g%02x\"", glyph.code);
     out += "<use xlink:href=\"";
@@ -315,40 +313,63 @@ void appendHeader(std::string& out, const Surface& screen, const char* title) {
          "white-space:pre}</style>\n";
 }
 
-}  // namespace
-
-std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title) {
-  std::string body;
+// The glyphs with ink that the texts show, each to be defined once.
+std::bitset<256> glyphsInUse(const Surface& screen, const DrawingRecord& record) {
   std::bitset<256> used;
   for (const Shape& shape : record.shapes) {
-    switch (shape.kind) {
-      case ShapeKind::Bar: appendBar(body, screen, shape); break;
-      case ShapeKind::Line: appendLineShape(body, screen, shape); break;
-      case ShapeKind::Rectangle: appendRectangle(body, shape); break;
-      case ShapeKind::Circle:
-      case ShapeKind::FilledEllipse: appendEllipse(body, shape); break;
-      case ShapeKind::Text: appendText(body, screen, shape, std::string(textOf(record, shape)), used); break;
+    if (shape.kind != ShapeKind::Text) continue;
+    const std::string text(textOf(record, shape));
+    const VisibleGlyphs visible = visibleGlyphs(screen, shape, text);
+    for (std::size_t at = visible.first; at < visible.end;) {
+      const TextGlyph glyph = firstGlyph(text.c_str() + at);
+      at += static_cast<std::size_t>(glyph.length);
+      if (hasInk(glyph.code)) used.set(glyph.code);
     }
   }
-  std::string out;
-  appendHeader(out, screen, title);
-  if (used.any()) {
-    out += "<defs>\n";
-    for (int code = 0; code < 256; ++code) {
-      if (used.test(static_cast<std::size_t>(code))) appendGlyphDefinition(out, static_cast<unsigned char>(code));
-    }
-    out += "</defs>\n";
-  }
-  out += body;
-  out += "</svg>\n";
-  return out;
+  return used;
 }
 
-bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
-              std::size_t reasonSize) {
-  const std::string document = svgDocument(screen, record, title);
-  const char* data = document.data();
-  std::size_t left = document.size();
+void appendGlyphDefinitions(std::string& out, const std::bitset<256>& used) {
+  if (used.none()) return;
+  out += "<defs>\n";
+  for (int code = 0; code < 256; ++code) {
+    if (used.test(static_cast<std::size_t>(code))) appendGlyphDefinition(out, static_cast<unsigned char>(code));
+  }
+  out += "</defs>\n";
+}
+
+void appendShape(std::string& out, const Surface& screen, const DrawingRecord& record, const Shape& shape) {
+  switch (shape.kind) {
+    case ShapeKind::Bar: appendBar(out, screen, shape); break;
+    case ShapeKind::Line: appendLineShape(out, screen, shape); break;
+    case ShapeKind::Rectangle: appendRectangle(out, shape); break;
+    case ShapeKind::Circle:
+    case ShapeKind::FilledEllipse: appendEllipse(out, shape); break;
+    case ShapeKind::Text: appendText(out, screen, shape, std::string(textOf(record, shape))); break;
+  }
+}
+
+constexpr std::size_t kPieceSize = 1 << 16;
+
+// The document in pieces of about kPieceSize, each handed to `emit`, which
+// empties it; false as soon as `emit` fails. A record of many shapes is then
+// never held twice.
+template <typename Emit>
+bool emitDocument(const Surface& screen, const DrawingRecord& record, const char* title, Emit emit) {
+  std::string out;
+  appendHeader(out, screen, title);
+  appendGlyphDefinitions(out, glyphsInUse(screen, record));
+  for (const Shape& shape : record.shapes) {
+    appendShape(out, screen, record, shape);
+    if (out.size() >= kPieceSize && !emit(out)) return false;
+  }
+  out += "</svg>\n";
+  return emit(out);
+}
+
+bool writeAll(int fd, const std::string& bytes, char* reason, std::size_t reasonSize) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t written = write(fd, data, left);
     if (written < 0 && errno == EINTR) continue;
@@ -360,4 +381,25 @@ bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* ti
     left -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+}  // namespace
+
+std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title) {
+  std::string document;
+  emitDocument(screen, record, title, [&](std::string& piece) {
+    document += piece;
+    piece.clear();
+    return true;
+  });
+  return document;
+}
+
+bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
+              std::size_t reasonSize) {
+  return emitDocument(screen, record, title, [&](std::string& piece) {
+    const bool written = writeAll(fd, piece, reason, reasonSize);
+    piece.clear();
+    return written;
+  });
 }

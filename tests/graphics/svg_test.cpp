@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -153,6 +158,29 @@ TEST(SvgDocument, WritesTheEgaColours) {
 TEST(SvgDocument, AnEmptyScreenIsSmall) {
   EXPECT_LT(RecordedScreen({640, 350}).svg().size(), 2048u);
   EXPECT_LT(RecordedScreen({32767, 4096}).svg().size(), 2048u);
+}
+
+// Catches a failed write reported as success or without the system's reason,
+// and a document written in pieces that differ from the whole.
+TEST(SvgDocument, WritesThePiecesOfTheWholeOrSaysWhyNot) {
+  RecordedScreen drawn;
+  for (int i = 0; i < 3000; ++i) outtextxy(*drawn.screen, static_cast<std::int16_t>(i % 600), static_cast<std::int16_t>(i % 340), "piece");
+  const std::string path = process::temporaryPath("pieces");
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  char reason[160] = "untouched";
+  EXPECT_TRUE(writeSvg(*drawn.screen, *drawn.record, "main", fd, reason, sizeof reason)) << reason;
+  close(fd);
+  const std::string whole = drawn.svg();
+  EXPECT_GT(whole.size(), 200000u);
+  EXPECT_TRUE(process::readWholeFile(path) == whole);
+  std::remove(path.c_str());
+
+  const int full = open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  EXPECT_FALSE(writeSvg(*drawn.screen, *drawn.record, "main", full, reason, sizeof reason));
+  close(full);
+  EXPECT_STREQ(reason, std::strerror(ENOSPC));
 }
 
 // Every figure on the screen, at its edges and beyond them, rasterised:
