@@ -164,7 +164,9 @@ TEST(SvgDocument, AnEmptyScreenIsSmall) {
 // and a document written in pieces that differ from the whole.
 TEST(SvgDocument, WritesThePiecesOfTheWholeOrSaysWhyNot) {
   RecordedScreen drawn;
-  for (int i = 0; i < 3000; ++i) outtextxy(*drawn.screen, static_cast<std::int16_t>(i % 600), static_cast<std::int16_t>(i % 340), "piece");
+  for (int i = 0; i < 3000; ++i) {
+    outtextxy(*drawn.screen, static_cast<std::int16_t>(i % 600), static_cast<std::int16_t>(i % 340), "piece");
+  }
   const std::string path = process::temporaryPath("pieces");
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
   ASSERT_GE(fd, 0);
@@ -213,7 +215,8 @@ void drawEveryFigure(Surface& s) {
   }
   setfillstyle(s, 1, 14);
   for (int r = 0; r <= 6; ++r) {
-    fillellipse(s, static_cast<std::int16_t>(420 + 20 * r), 300, static_cast<std::int16_t>(r), static_cast<std::int16_t>(r > 3 ? r - 2 : r));
+    fillellipse(s, static_cast<std::int16_t>(420 + 20 * r), 300, static_cast<std::int16_t>(r),
+                static_cast<std::int16_t>(r > 3 ? r - 2 : r));
   }
   fillellipse(s, 600, 100, 6, 0);
   fillellipse(s, 620, 100, 0, 6);

@@ -58,7 +58,9 @@ inline IndexedImage decodePng(const std::string& path) {
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   png_image_free(&png);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) image.pixels.push_back(paletteIndexOf(rgb[i], rgb[i + 1], rgb[i + 2]));
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    image.pixels.push_back(paletteIndexOf(rgb[i], rgb[i + 1], rgb[i + 2]));
+  }
   return image;
 }
 
@@ -185,7 +187,8 @@ inline ::testing::AssertionResult matchesPicture(const IndexedImage& raster, con
   int firstX = -1, firstY = -1;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
+      const std::size_t i =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x);
       if (raster.pixels[i] == picture.pixels[i]) continue;
       ++differing;
       if (nearCurve(curves, x, y)) continue;
@@ -199,7 +202,8 @@ inline ::testing::AssertionResult matchesPicture(const IndexedImage& raster, con
   if (straight == 0 && differing * 200 <= total) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << differing << " of " << total << " pixels differ";
-  if (straight > 0) failure << ", " << straight << " away from any curve, the first at (" << firstX << ", " << firstY << ")";
+  if (straight > 0)
+    failure << ", " << straight << " away from any curve, the first at (" << firstX << ", " << firstY << ")";
   return failure;
 }
 

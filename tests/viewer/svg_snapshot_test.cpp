@@ -53,7 +53,8 @@ std::vector<ExampleCircuit> exampleCircuits() {
   const std::string base = process::temporaryPath("snapshot");
   const std::string png = base + ".png", svg = base + ".svg";
   std::vector<std::string> pngRun(options), svgRun(options);
-  for (auto* run : {&pngRun, &svgRun}) run->insert(run->end(), {"--snapshot", run == &pngRun ? png : svg, file, circuit});
+  for (auto* run : {&pngRun, &svgRun})
+    run->insert(run->end(), {"--snapshot", run == &pngRun ? png : svg, file, circuit});
   const process::Outcome pngOutcome = process::runVelvis(pngRun);
   const process::Outcome svgOutcome = process::runVelvis(svgRun);
   ::testing::AssertionResult result = ::testing::AssertionSuccess();
@@ -158,7 +159,8 @@ TEST(SvgSnapshot, HostileNamesAndTextsStayWellFormed) {
   std::string body;
   for (int k = 0; k < 8; ++k) {
     body += fixture::component("Text", 300, 30 + 40 * k) + "<a name=\"text\" val=\"" + hostile.substr(k) + "\"/>\n";
-    body += fixture::component("Register", 100, 40 + 40 * k) + "<a name=\"label\" val=\"" + hostile.substr(k) + "\"/>\n";
+    body +=
+        fixture::component("Register", 100, 40 + 40 * k) + "<a name=\"label\" val=\"" + hostile.substr(k) + "\"/>\n";
     body += fixture::component("Button", 500, 40 + 40 * k) + "<a name=\"label\" val=\"" + hostile.substr(k) + "\"/>\n";
   }
   body += fixture::component("ROM", 600, 300) + "<a name=\"contents\">addr " + hostile + "\n";
@@ -171,7 +173,9 @@ TEST(SvgSnapshot, HostileNamesAndTextsStayWellFormed) {
   std::remove(svg.c_str());
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // Catches a format taken from anything but the path's last four characters,
 // or case that matters.
