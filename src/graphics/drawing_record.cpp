@@ -18,13 +18,15 @@ bool coversScreen(const Surface& screen, int left, int top, int right, int botto
          std::max(top, bottom) >= screen.height - 1;
 }
 
-}  // namespace
-
+// Puts the shape in the surface's record when its bounds (left..right,
+// top..bottom, inclusive) touch the screen.
 void recordShape(Surface& screen, const Shape& shape, std::int64_t left, std::int64_t top, std::int64_t right,
                  std::int64_t bottom) {
   if (right < 0 || bottom < 0 || left >= screen.width || top >= screen.height) return;
   screen.record->shapes.push_back(shape);
 }
+
+}  // namespace
 
 void recordBar(Surface& screen, int left, int top, int right, int bottom) {
   // What the clear paints over is gone from the picture, so from the record.

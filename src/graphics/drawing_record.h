@@ -32,11 +32,6 @@ struct DrawingRecord {
   std::string texts;
 };
 
-// Puts the shape in the surface's record, if it has one and the shape's
-// bounds (left..right, top..bottom, inclusive) touch the screen.
-void recordShape(Surface& screen, const Shape& shape, std::int64_t left, std::int64_t top, std::int64_t right,
-                 std::int64_t bottom);
-
 // The shapes of the graphics operations; the operations call these only
 // when the surface has a record, so drawing without one costs nothing more.
 void recordBar(Surface& screen, int left, int top, int right, int bottom);
