@@ -69,9 +69,9 @@ void appendUtf8(std::string& out, std::uint32_t character) {
   }
 }
 
-// One glyph's text as XML character data: the character read, or what the
-// glyph shows where that is no character XML allows (a lone byte, a control
-// code, U+FFFE, U+FFFF), and the markup characters escaped.
+// One glyph's text as XML character data: the character read, or where that
+// is none XML allows (a lone byte, a control code, U+FFFE, U+FFFF) or DEL,
+// what the glyph shows; the markup characters escaped.
 void appendGlyphText(std::string& out, const TextGlyph& glyph) {
   std::uint32_t character = glyph.character;
   if (character == kNotWellFormed || character < 0x20 || character == 0x7F) character = kCodePage437[glyph.code];
