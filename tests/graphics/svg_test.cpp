@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,10 +36,13 @@ struct RecordedScreen {
 // The names of the drawing elements, in order (definitions left out).
 std::vector<std::string> elementsOf(const std::string& svg) {
   std::vector<std::string> names;
-  const std::string body = svg.substr(svg.find("</style>"));
-  static const std::regex element("\\n<(rect|line|ellipse|g)[ >]");
-  std::string rest = body.find("</defs>") != std::string::npos ? body.substr(body.find("</defs>")) : body;
-  for (std::sregex_iterator it(rest.begin(), rest.end(), element), end; it != end; ++it) names.push_back((*it)[1]);
+  const std::size_t defs = svg.find("</defs>");
+  std::size_t at = defs != std::string::npos ? defs : svg.find("</style>");
+  for (at = svg.find("\n<", at); at != std::string::npos; at = svg.find("\n<", at + 1)) {
+    if (svg[at + 2] == '/') continue;  // an end tag
+    const std::size_t nameEnd = svg.find_first_of(" >/", at + 2);
+    names.push_back(svg.substr(at + 2, nameEnd - at - 2));
+  }
   return names;
 }
 

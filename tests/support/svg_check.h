@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <regex>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,17 +139,24 @@ struct Curves {
   std::vector<Segment> slopes;
 };
 
+// The numeric attribute `name` of the element that starts at `tag`.
+inline double numberIn(const std::string& svg, std::size_t tag, const char* name) {
+  const std::size_t end = svg.find('>', tag);
+  const std::size_t at = svg.find(std::string(" ") + name + "=\"", tag);
+  if (at == std::string::npos || at > end) return 0;
+  return std::strtod(svg.c_str() + at + std::strlen(name) + 3, nullptr);
+}
+
 inline Curves curvesOf(const std::string& svg) {
   Curves curves;
-  static const std::regex ellipse("<ellipse cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\" rx=\"([-0-9.]+)\" ry=\"([-0-9.]+)\"");
-  static const std::regex line("<line x1=\"([-0-9.]+)\" y1=\"([-0-9.]+)\" x2=\"([-0-9.]+)\" y2=\"([-0-9.]+)\"");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), ellipse), end; it != end; ++it) {
-    const double cx = std::stod((*it)[1]), cy = std::stod((*it)[2]);
-    const double rx = std::stod((*it)[3]) + 2, ry = std::stod((*it)[4]) + 2;
+  for (std::size_t at = svg.find("<ellipse "); at != std::string::npos; at = svg.find("<ellipse ", at + 1)) {
+    const double cx = numberIn(svg, at, "cx"), cy = numberIn(svg, at, "cy");
+    const double rx = numberIn(svg, at, "rx") + 2, ry = numberIn(svg, at, "ry") + 2;
     curves.ellipses.push_back({cx - rx, cy - ry, cx + rx, cy + ry});
   }
-  for (std::sregex_iterator it(svg.begin(), svg.end(), line), end; it != end; ++it) {
-    const Curves::Segment s{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
+  for (std::size_t at = svg.find("<line "); at != std::string::npos; at = svg.find("<line ", at + 1)) {
+    const Curves::Segment s{numberIn(svg, at, "x1"), numberIn(svg, at, "y1"), numberIn(svg, at, "x2"),
+                            numberIn(svg, at, "y2")};
     if (s.x1 != s.x2 && s.y1 != s.y2) curves.slopes.push_back(s);
   }
   return curves;
