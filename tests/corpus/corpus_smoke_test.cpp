@@ -155,8 +155,11 @@ TEST_P(CorpusFile, EveryCircuitDrawsAsItsSvg) {
   fixture::RunResult listing = fixture::run(file, nullptr);
   ASSERT_EQ(listing.result, 0);
   for (const std::string& circuit : listedCircuits(listing.viewer->output())) {
-    SCOPED_TRACE(GetParam().filename().string() + ": circuit \"" + circuit + "\"");
-    EXPECT_TRUE(svgcheck::runDrawsAsSvg(file, circuit.c_str()));
+    for (const ScrollCase& scroll : kScrolls) {
+      SCOPED_TRACE(testing::Message() << GetParam().filename().string() << ": circuit \"" << circuit
+                                      << "\" at scroll (" << scroll.scrollX << ", " << scroll.scrollY << ")");
+      EXPECT_TRUE(svgcheck::runDrawsAsSvg(file, circuit.c_str(), scroll.keys));
+    }
   }
 }
 
