@@ -287,6 +287,10 @@ void printBinaryMeasures(const std::string& velvis, const char* build, const Set
   std::string what = std::string("start to picture (`velvis --snapshot`, one circuit a corpus file), ") + build;
   printSpread(what.c_str(), measureStartToPicture(velvis, corpusCircuits(settings.corpus, true), settings.starts, snapshot),
               "under 10 ms");
+  const std::string svg = settings.workdir + "/velvis-bench-snapshot.svg";
+  what = std::string("start to SVG picture (`velvis --snapshot FILE.svg`), ") + build;
+  printSpread(what.c_str(), measureStartToPicture(velvis, corpusCircuits(settings.corpus, true), settings.starts, svg),
+              "under 10 ms");
   if (!settings.rssFile.empty()) printLargeRun(velvis, build, settings, snapshot);
 }
 

@@ -1,16 +1,22 @@
 // The whole viewer, headless, over one input held in memory: the input is the
 // circuit file; its last two bytes also choose the circuit mode, the keys of the
 // key waits, the scroll offset to start from and whether the file changes or
-// disappears between passes.
+// disappears between passes. Inputs of odd length are also recorded and written
+// as SVG, which must hold only well-formed UTF-8 and no control character but
+// the newline, whatever the file's bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+#include "graphics/svg.h"
+#include "graphics/text_glyphs.h"
 #include "platform/headless_frontend.h"
 #include "platform/keys.h"
 #include "viewer/viewer.h"
@@ -82,6 +88,18 @@ void setKeys(KeyScript& keys, const Plan& plan) {
   pushKey(keys, {27, 0});
 }
 
+// Stops the run on a byte the XML could not hold.
+void checkSvgText(const std::string& document) {
+  for (const char* c = document.c_str(); *c != '\0';) {
+    const TextGlyph glyph = firstGlyph(c);
+    const bool control = glyph.character < 0x20 && *c != '\n';
+    if (glyph.character == kNotWellFormed || control || glyph.character == 0xFFFE || glyph.character == 0xFFFF) {
+      std::abort();
+    }
+    c += glyph.length;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static KeyScript keys;
   static HeadlessFrontend frontend(keys);
   static std::FILE* console = std::fopen("/dev/null", "w");
+  static DrawingRecord record;
 
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   gPlan = planOf(data, size);
@@ -111,6 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.schematic.view.scroll = {kStartOffsets[gPlan.startOffset], kStartOffsets[gPlan.startOffset]};
 
   const char* arguments[2] = {"fuzz.circ", gPlan.listing ? "" : name};
+  const bool svg = size % 2 == 1;
+  screen.record = svg ? &record : nullptr;
   runViewer(state, 2, arguments);
+  if (svg && state.graphicsReady) checkSvgText(svgDocument(screen, record, name));
   return 0;
 }

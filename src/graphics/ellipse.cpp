@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "graphics/drawing_record.h"
 #include "graphics/raster.h"
 #include "graphics/surface.h"
 
@@ -65,9 +66,11 @@ EllipseShape shapeOf(int rx, int ry) { return EllipseShape{std::abs(rx), std::ab
 void circle(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t radius) {
   const int rx = std::abs(static_cast<int>(radius));
   const int ry = rx * kAspectNumerator / kAspectDenominator;
+  if (screen.record != nullptr) recordEllipse(screen, ShapeKind::Circle, x, y, rx, ry);
   drawEllipse(screen, x, y, shapeOf(rx, ry), false);
 }
 
 void fillellipse(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t xRadius, std::int16_t yRadius) {
+  if (screen.record != nullptr) recordEllipse(screen, ShapeKind::FilledEllipse, x, y, xRadius, yRadius);
   drawEllipse(screen, x, y, shapeOf(xRadius, yRadius), true);
 }

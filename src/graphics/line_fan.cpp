@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/drawing_record.h"
 #include "graphics/raster.h"
 
 // A fan can have 32765 lines. Drawn one by one, the long ones put thousands
@@ -134,9 +135,7 @@ void countLengths(Surface& screen, const LineFan& fan, const Axes& axes, LengthT
   }
 }
 
-}  // namespace
-
-void drawLineFan(Surface& screen, const LineFan& fan) {
+void drawFan(Surface& screen, const LineFan& fan) {
   Axes axes;
   if (fan.count <= kFewLines || fan.count > kMostLines || !axesOf(screen, fan, axes)) {
     drawEachLine(screen, fan);
@@ -146,4 +145,25 @@ void drawLineFan(Surface& screen, const LineFan& fan) {
   countLengths(screen, fan, axes, tables);
   drawLongLines(screen, axes, tables[0], 1);
   drawLongLines(screen, axes, tables[1], -1);
+}
+
+// Each line of the fan is a shape of its own; the pixels are then drawn as
+// without a record, so recording adds no cost per pixel.
+void recordFan(Surface& screen, const LineFan& fan) {
+  for (std::int32_t k = 0; k < fan.count; ++k) {
+    const Point16 end = endOf(fan, k);
+    recordLine(screen, fan.fromX, fan.fromY, end.x, end.y);
+  }
+}
+
+}  // namespace
+
+void drawLineFan(Surface& screen, const LineFan& fan) {
+  DrawingRecord* const record = screen.record;
+  if (record != nullptr) {
+    recordFan(screen, fan);
+    screen.record = nullptr;
+  }
+  drawFan(screen, fan);
+  screen.record = record;
 }

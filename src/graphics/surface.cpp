@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/drawing_record.h"
 #include "graphics/raster.h"
 
 namespace {
@@ -88,6 +89,25 @@ void drawWalk(Surface& screen, const Walk& walk, std::uint8_t colour) {
   }
 }
 
+void drawLine(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if (x1 == x2 || y1 == y2) {  // straight lines are plain boxes
+    fillBox(screen, x1, y1, x2, y2, screen.drawColor);
+    return;
+  }
+  const int dx = std::abs(x2 - x1);
+  const int dy = std::abs(y2 - y1);
+  const Axis xAxis{x1, x2 > x1 ? 1 : -1, screen.width - 1};
+  const Axis yAxis{y1, y2 > y1 ? 1 : -1, screen.height - 1};
+  const Walk walk = dx >= dy ? Walk{xAxis, yAxis, dx, dy, false} : Walk{yAxis, xAxis, dy, dx, true};
+  drawWalk(screen, walk, screen.drawColor);
+}
+
+// The black of a screen just opened, as the record's first shape.
+void recordOpenedScreen(Surface& screen) {
+  clearRecord(*screen.record);
+  screen.record->shapes.push_back({ShapeKind::Bar, 15, 0, 0, 0, screen.width - 1, screen.height - 1, 0, 0});
+}
+
 bool allocatePixels(Surface& screen, ScreenSize size) {
   const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   screen.memory.reset(new (std::nothrow) std::uint8_t[count]);
@@ -106,6 +126,7 @@ bool initgraph(Surface& screen, ScreenSize size) {
   std::memset(screen.pixels, 0, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   screen.drawColor = 15;
   screen.fillColor = 15;
+  if (screen.record != nullptr) recordOpenedScreen(screen);
   return true;
 }
 
@@ -126,27 +147,21 @@ void setcolor(Surface& screen, std::int16_t color) { screen.drawColor = colourIn
 void setfillstyle(Surface& screen, std::int16_t, std::int16_t color) { screen.fillColor = colourIndex(color); }
 
 void bar(Surface& screen, std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+  if (screen.record != nullptr) recordBar(screen, left, top, right, bottom);
   fillBox(screen, left, top, right, bottom, screen.fillColor);
 }
 
 void line(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  if (x1 == x2 || y1 == y2) {  // straight lines are plain boxes
-    fillBox(screen, x1, y1, x2, y2, screen.drawColor);
-    return;
-  }
-  const int dx = std::abs(x2 - x1);
-  const int dy = std::abs(y2 - y1);
-  const Axis xAxis{x1, x2 > x1 ? 1 : -1, screen.width - 1};
-  const Axis yAxis{y1, y2 > y1 ? 1 : -1, screen.height - 1};
-  const Walk walk = dx >= dy ? Walk{xAxis, yAxis, dx, dy, false} : Walk{yAxis, xAxis, dy, dx, true};
-  drawWalk(screen, walk, screen.drawColor);
+  if (screen.record != nullptr) recordLine(screen, x1, y1, x2, y2);
+  drawLine(screen, x1, y1, x2, y2);
 }
 
 void rectangle(Surface& screen, std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-  line(screen, left, top, right, top);
-  line(screen, right, top, right, bottom);
-  line(screen, left, bottom, right, bottom);
-  line(screen, left, top, left, bottom);
+  if (screen.record != nullptr) recordRectangle(screen, left, top, right, bottom);
+  drawLine(screen, left, top, right, top);
+  drawLine(screen, right, top, right, bottom);
+  drawLine(screen, left, bottom, right, bottom);
+  drawLine(screen, left, top, left, bottom);
 }
 
 std::int16_t getpixel(const Surface& screen, std::int16_t x, std::int16_t y) {

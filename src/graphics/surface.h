@@ -32,6 +32,8 @@ constexpr bool isValidScreenSize(ScreenSize size) {
 // The 16 colours of the default EGA palette as 0xRRGGBB: 0 black, 15 white.
 extern const std::uint32_t kEgaPalette[16];
 
+struct DrawingRecord;
+
 // The pixels are colour indices 0..15, row by row. `pixels` points into
 // `memory`, which is allocated once for the size the screen is opened at.
 struct Surface {
@@ -41,6 +43,9 @@ struct Surface {
   std::unique_ptr<std::uint8_t[]> memory;
   std::uint8_t drawColor = 15;
   std::uint8_t fillColor = 15;
+  // Where the operations also note what they draw (graphics/drawing_record.h);
+  // null, the default, for none.
+  DrawingRecord* record = nullptr;
 };
 
 // The colour of pixel (x, y), which must lie on the surface.

@@ -7,6 +7,7 @@
 #include "circuitfile/line_search.h"
 #include "circuitfile/text_pattern.h"
 #include "graphics/surface.h"
+#include "graphics/text_glyphs.h"
 #include "schematic/tag_pattern.h"
 #include "schematic/schematic_state.h"
 #include "schematic/view_window.h"
@@ -46,20 +47,22 @@ void drawLabelAbove(SchematicState& schematic, LineBuffer&, char* value) {
   outtextxy(*schematic.screen, add16(anchorX(schematic), -8), add16(anchorY(schematic), -8), value);
 }
 
-// The button's label: two lines just outside its box, then its first character.
+// The button's label: two lines just outside its box, then its first
+// character, all the bytes of it.
 void drawButtonLabel(SchematicState& schematic, LineBuffer& fileLine, char* value) {
   Surface& screen = *schematic.screen;
   std::int16_t x1 = anchorX(schematic), y1 = anchorY(schematic);
   std::int16_t x2 = low16(schematic.component.box.x2), y2 = low16(schematic.component.box.y2);
   line(screen, add16(x1, -1), add16(y1, -1), add16(x1, -1), add16(y2, -1));
   line(screen, add16(x1, -1), add16(y1, -1), add16(x2, -1), add16(y1, -1));
-  if (value[0] != '\0') cutLine(fileLine, static_cast<int>(value - fileLine.text) + 1);
+  if (value[0] != '\0') cutLine(fileLine, static_cast<int>(value - fileLine.text) + firstGlyph(value).length);
   outtextxy(screen, add16(x1, 2), add16(y1, 2), value);
 }
 
-// Centred on the point 2 pixels right of the location, 4 pixels above it.
+// Centred on the point 2 pixels right of the location, 4 pixels above it,
+// by the glyphs drawn, not the bytes.
 void drawText(SchematicState& schematic, LineBuffer&, char* value) {
-  std::int16_t width = static_cast<std::int16_t>(4 * std::strlen(value));
+  std::int16_t width = static_cast<std::int16_t>(4 * glyphCount(value));
   outtextxy(*schematic.screen, add16(add16(anchorX(schematic), -width), 2), add16(anchorY(schematic), -4), value);
 }
 

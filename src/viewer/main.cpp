@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "platform/file_watch.h"
 #include "platform/headless_frontend.h"
@@ -25,6 +26,7 @@ constexpr int kWatchFailedStatus = 1;
 Surface gScreen;
 Surface gLastPicture;
 ViewerState gState;
+DrawingRecord gRecord;  // kept only for an SVG snapshot
 
 // The snapshot must never take the place of the circuit file it is drawn from.
 bool snapshotIsSafe(const Options& options) {
@@ -77,7 +79,7 @@ int writePictures(const Options& options, const Surface& screen, std::FILE* cons
   // Checked again: the file may have been replaced while the run read it.
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   char error[512];
-  if (!writeSnapshot(screen, options.snapshotPath, error, sizeof error)) {
+  if (!writeSnapshotAs(screen, gRecord, gState.requestedCircuit, options.snapshotPath, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return kSnapshotFailedStatus;
   }
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
+  if (options.snapshotPath && snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) gScreen.record = &gRecord;
   // A picture streamed to standard output keeps it to itself: the console moves aside.
   if (options.snapshotPath && namesStandardOutput(options.snapshotPath)) gState.console = stderr;
   return finishConsole(gState.console, runAsAsked(options));

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include <sys/stat.h>
 
 #include "graphics/png.h"
+#include "graphics/svg.h"
 #include "platform/output_file.h"
 
 bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPath) {
@@ -19,14 +21,39 @@ bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPa
   return circuit.st_dev == target.st_dev && circuit.st_ino == target.st_ino;
 }
 
-bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize) {
+SnapshotFormat snapshotFormatOf(const char* path) {
+  const std::size_t length = std::strlen(path);
+  return length >= 4 && strcasecmp(path + length - 4, ".svg") == 0 ? SnapshotFormat::Svg : SnapshotFormat::Png;
+}
+
+namespace {
+
+// The picture, written by `write` into a temporary file that takes the path's name.
+template <typename Writer>
+bool writeAtomically(const char* path, char* error, std::size_t errorSize, Writer write) {
   OutputFile file;
   if (!openOutputFile(file, path, error, errorSize)) return false;
   char reason[160];
-  if (!writePng(screen, file.fd, reason, sizeof reason)) {
+  if (!write(file.fd, reason, sizeof reason)) {
     abandonOutputFile(file);
     std::snprintf(error, errorSize, "cannot write %s: %s", path, reason);
     return false;
   }
   return commitOutputFile(file, error, errorSize);
+}
+
+}  // namespace
+
+bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize) {
+  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+    return writePng(screen, fd, reason, reasonSize);
+  });
+}
+
+bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
+                     char* error, std::size_t errorSize) {
+  if (snapshotFormatOf(path) == SnapshotFormat::Png) return writeSnapshot(screen, path, error, errorSize);
+  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+    return writeSvg(screen, record, title, fd, reason, reasonSize);
+  });
 }

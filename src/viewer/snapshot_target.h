@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 
 // Whether writing a snapshot to `snapshotPath` would put it in place of the
@@ -9,6 +10,18 @@
 // absolute, through a symbolic link or as a hard link.
 bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPath);
 
+enum class SnapshotFormat { Png, Svg };
+
+// The format a snapshot path asks for: SVG for a name ending in ".svg" in
+// any case, PNG for every other.
+SnapshotFormat snapshotFormatOf(const char* path);
+
 // Writes the screen as a PNG to `path`, whole or not at all. False, with a
 // message naming the file and the reason in `error`, when that fails.
 bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize);
+
+// Writes the screen in the format its path asks for, whole or not at all: a
+// PNG, or an SVG drawn from `record` (what the screen's record holds) with
+// `title`. Failures as for writeSnapshot.
+bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
+                     char* error, std::size_t errorSize);

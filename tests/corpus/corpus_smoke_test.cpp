@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/picture.h"
+#include "support/svg_check.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -146,6 +147,21 @@ class CorpusFile : public testing::TestWithParam<fs::path> {};
 
 // Catches crashes, hangs, failed runs and blank pictures on real circuit files.
 TEST_P(CorpusFile, ListsAndDrawsEveryCircuit) { drawEveryCircuit(GetParam()); }
+
+// Catches a real circuit whose SVG is not its picture or not well-formed XML.
+TEST_P(CorpusFile, EveryCircuitDrawsAsItsSvg) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  const std::string file = GetParam().string();
+  fixture::RunResult listing = fixture::run(file, nullptr);
+  ASSERT_EQ(listing.result, 0);
+  for (const std::string& circuit : listedCircuits(listing.viewer->output())) {
+    for (const ScrollCase& scroll : kScrolls) {
+      SCOPED_TRACE(testing::Message() << GetParam().filename().string() << ": circuit \"" << circuit
+                                      << "\" at scroll (" << scroll.scrollX << ", " << scroll.scrollY << ")");
+      EXPECT_TRUE(svgcheck::runDrawsAsSvg(file, circuit.c_str(), scroll.keys));
+    }
+  }
+}
 
 std::string testNameOf(const testing::TestParamInfo<fs::path>& info) {
   std::string name = info.param.stem().string();

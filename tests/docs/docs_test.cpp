@@ -119,6 +119,24 @@ TEST(DocsPicture, DiffIsWhatTheBuildDraws) {
   EXPECT_EQ(describeDifference(committed, drawn), "") << "docs/diff.png is stale; run scripts/update-docs-picture";
 }
 
+// The README's SVG went stale: the drawing, the SVG writer or the example
+// changed and scripts/update-docs-picture was not run.
+TEST(DocsPicture, LatchSvgIsWhatTheBuildWrites) {
+  const std::string committedPath = kSourceDir + "/docs/latch.svg";
+  const std::string base = process::temporaryPath("latch");
+  const std::string drawnPath = base + ".svg";
+  process::Outcome outcome =
+      process::runVelvis({"--snapshot", drawnPath, kSourceDir + "/examples/gates.circ", "latch"});
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
+  const std::string committed = readText(committedPath);
+  const std::string drawn = readText(drawnPath);
+  std::remove(drawnPath.c_str());
+  std::remove(base.c_str());
+  ASSERT_FALSE(committed.empty()) << "cannot read " << committedPath;
+  EXPECT_TRUE(committed == drawn) << "docs/latch.svg is stale; run scripts/update-docs-picture";
+  EXPECT_NE(readText(kSourceDir + "/README.md").find("](docs/latch.svg)"), std::string::npos);
+}
+
 // An example that lists a circuit the viewer then cannot draw, or a renamed
 // circuit that the README and scripts/run still open.
 TEST(ExampleFiles, EveryCircuitDraws) {

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <random>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "support/picture.h"
+#include "support/svg_check.h"
 
 namespace {
 
@@ -99,6 +101,30 @@ TEST(LineFan, SameAsDrawingEveryBranchOnScreensOfOtherSizes) {
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Catches a fan recorded as fewer or other lines than it draws: a fan drawn
+// from its lengths, rasterised from its SVG, against its pixels.
+TEST(LineFan, RecordedFansDrawAsTheirPixels) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  for (const std::int32_t count : {8, 65, 700}) {
+    SCOPED_TRACE(count);
+    DrawingRecord record;
+    auto drawn = picture::openScreen();
+    drawn->record = &record;
+    ASSERT_TRUE(initgraph(*drawn, {}));
+    setfillstyle(*drawn, 1, 15);
+    bar(*drawn, 0, 0, 639, 349);
+    setcolor(*drawn, 0);
+    drawLineFan(*drawn, LineFan{200, 100, 210, 0, 0, 1, count});
+    drawLineFan(*drawn, LineFan{400, 300, 390, 340, 0, -1, count});
+    EXPECT_EQ(record.shapes.size(), 1u + 2u * static_cast<std::size_t>(count)) << "a line for each branch";
+    EXPECT_TRUE(svgcheck::svgOfScreenDrawsIt(*drawn, record));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "circuitfile/fields.h"
 #include "hostile/child_process.h"
 #include "support/picture.h"
+#include "support/svg_check.h"
 #include "support/viewer_fixture.h"
 
 using namespace std::string_literals;
@@ -283,10 +284,8 @@ TEST(HostileCoordinates, ReadModuloTwoToThe32AndCulledOnAllBits) {
   }
 }
 
-// Signed overflow or an out-of-range write on any drawing path (wires, each
-// catalogue kind, every attribute, pending figures, scrolled passes) when the
-// limit numbers stand in every coordinate and value.
-TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
+// Every figure with the limit numbers in every coordinate and value.
+std::string everyFigureAtEveryLimit() {
   static const char* const kNames[] = {
       "Button", "Constant", "n", "clk", "dmux", "mem", "HalfAdder", "xor", "and9", "alu", "dmux8",
       "Multiplexer", "Register", "D Flip-Flop", "S-R Flip-Flop", "AND Gate", "OR Gate", "XOR Gate",
@@ -308,10 +307,28 @@ TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
       }
     }
   }
-  fixture::CircuitFile file(fixture::circuit("main", body));
+  return fixture::circuit("main", body);
+}
+
+// Signed overflow or an out-of-range write on any drawing path (wires, each
+// catalogue kind, every attribute, pending figures, scrolled passes) when the
+// limit numbers stand in every coordinate and value.
+TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
+  fixture::CircuitFile file(everyFigureAtEveryLimit());
   fixture::RunResult run = fixture::run(file.path(), "main", "right,down,a,left,up");
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
+}
+
+// Shapes at the limits recorded with wrapped or overflowing bounds, so that
+// the SVG shows what the screen does not, or leaves out what it does.
+TEST(HostileCoordinates, EveryFigureAtEveryLimitAsSvg) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  fixture::CircuitFile file(everyFigureAtEveryLimit());
+  for (const char* keys : {"", "right,down"}) {
+    SCOPED_TRACE(keys);
+    EXPECT_TRUE(svgcheck::runDrawsAsSvg(file.path(), "main", keys));
+  }
 }
 
 // A scroll offset that stops, drifts or goes below 0 over 10,000 key waits,

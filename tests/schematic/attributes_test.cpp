@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "circuitfile/line_buffer.h"
 #include "graphics/surface.h"
 #include "schematic/expected_figures.h"
 #include "schematic/fed_drawing.h"
@@ -201,6 +202,77 @@ TEST(AttributeLabel, OtherCircuitsDrawNothingInALaterPass) {
   expected::taggedBox(*wanted, 70, 80, 100, 120, "REG");
   outtextxy(*wanted, 62, 72, "R1");
   EXPECT_TRUE(reference::sameScreen(run.viewer->screen, *wanted));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts in UTF-8: the expected drawings give the font codes as lone bytes,
+// which draw as their own glyphs.
+// Catches a label, text or button drawn byte by byte, a text centred on its
+// bytes, or a button that shows only the first byte of its character.
+TEST(AttributeUtf8, DrawsCharactersAndCentresOnTheirGlyphs) {
+  const DrawCase kCases[] = {
+      {"French text", component("Text", 300, 200) + attribute("text", "caf\xc3\xa9"),
+       [](Surface& s) { outtextxy(s, 286, 196, "caf\x82"); }},
+      {"German text", component("Text", 300, 200) + attribute("text", "Gr\xc3\xb6\xc3\x9f" "e"),
+       [](Surface& s) { outtextxy(s, 282, 196, "Gr\x94\xe1" "e"); }},
+      {"Turkish text", component("Text", 300, 200) + attribute("text", "Giri\xc5\x9f"),
+       [](Surface& s) { outtextxy(s, 282, 196, "Giri?"); }},
+      {"Chinese text", component("Text", 300, 200) + attribute("text", "\xe5\x8a\xa0\xe6\xb3\x95\xe5\x99\xa8"),
+       [](Surface& s) { outtextxy(s, 290, 196, "???"); }},
+      {"text with a bad byte", component("Text", 300, 200) + attribute("text", "a\xff" "b"),
+       [](Surface& s) { outtextxy(s, 290, 196, "a\xff" "b"); }},
+      {"Greek register label", component("Register", 100, 100) + attribute("label", "\xce\xa3\x31"),
+       [](Surface& s) {
+         expected::taggedBox(s, 70, 80, 100, 120, "REG");
+         outtextxy(s, 62, 72, "\xe4" "1");
+       }},
+      {"Portuguese flip-flop label", component("D Flip-Flop", 200, 100) + attribute("label", "A\xc3\xa7\xc3\xa3o"),
+       [](Surface& s) {
+         expected::taggedBox(s, 160, 90, 200, 130, "Dtrg");
+         outtextxy(s, 152, 82, "A\x87?o");
+       }},
+      {"Spanish button", component("Button", 100, 100) + attribute("label", "\xc3\x91" "and\xc3\xba"),
+       [](Surface& s) {
+         expected::taggedBox(s, 90, 95, 100, 105, " ");
+         expected::segment(s, 89, 94, 89, 104);
+         expected::segment(s, 89, 94, 99, 94);
+         outtextxy(s, 92, 97, "\xa5");
+       }},
+      {"Chinese button", component("Button", 100, 100) + attribute("label", "\xe5\xbc\x80\xe5\x85\xb3"),
+       [](Surface& s) {
+         expected::taggedBox(s, 90, 95, 100, 105, " ");
+         expected::segment(s, 89, 94, 89, 104);
+         expected::segment(s, 89, 94, 99, 94);
+         outtextxy(s, 92, 97, "?");
+       }},
+      {"button with a bad first byte", component("Button", 100, 100) + attribute("label", "\xe5\xbc" "x"),
+       [](Surface& s) {
+         expected::taggedBox(s, 90, 95, 100, 105, " ");
+         expected::segment(s, 89, 94, 89, 104);
+         expected::segment(s, 89, 94, 99, 94);
+         outtextxy(s, 92, 97, "\xe5");
+       }},
+  };
+  expectDrawings(kCases, std::size(kCases));
+}
+
+// Catches a character that the 255-byte cut splits being decoded across the
+// cut, or its first byte dropped: it is a bad byte, drawn as its own glyph.
+TEST(AttributeUtf8, ACharacterCutAtByte255IsABadByte) {
+  const std::string head = "<a name=\"text\" val=\"";
+  const std::string letters(kLineLimit - head.size() - 1, 'a');
+  const std::string line = head + letters + "\xc3\xa9\"/>";  // the cut falls between the two bytes of é
+  fixture::CircuitFile file(fixture::circuit("main", component("Text", 1000, 20) + line + "\n"));
+  const ScreenSize wide{2000, 40};
+  fixture::RunResult run = fixture::run(file.path(), "main", "", wide);
+  ASSERT_EQ(run.result, 0);
+  auto expected = reference::whiteScreen(wide);
+  const int glyphs = static_cast<int>(letters.size()) + 1;
+  outtextxy(*expected, static_cast<std::int16_t>(1000 - 4 * glyphs + 2), 16, (letters + "\xc3").c_str());
+  EXPECT_TRUE(reference::sameScreen(run.viewer->screen, *expected));
 }
 
 }  // namespace

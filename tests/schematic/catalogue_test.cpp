@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "schematic/expected_figures.h"
 #include "support/picture.h"
 #include "support/reference_screen.h"
+#include "support/svg_check.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -97,11 +99,13 @@ void expectBox(const ComponentBox& actual, const ComponentBox& wanted) {
   EXPECT_EQ(actual.y2, wanted.y2);
 }
 
-// Catches a wrong box, tag or gate kind in any row, or a row that takes another's name.
+// Catches a wrong box, tag or gate kind in any row, or a row that takes
+// another's name; and an SVG of the row that is not its picture.
 TEST(ComponentCatalogue, EveryRowGivesItsBoxTagAndKind) {
   for (const RowCase& row : kRows) {
     SCOPED_TRACE(row.name);
-    auto viewer = fixture::insideCircuit();
+    DrawingRecord record;
+    auto viewer = fixture::insideCircuit({}, &record);
     viewer->state.schematic.component.gateKind = 7;
     fixture::feed(*viewer, component(row.name, 300, 200));
     expectBox(viewer->state.schematic.component.box, row.box);
@@ -110,6 +114,9 @@ TEST(ComponentCatalogue, EveryRowGivesItsBoxTagAndKind) {
     auto wanted = reference::whiteScreen();
     drawExpected(*wanted, row);
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *wanted));
+    if (svgcheck::haveTools()) {
+      EXPECT_TRUE(svgcheck::svgOfScreenDrawsIt(viewer->screen, record));
+    }
   }
 }
 

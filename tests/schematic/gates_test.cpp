@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "schematic/expected_figures.h"
 #include "support/picture.h"
 #include "support/reference_screen.h"
+#include "support/svg_check.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -34,12 +36,16 @@ TEST(GateSymbol, EachKindDrawsItsBoxTagAndFigure) {
   };
   for (const GateCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto viewer = fixture::insideCircuit();
+    DrawingRecord record;
+    auto viewer = fixture::insideCircuit({}, &record);
     fixture::feed(*viewer, component(c.name, c.x, c.y));
     auto wanted = reference::whiteScreen();
     expected::taggedBox(*wanted, c.x1, c.y1, c.x2, c.y2, c.tag);
     expected::gateFigure(*wanted, c.gateKind, c.x, c.y);
     EXPECT_TRUE(reference::sameScreen(viewer->screen, *wanted));
+    if (svgcheck::haveTools()) {
+      EXPECT_TRUE(svgcheck::svgOfScreenDrawsIt(viewer->screen, record));
+    }
     EXPECT_EQ(viewer->screen.drawColor, 0);
   }
 }

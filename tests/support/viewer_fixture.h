@@ -141,9 +141,11 @@ inline RunResult run(const std::string& path, const char* circuitName, const cha
 }
 
 // A state inside the selected circuit on an open, white screen, as right after
-// the circuit's header line: lines can be fed to it one at a time.
-inline std::unique_ptr<Viewer> insideCircuit(ScreenSize size = {}) {
+// the circuit's header line: lines can be fed to it one at a time. With a
+// record, the screen records what is drawn from its opening on.
+inline std::unique_ptr<Viewer> insideCircuit(ScreenSize size = {}, DrawingRecord* record = nullptr) {
   auto viewer = std::make_unique<Viewer>(size);
+  viewer->screen.record = record;
   viewer->state.requestedCircuit = "main";
   startGraphics(viewer->state, "main");
   viewer->state.inCircuit = true;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "graphics/drawing_record.h"
+#include "graphics/surface.h"
+
+// The screen as an SVG picture drawn from its record: each recorded shape one
+// element, in drawing order, at pixel centres with crisp edges, so that a
+// rasteriser at the screen's size gives the screen's pixels back (sloped
+// lines and ellipses up to its rounding). Text is the font's glyphs, each
+// defined once, and the same text again, invisible and selectable. `title`
+// (any bytes; may be null) names the picture.
+std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title);
+
+// Writes svgDocument to the open descriptor `fd`. On failure returns false
+// with the reason (the system's words) in `reason`.
+bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
+              std::size_t reasonSize);
