@@ -55,6 +55,7 @@ void refill(FileReader& reader) {
     reader.holdsNul = restHoldsNul;
   }
   reader.mapped = 0;
+  reader.skipKnown = false;
 }
 
 // Maps the block a few kilobytes at a time, just ahead of the lines taken from
@@ -105,12 +106,18 @@ void restoreHeldByte(FileReader& reader) {
 
 void skipLinesWithout(FileReader& reader, const char* marker, std::size_t markerLength) {
   restoreHeldByte(reader);
+  // Until the reader passes the marker found last, the lines before it are
+  // skipped already: a stretch without a newline, read in 255-character
+  // pieces, is searched once and not again for every piece.
+  if (reader.skipKnown && reader.position <= reader.skippedUpTo) return;
   const char* rest = reader.block + reader.position;
   const std::size_t restLength = reader.length - reader.position;
   // A marker that runs past the block may go on in the next one; it is not
   // found here, but the line it stands in is the block's last and is kept.
   const std::size_t found = findText(rest, restLength, marker, markerLength);
   const void* newline = memrchr(rest, '\n', found);
+  reader.skippedUpTo = reader.position + found;
+  reader.skipKnown = true;
   if (newline) reader.position += static_cast<std::size_t>(static_cast<const char*>(newline) - rest) + 1;
 }
 
@@ -119,6 +126,7 @@ void startReading(FileReader& reader, std::FILE* stream) {
   reader.position = 0;
   reader.length = 0;
   reader.mapped = 0;
+  reader.skipKnown = false;
   reader.holding = false;
   reader.holdsNul = false;
   reader.atEnd = false;

@@ -27,6 +27,8 @@ struct FileReader {
   std::size_t mapped;    // the maps cover the block up to here
   std::size_t heldAt;    // a 255-character piece's NUL covers this byte...
   char heldByte;         // ...which was this, put back before the next line
+  std::size_t skippedUpTo;  // no line before this marker's begins in the block: nothing is left to skip
+  bool skipKnown;           // ...and the skip is known for the block as it is
   bool holding;
   bool holdsNul;  // the block holds a NUL byte: a text may end before its line does
   bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
@@ -37,7 +39,8 @@ void startReading(FileReader& reader, std::FILE* stream);
 
 // Passes over the lines that cannot hold `marker` (a text that begins with
 // '<'), as far as the current block shows, up to the first line that may: the
-// next readLine reads that line, or the line the block cuts off.
+// next readLine reads that line, or the line the block cuts off. Every call
+// of a pass gives the same marker.
 void skipLinesWithout(FileReader& reader, const char* marker, std::size_t markerLength);
 
 // Makes the next line of the file `line`: up to and without its newline, at
