@@ -113,24 +113,32 @@ __attribute__((target("avx2"))) bool holdsAnyWide(const char* text, std::size_t 
 }  // namespace
 
 bool holdsAnyOf(const char* text, std::size_t length, char first, char second, char third) {
+  switch (searchPath()) {
 #if defined(VELVIS_HAS_AVX2_PATHS)
-  if (processorHasAvx2()) return holdsAnyWide(text, length, first, second, third);
+    case SearchPath::Avx2:
+      return holdsAnyWide(text, length, first, second, third);
 #endif
 #if defined(__SSE2__)
-  return holdsAnyNarrow(text, length, first, second, third);
-#else
-  return holdsAnyBytewise(text, length, first, second, third);
+    case SearchPath::Sse2:
+      return holdsAnyNarrow(text, length, first, second, third);
 #endif
+    default:
+      return holdsAnyBytewise(text, length, first, second, third);
+  }
 }
 
 std::size_t findText(const char* text, std::size_t length, const char* marker, std::size_t markerLength) {
   if (markerLength < 2 || markerLength > 32) return findBytewise(text, length, marker, markerLength, 0);
+  switch (searchPath()) {
 #if defined(VELVIS_HAS_AVX2_PATHS)
-  if (processorHasAvx2()) return findWide(text, length, marker, markerLength);
+    case SearchPath::Avx2:
+      return findWide(text, length, marker, markerLength);
 #endif
 #if defined(__SSE2__)
-  return findNarrow(text, length, marker, markerLength);
-#else
-  return findBytewise(text, length, marker, markerLength, 0);
+    case SearchPath::Sse2:
+      return findNarrow(text, length, marker, markerLength);
 #endif
+    default:
+      return findBytewise(text, length, marker, markerLength, 0);
+  }
 }

@@ -9,39 +9,44 @@
 
 #include "circuitfile/text_search.h"
 #include "circuitfile/text_pattern.h"
+#include "support/search_paths.h"
 
 namespace {
 
 // A match that runs past the length, one missed at the end or next to a
 // 16- or 32-byte step, or a candidate whose middle differs taken as a match.
 TEST(TextSearch, FindsTheFirstWholeMarkerAsAPlainSearch) {
-  std::mt19937 random(3);
-  const char kAlphabet[] = "<circuit<ct a\n";
-  for (const std::string marker : {"<circuit", "<c", "<circut", "</circuit-with-a-long-name>"}) {
-    for (int round = 0; round < 400; ++round) {
-      std::string text;
-      const std::size_t size = random() % 200;
-      for (std::size_t i = 0; i < size; ++i) text += kAlphabet[random() % (sizeof kAlphabet - 1)];
-      if (round % 2 == 0 && size >= marker.size()) text.replace(random() % (size - marker.size() + 1), marker.size(), marker);
-      // Bytes after the end that would complete a cut marker.
-      const std::string buffer = text + marker.substr(1) + std::string(40, '<');
-      const std::size_t plain = std::string_view(text).find(marker);
-      SCOPED_TRACE(marker + " in \"" + text + "\"");
-      ASSERT_EQ(findText(buffer.data(), text.size(), marker.data(), marker.size()),
-                plain == std::string_view::npos ? text.size() : plain);
+  onEverySearchPath([&] {
+    std::mt19937 random(3);
+    const char kAlphabet[] = "<circuit<ct a\n";
+    for (const std::string marker : {"<circuit", "<c", "<circut", "</circuit-with-a-long-name>"}) {
+      for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const std::size_t size = random() % 200;
+        for (std::size_t i = 0; i < size; ++i) text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+        if (round % 2 == 0 && size >= marker.size()) text.replace(random() % (size - marker.size() + 1), marker.size(), marker);
+        // Bytes after the end that would complete a cut marker.
+        const std::string buffer = text + marker.substr(1) + std::string(40, '<');
+        const std::size_t plain = std::string_view(text).find(marker);
+        SCOPED_TRACE(marker + " in \"" + text + "\"");
+        ASSERT_EQ(findText(buffer.data(), text.size(), marker.data(), marker.size()),
+                  plain == std::string_view::npos ? text.size() : plain);
+      }
     }
-  }
+  });
 }
 
 TEST(TextSearch, TellsWhetherAnyOfThreeCharactersOccurs) {
-  for (std::size_t size : {0, 1, 15, 16, 31, 32, 63, 64, 65, 200}) {
-    for (std::size_t at = 0; at <= size; ++at) {
-      std::string text(size, 'a');
-      if (at < size) text[at] = '\0';
-      const std::string buffer = text + std::string(40, '\r');  // past the end: never looked at
-      ASSERT_EQ(holdsAnyOf(buffer.data(), size, '\r', '\x1A', '\0'), at < size) << size << " " << at;
+  onEverySearchPath([&] {
+    for (std::size_t size : {0, 1, 15, 16, 31, 32, 63, 64, 65, 200}) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string text(size, 'a');
+        if (at < size) text[at] = '\0';
+        const std::string buffer = text + std::string(40, '\r');  // past the end: never looked at
+        ASSERT_EQ(holdsAnyOf(buffer.data(), size, '\r', '\x1A', '\0'), at < size) << size << " " << at;
+      }
     }
-  }
+  });
 }
 
 // Patterns compared as words: every length up to 16 and past it, and a
