@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "circuitfile/line_search.h"
+#include "circuitfile/text_pattern.h"
 #include "circuitfile/word_order.h"
 
 namespace {
@@ -171,6 +172,56 @@ FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, c
   FieldPointPair pair = {readPointAt(line, first, places.first), {PointFound::NoMarker, 0, 0}};
   if (pair.first.found == PointFound::XAndY) pair.second = readPointAt(line, second, places.second);
   return pair;
+}
+
+namespace {
+
+// The bytes of `text` as a little-endian word, for compares of up to 8 characters.
+constexpr std::uint64_t wordOf(const char* text) {
+  std::uint64_t word = 0;
+  for (int i = 0; text[i] != '\0'; ++i) word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return word;
+}
+
+constexpr TextPattern kEditorWireStart = textPattern("<wire from=\"(");
+constexpr std::uint64_t kBetweenEnds = wordOf(")\" to=\"(");
+constexpr std::uint64_t kEditorWireEnd = wordOf(")\"/>");
+constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+
+// An optional '-' and 1 to 7 digits at `p`, which is left after them: the
+// value parseInLine reads there, since 7 digits cannot wrap.
+[[gnu::always_inline]] inline bool readShortNumber(const char*& p, std::int32_t& value) {
+  const bool negative = *p == '-';
+  p += negative;
+  const Digits digits = leadingDigits(load64(p));
+  if (digits.count == 0 || digits.count == 8) return false;
+  p += digits.count;
+  value = negative ? -static_cast<std::int32_t>(digits.value) : static_cast<std::int32_t>(digits.value);
+  return true;
+}
+
+}  // namespace
+
+bool readEditorWire(const LineBuffer& line, FieldPointPair& ends) {
+  if constexpr (!kWordCompares) return false;
+  // The first '<' after at most 8 spaces: no other marker, no '=' before it.
+  const std::uint64_t brackets = bitsFrom(line.brackets, line.origin);
+  const int indent = brackets == 0 ? 64 : __builtin_ctzll(brackets);
+  if (indent > 8 || indent >= line.length) return false;
+  const std::uint64_t indentMask = indent == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * indent);
+  if (((load64(line.text) ^ kSpaces) & indentMask) != 0) return false;
+  const char* p = line.text + indent;
+  if (!startsWith(p, kEditorWireStart)) return false;
+  p += kEditorWireStart.length;
+  std::int32_t x1, y1, x2, y2;
+  if (!readShortNumber(p, x1) || *p++ != ',' || !readShortNumber(p, y1) || load64(p) != kBetweenEnds) return false;
+  p += 8;
+  if (!readShortNumber(p, x2) || *p++ != ',' || !readShortNumber(p, y2)) return false;
+  std::uint32_t tail;
+  std::memcpy(&tail, p, sizeof tail);
+  if (tail != static_cast<std::uint32_t>(kEditorWireEnd) || p + 4 != line.text + line.length) return false;
+  ends = {{PointFound::XAndY, x1, y1}, {PointFound::XAndY, x2, y2}};
+  return true;
 }
 
 char* readValue(LineBuffer& line, const FieldMarker& marker) {
