@@ -47,7 +47,13 @@ void refill(FileReader& reader) {
   // the new bytes need the exact handling. What was left of the block had
   // been filtered already.
   const bool restHoldsNul = std::memchr(reader.block, '\0', rest) != nullptr;
-  if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0')) {
+  // What was left holds no CR: it has no newline, and a CR left in place has one after it.
+  reader.crBeforeNewlines = false;
+  if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0') && holdsOnlyCrLf(reader.block + rest, count)) {
+    reader.length += count;
+    reader.holdsNul = restHoldsNul;
+    reader.crBeforeNewlines = true;
+  } else if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0')) {
     reader.length += filterText(reader.block + rest, count, reader.atEnd);
     reader.holdsNul = std::memchr(reader.block, '\0', reader.length) != nullptr;
   } else {
@@ -129,6 +135,7 @@ void startReading(FileReader& reader, std::FILE* stream) {
   reader.skipKnown = false;
   reader.holding = false;
   reader.holdsNul = false;
+  reader.crBeforeNewlines = false;
   reader.atEnd = false;
   reader.failed = false;
 }
@@ -137,12 +144,19 @@ bool readLine(FileReader& reader, LineBuffer& line) {
   restoreHeldByte(reader);
   for (;;) {
     const std::size_t available = reader.length - reader.position;
-    const std::size_t window = available < kPieceLength ? available : kPieceLength;
+    // A CR left before the newline is not a character of the line: the
+    // newline may then stand one byte further.
+    const std::size_t limit = kPieceLength + (reader.crBeforeNewlines ? 1 : 0);
+    const std::size_t window = available < limit ? available : limit;
     mapUpTo(reader, reader.position + window);
     const std::size_t newline = nextSetBit(reader.newlines, reader.position, reader.position + window);
     if (newline < reader.position + window) {
-      takeLine(reader, line, newline - reader.position, 1);
-      return true;
+      const std::size_t count = newline - reader.position;
+      const std::size_t cr = reader.crBeforeNewlines && count > 0 && reader.block[newline - 1] == '\r' ? 1 : 0;
+      if (count - cr < kPieceLength) {
+        takeLine(reader, line, count - cr, cr + 1);
+        return true;
+      }
     }
     if (available >= kPieceLength) {
       takePiece(reader, line);

@@ -12,6 +12,8 @@ inline constexpr std::size_t kBlockWords = kBlockSize / kMapWordBits + 1;
 
 // The open circuit file, read in blocks and turned into lines the way a
 // text-mode read did: carriage returns are dropped and Ctrl-Z ends the file.
+// In a block whose only CRs stand right before newlines (a CR LF file) they
+// are left in place and each line ends before its CR.
 // Lines are handed out in place inside the block: the line end is overwritten
 // with the NUL that ends the text. A line that a block cuts off is moved to
 // the front and the block filled up behind it, so every line lies whole in one
@@ -31,6 +33,7 @@ struct FileReader {
   bool skipKnown;           // ...and the skip is known for the block as it is
   bool holding;
   bool holdsNul;  // the block holds a NUL byte: a text may end before its line does
+  bool crBeforeNewlines;  // the block's CRs are left in place, each right before a newline
   bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
   bool failed;    // the stream reported a read error
 };

@@ -110,7 +110,47 @@ __attribute__((target("avx2"))) bool holdsAnyWide(const char* text, std::size_t 
 }
 #endif
 
+bool holdsOnlyCrLfBytewise(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == '\0' || text[i] == '\x1A' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n')))
+      return false;
+  }
+  return true;
+}
+
+#if defined(__SSE2__)
+// Each byte against the next one: a CR must have a newline after it.
+bool holdsOnlyCrLfNarrow(const char* text, std::size_t length) {
+  if (length > 0 && text[length - 1] == '\r') return false;  // its newline, if any, is not read yet
+  const __m128i nul = _mm_setzero_si128(), ctrlZ = _mm_set1_epi8('\x1A');
+  const __m128i cr = _mm_set1_epi8('\r'), newline = _mm_set1_epi8('\n');
+  for (std::size_t at = 0; at < length; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+    const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, newline), _mm_cmpeq_epi8(chunk, cr));
+    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, nul), _mm_cmpeq_epi8(chunk, ctrlZ)), loneCr);
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(bad));
+    if (length - at < 16) hits &= (1u << (length - at)) - 1;
+    if (hits != 0) return false;
+  }
+  return true;
+}
+#endif
+
 }  // namespace
+
+bool holdsOnlyCrLf(const char* text, std::size_t length) {
+  // The AVX2 path takes the SSE2 one: the look is made only for blocks that hold a CR.
+  switch (searchPath()) {
+#if defined(__SSE2__)
+    case SearchPath::Sse2:
+    case SearchPath::Avx2:
+      return holdsOnlyCrLfNarrow(text, length);
+#endif
+    default:
+      return holdsOnlyCrLfBytewise(text, length);
+  }
+}
 
 bool holdsAnyOf(const char* text, std::size_t length, char first, char second, char third) {
   switch (searchPath()) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::vector<std::string> linesOf(const std::string& bytes) {
   std::rewind(stream);
   startReading(*reader, stream);
   std::vector<std::string> lines;
-  while (lines.size() < 10000 && readLine(*reader, line)) {
+  while (lines.size() < 1000000 && readLine(*reader, line)) {
     EXPECT_LE(line.length, 255);
     EXPECT_EQ(std::strlen(line.text), static_cast<std::size_t>(line.length));
     lines.emplace_back(line.text);
@@ -91,6 +92,51 @@ TEST(LineReader, LinesCrossingReadBlocksStayWhole) {
         bytes += line + end;
       }
       EXPECT_EQ(linesOf(bytes), lines);
+    }
+  });
+}
+
+// The lines a text-mode read of `bytes` gives, cut into pieces of 255, each
+// up to its first NUL.
+std::vector<std::string> plainLinesOf(const std::string& bytes) {
+  std::string text;
+  for (char c : bytes) {
+    if (c == '\x1A') break;
+    if (c != '\r') text += c;
+  }
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t newline = text.find('\n', at);
+    const std::size_t lineEnd = newline == std::string::npos ? text.size() : newline;
+    const std::size_t length = std::min<std::size_t>(lineEnd - at, 255);
+    std::string piece = text.substr(at, length);
+    at += length;
+    if (at == newline && length < 255) ++at;
+    lines.push_back(piece.substr(0, piece.find('\0')));
+  }
+  return lines;
+}
+
+// CR LF lines read in place wrongly: a CR counted as a character at the
+// 255 cut, a CR LF pair cut by a read block, a lone CR or a CR at the end of
+// a block taken for a line end, a block with NUL or Ctrl-Z read in place.
+TEST(LineReader, CrLfLinesReadInPlaceAsTextModeReadsThem) {
+  onEverySearchPath([&] {
+    std::mt19937 random(1812);
+    const std::vector<std::string> parts = {"\r\n", "\r\n", "\r\n", "\n", "\r", "x", "<a>", std::string(1, '\0'),
+                                            run('w', 253), run('w', 254), run('w', 255), run('w', 256), run('v', 40)};
+    for (int file = 0; file < 12; ++file) {
+      std::string bytes;
+      const std::size_t size = 1000 + random() % (3 * kBlockSize);
+      while (bytes.size() < size) bytes += parts[random() % (file % 3 == 0 ? parts.size() : 4)];
+      if (file % 4 == 3) bytes.insert(random() % bytes.size(), "\x1A");
+      SCOPED_TRACE("file " + std::to_string(file) + ", " + std::to_string(bytes.size()) + " bytes");
+      EXPECT_EQ(linesOf(bytes), plainLinesOf(bytes));
+    }
+    for (std::size_t length : {253, 254, 255, 256, 509, 510, 511}) {
+      const std::string bytes = run('y', length) + "\r\n" + run('z', 10) + "\r\n";
+      SCOPED_TRACE(length);
+      EXPECT_EQ(linesOf(bytes), plainLinesOf(bytes));
     }
   });
 }

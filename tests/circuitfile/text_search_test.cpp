@@ -49,6 +49,29 @@ TEST(TextSearch, TellsWhetherAnyOfThreeCharactersOccurs) {
   });
 }
 
+// A lone CR, a CR at the end (its newline not read yet), a NUL or a Ctrl-Z
+// missed next to a 16-byte step, or a CR LF pair taken for a lone CR.
+TEST(TextSearch, TellsWhetherEveryCrStandsBeforeANewline) {
+  onEverySearchPath([&] {
+    std::mt19937 random(13);
+    const char kAlphabet[] = "ab\r\n\r\n\r\n";
+    for (int round = 0; round < 3000; ++round) {
+      std::string text;
+      const std::size_t size = random() % 70;
+      for (std::size_t i = 0; i < size; ++i) text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+      if (round % 5 == 0 && size > 0) text[random() % size] = "\0\x1A"[random() % 2];
+      bool plain = true;
+      for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == '\0' || text[i] == '\x1A' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+          plain = false;
+      }
+      const std::string buffer = text + "\n" + std::string(40, '\r');  // past the end: never taken for its newline
+      SCOPED_TRACE(::testing::PrintToString(text));
+      ASSERT_EQ(holdsOnlyCrLf(buffer.data(), size), plain);
+    }
+  });
+}
+
 // Patterns compared as words: every length up to 16 and past it, and a
 // difference in any place.
 TEST(TextPattern, ComparesAsStrncmp) {
