@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "circuitfile/line_search.h"
-#include "circuitfile/text_pattern.h"
 #include "circuitfile/word_order.h"
 
 namespace {
@@ -183,20 +182,23 @@ constexpr std::uint64_t wordOf(const char* text) {
   return word;
 }
 
-constexpr TextPattern kEditorWireStart = textPattern("<wire from=\"(");
+// "    <wire from=\"(" as two words and a character.
+constexpr std::uint64_t kEditorWireStart = wordOf("    <wir");
+constexpr std::uint64_t kEditorWireStartNext = wordOf("e from=\"");
 constexpr std::uint64_t kBetweenEnds = wordOf(")\" to=\"(");
 constexpr std::uint64_t kEditorWireEnd = wordOf(")\"/>");
-constexpr std::uint64_t kSpaces = 0x2020202020202020u;
 
 // An optional '-' and 1 to 7 digits at `p`, which is left after them: the
-// value parseInLine reads there, since 7 digits cannot wrap.
+// value parseInLine reads there, since 7 digits cannot wrap. Coordinates have
+// a few digits: a loop over them measured faster than leadingDigits here.
 [[gnu::always_inline]] inline bool readShortNumber(const char*& p, std::int32_t& value) {
   const bool negative = *p == '-';
   p += negative;
-  const Digits digits = leadingDigits(load64(p));
-  if (digits.count == 0 || digits.count == 8) return false;
-  p += digits.count;
-  value = negative ? -static_cast<std::int32_t>(digits.value) : static_cast<std::int32_t>(digits.value);
+  const char* const start = p;
+  std::int32_t digits = 0;
+  for (; p - start < 8 && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + (*p - '0');
+  if (p == start || p - start == 8) return false;
+  value = negative ? -digits : digits;
   return true;
 }
 
@@ -204,15 +206,11 @@ constexpr std::uint64_t kSpaces = 0x2020202020202020u;
 
 bool readEditorWire(const LineBuffer& line, FieldPointPair& ends) {
   if constexpr (!kWordCompares) return false;
-  // The first '<' after at most 8 spaces: no other marker, no '=' before it.
-  const std::uint64_t brackets = bitsFrom(line.brackets, line.origin);
-  const int indent = brackets == 0 ? 64 : __builtin_ctzll(brackets);
-  if (indent > 8 || indent >= line.length) return false;
-  const std::uint64_t indentMask = indent == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * indent);
-  if (((load64(line.text) ^ kSpaces) & indentMask) != 0) return false;
-  const char* p = line.text + indent;
-  if (!startsWith(p, kEditorWireStart)) return false;
-  p += kEditorWireStart.length;
+  // One compare turns away every other kind of line. The text's first 16
+  // bytes are readable, and a NUL before the 17th fails a compare.
+  const char* p = line.text;
+  if (load64(p) != kEditorWireStart || load64(p + 8) != kEditorWireStartNext || p[16] != '(') return false;
+  p += 17;
   std::int32_t x1, y1, x2, y2;
   if (!readShortNumber(p, x1) || *p++ != ',' || !readShortNumber(p, y1) || load64(p) != kBetweenEnds) return false;
   p += 8;

@@ -56,7 +56,7 @@ struct FieldPointPair {
 };
 FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, const FieldMarker& second);
 
-// The two ends of a wire line exactly as the editor writes it: up to 8
+// The two ends of a wire line exactly as the editor writes it: four
 // spaces, `<wire from="(X,Y)" to="(X,Y)"/>` and nothing after, each number an
 // optional '-' and 1 to 7 digits. For such a line the result is what the
 // markers and readPointPair(line, kFromField, kToField) give; any other line

@@ -234,21 +234,23 @@ TEST(ReadEditorWire, TakesOnlyTheExactFormAndReadsItAsTheGeneralWay) {
   };
   const Case kCases[] = {
       {"    <wire from=\"(10,20)\" to=\"(30,40)\"/>", true},
-      {"<wire from=\"(0,0)\" to=\"(0,0)\"/>", true},
-      {"        <wire from=\"(-1234567,7654321)\" to=\"(-5,-60)\"/>", true},
-      {"         <wire from=\"(10,20)\" to=\"(30,40)\"/>", false},  // 9 spaces
+      {"    <wire from=\"(0,0)\" to=\"(0,0)\"/>", true},
+      {"    <wire from=\"(-1234567,7654321)\" to=\"(-5,-60)\"/>", true},
+      {"<wire from=\"(10,20)\" to=\"(30,40)\"/>", false},
+      {"     <wire from=\"(10,20)\" to=\"(30,40)\"/>", false},
       {"\t<wire from=\"(10,20)\" to=\"(30,40)\"/>", false},
-      {"  <wire from=\"(12345678,20)\" to=\"(30,40)\"/>", false},  // 8 digits
-      {"  <wire from=\"(+1,20)\" to=\"(30,40)\"/>", false},
-      {"  <wire from=\"( 1,20)\" to=\"(30,40)\"/>", false},
-      {"  <wire from=\"(1,20)\" to=\"(30,40)\"/> ", false},
-      {"  <wire from=\"(1,20)\" to=\"(30,40)\">", false},
-      {"  <wire from=\"(1,20)\" to=\"(30,40)\"/><comp", false},
-      {"  <wire to=\"(30,40)\" from=\"(1,20)\"/>", false},
-      {"  <wire from=\"(1,)\" to=\"(30,40)\"/>", false},
-      {"  <wire from=\"(1,2)\"  to=\"(30,40)\"/>", false},
-      {"x <wire from=\"(1,2)\" to=\"(30,40)\"/>", false},
-      {"  <wire from=\"(--1,2)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(12345678,20)\" to=\"(30,40)\"/>", false},  // 8 digits
+      {"    <wire from=\"(+1,20)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"( 1,20)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(1,20)\" to=\"(30,40)\"/> ", false},
+      {"    <wire from=\"(1,20)\" to=\"(30,40)\">", false},
+      {"    <wire from=\"(1,20)\" to=\"(30,40)\"/><comp", false},
+      {"    <wire to=\"(30,40)\" from=\"(1,20)\"/>", false},
+      {"    <wire from=\"(1,)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(1,2)\"  to=\"(30,40)\"/>", false},
+      {"x   <wire from=\"(1,2)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(--1,2)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(1,2)\" to=\"(3,4)\"/\0>", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -272,7 +274,7 @@ TEST(ReadEditorWire, AgreesWithTheGeneralWayOnRandomLines) {
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     if (random() % 2 == 0) {
-      text = std::string(random() % 10, ' ') + "<wire from=\"(" + std::to_string(static_cast<int>(random() % 2000) - 1000) +
+      text = std::string(random() % 4 == 0 ? random() % 6 : 4, ' ') + "<wire from=\"(" + std::to_string(static_cast<int>(random() % 2000) - 1000) +
              "," + std::to_string(random() % 10000000) + ")\" to=\"(" + std::to_string(random() % 100) + "," +
              std::to_string(static_cast<int>(random() % 99999999) - 50000000) + ")\"/>";
       if (random() % 3 == 0) text.insert(random() % (text.size() + 1), parts[random() % parts.size()]);
