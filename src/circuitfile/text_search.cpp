@@ -1,6 +1,7 @@
 #include "circuitfile/text_search.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "circuitfile/processor.h"
 
@@ -93,8 +94,38 @@ bool holdsAnyNarrow(const char* text, std::size_t length, char first, char secon
 #endif
 
 #if defined(VELVIS_HAS_AVX2_PATHS)
+// With the three characters below 0x80 and of different low halves, one
+// table lookup by the low half of each byte gives the only one of them that
+// byte can be, and the byte is one of them when the lookup gives it back:
+// a shuffle and a compare per 32 bytes instead of three compares. (Bytes from
+// 0x80 look up 0, which none of them equals; unused rows hold a character of
+// another low half.)
+bool tableFits(char first, char second, char third) {
+  const auto a = static_cast<unsigned char>(first), b = static_cast<unsigned char>(second),
+             c = static_cast<unsigned char>(third);
+  return a < 0x80 && b < 0x80 && c < 0x80 && (a & 15) != (b & 15) && (a & 15) != (c & 15) && (b & 15) != (c & 15);
+}
+
+__attribute__((target("avx2"))) bool holdsAnyByTable(const char* text, std::size_t length, char first, char second,
+                                                     char third) {
+  alignas(32) char rows[32];
+  for (int row = 0; row < 16; ++row) rows[row] = rows[row + 16] = static_cast<char>(row ^ 1);
+  for (char c : {first, second, third}) rows[c & 15] = rows[(c & 15) + 16] = c;
+  const __m256i table = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows));
+  std::size_t at = 0;
+  for (; at + 64 <= length; at += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 32));
+    const __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, low), low),
+                                         _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high));
+    if (!_mm256_testz_si256(hits, hits)) return true;
+  }
+  return holdsAnyBytewise(text + at, length - at, first, second, third);
+}
+
 __attribute__((target("avx2"))) bool holdsAnyWide(const char* text, std::size_t length, char first, char second,
                                                   char third) {
+  if (tableFits(first, second, third)) return holdsAnyByTable(text, length, first, second, third);
   const __m256i a = _mm256_set1_epi8(first), b = _mm256_set1_epi8(second), c = _mm256_set1_epi8(third);
   std::size_t at = 0;
   for (; at + 64 <= length; at += 64) {

@@ -36,14 +36,23 @@ TEST(TextSearch, FindsTheFirstWholeMarkerAsAPlainSearch) {
   });
 }
 
+// Each of the three missed at any place, or a byte that shares the low half
+// of one of them (as a lookup by that half would see it) taken for it.
 TEST(TextSearch, TellsWhetherAnyOfThreeCharactersOccurs) {
   onEverySearchPath([&] {
-    for (std::size_t size : {0, 1, 15, 16, 31, 32, 63, 64, 65, 200}) {
-      for (std::size_t at = 0; at <= size; ++at) {
-        std::string text(size, 'a');
-        if (at < size) text[at] = '\0';
-        const std::string buffer = text + std::string(40, '\r');  // past the end: never looked at
-        ASSERT_EQ(holdsAnyOf(buffer.data(), size, '\r', '\x1A', '\0'), at < size) << size << " " << at;
+    for (int byte = 1; byte < 256; ++byte) {
+      const char filler = static_cast<char>(byte);
+      if (filler == '\r' || filler == '\x1A') continue;
+      for (const char wanted : {'\0', '\r', '\x1A'}) {
+        for (std::size_t size : {0, 1, 15, 16, 63, 64, 65, 130}) {
+          for (std::size_t at = 0; at <= size; ++at) {
+            std::string text(size, filler);
+            if (at < size) text[at] = wanted;
+            const std::string buffer = text + std::string(40, '\r');  // past the end: never looked at
+            ASSERT_EQ(holdsAnyOf(buffer.data(), size, '\r', '\x1A', '\0'), at < size)
+                << size << " " << at << " " << int{filler} << " " << int{wanted};
+          }
+        }
       }
     }
   });
