@@ -189,15 +189,14 @@ constexpr std::uint64_t kBetweenEnds = wordOf(")\" to=\"(");
 constexpr std::uint64_t kEditorWireEnd = wordOf(")\"/>");
 
 // An optional '-' and 1 to 7 digits at `p`, which is left after them: the
-// value parseInLine reads there, since 7 digits cannot wrap. Coordinates have
-// a few digits: a loop over them measured faster than leadingDigits here.
+// value parseInLine reads there, since 7 digits cannot wrap.
 [[gnu::always_inline]] inline bool readShortNumber(const char*& p, std::int32_t& value) {
   const bool negative = *p == '-';
   p += negative;
-  const char* const start = p;
-  std::int32_t digits = 0;
-  for (; p - start < 8 && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + (*p - '0');
-  if (p == start || p - start == 8) return false;
+  const Digits read = leadingDigits(load64(p));
+  if (read.count == 0 || read.count == 8) return false;
+  p += read.count;
+  const auto digits = static_cast<std::int32_t>(read.value);
   value = negative ? -digits : digits;
   return true;
 }
