@@ -48,12 +48,9 @@ void refill(FileReader& reader) {
   // been filtered already.
   const bool restHoldsNul = std::memchr(reader.block, '\0', rest) != nullptr;
   // What was left holds no CR: it has no newline, and a CR left in place has one after it.
-  reader.crBeforeNewlines = false;
-  if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0') && holdsOnlyCrLf(reader.block + rest, count)) {
-    reader.length += count;
-    reader.holdsNul = restHoldsNul;
-    reader.crBeforeNewlines = true;
-  } else if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0')) {
+  const bool rare = holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0');
+  reader.crBeforeNewlines = rare && holdsOnlyCrLf(reader.block + rest, count);
+  if (rare && !reader.crBeforeNewlines) {
     reader.length += filterText(reader.block + rest, count, reader.atEnd);
     reader.holdsNul = std::memchr(reader.block, '\0', reader.length) != nullptr;
   } else {
