@@ -1,5 +1,6 @@
 #include "circuitfile/text_search.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -168,14 +169,35 @@ bool holdsOnlyCrLfNarrow(const char* text, std::size_t length) {
 }
 #endif
 
+#if defined(VELVIS_HAS_AVX2_PATHS)
+__attribute__((target("avx2"))) bool holdsOnlyCrLfWide(const char* text, std::size_t length) {
+  if (length > 0 && text[length - 1] == '\r') return false;
+  const __m256i nul = _mm256_setzero_si256(), ctrlZ = _mm256_set1_epi8('\x1A');
+  const __m256i cr = _mm256_set1_epi8('\r'), newline = _mm256_set1_epi8('\n');
+  for (std::size_t at = 0; at < length; at += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 1));
+    const __m256i loneCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, newline), _mm256_cmpeq_epi8(chunk, cr));
+    const __m256i bad =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, nul), _mm256_cmpeq_epi8(chunk, ctrlZ)), loneCr);
+    auto hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(bad));
+    if (length - at < 32) hits &= (std::uint32_t{1} << (length - at)) - 1;
+    if (hits != 0) return false;
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 bool holdsOnlyCrLf(const char* text, std::size_t length) {
-  // The AVX2 path takes the SSE2 one: the look is made only for blocks that hold a CR.
   switch (searchPath()) {
+#if defined(VELVIS_HAS_AVX2_PATHS)
+    case SearchPath::Avx2:
+      return holdsOnlyCrLfWide(text, length);
+#endif
 #if defined(__SSE2__)
     case SearchPath::Sse2:
-    case SearchPath::Avx2:
       return holdsOnlyCrLfNarrow(text, length);
 #endif
     default:

@@ -16,6 +16,6 @@ bool holdsAnyOf(const char* text, std::size_t length, char first, char second, c
 
 // Whether the `length` bytes at `text` hold no NUL, no Ctrl-Z and no carriage
 // return but right before a newline: then a CR LF file's lines can be read
-// in place, each CR left where it is. `text` must have 16 readable bytes after
+// in place, each CR left where it is. `text` must have 32 readable bytes after
 // its end.
 bool holdsOnlyCrLf(const char* text, std::size_t length);

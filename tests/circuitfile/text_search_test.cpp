@@ -65,16 +65,20 @@ TEST(TextSearch, TellsWhetherEveryCrStandsBeforeANewline) {
     std::mt19937 random(13);
     const char kAlphabet[] = "ab\r\n\r\n\r\n";
     for (int round = 0; round < 3000; ++round) {
+      // Mostly CR LF pairs, so that a text is often found clean; or any mix.
       std::string text;
-      const std::size_t size = random() % 70;
-      for (std::size_t i = 0; i < size; ++i) text += kAlphabet[random() % (sizeof kAlphabet - 1)];
-      if (round % 5 == 0 && size > 0) text[random() % size] = "\0\x1A"[random() % 2];
+      const std::size_t size = random() % 100;
+      const bool pairs = round % 3 != 0;
+      while (text.size() < size) text += pairs ? (random() % 2 ? "\r\n" : "a") : std::string(1, kAlphabet[random() % 8]);
+      text.resize(size);
+      if (round % 5 == 0 && size > 0) text[random() % size] = "\0\x1A\r"[random() % 3];
       bool plain = true;
       for (std::size_t i = 0; i < size; ++i) {
         if (text[i] == '\0' || text[i] == '\x1A' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
           plain = false;
       }
-      const std::string buffer = text + "\n" + std::string(40, '\r');  // past the end: never taken for its newline
+      // Past the end: a newline never taken for a CR's, bytes never looked at.
+      const std::string buffer = text + (round % 2 == 0 ? "\n" + std::string(40, '\r') : std::string(41, '\0'));
       SCOPED_TRACE(::testing::PrintToString(text));
       ASSERT_EQ(holdsOnlyCrLf(buffer.data(), size), plain);
     }
