@@ -2,16 +2,31 @@
 // one element or attribute to a line. Several circuits come first and the one
 // named "main" comes last, so a pass that draws main reads the whole file.
 //
-//   velvis_generate_circuit SIZE OUT.circ      SIZE in bytes, or with k, M, G (10^3, 10^6, 10^9)
+//   velvis_generate_circuit [--shape=SHAPE] [--corpus=DIR] SIZE OUT.circ
 //
-// The same size always gives the same bytes.
+// SIZE in bytes, or with k, M, G (10^3, 10^6, 10^9). SHAPE is one of
+//   mixed            cells of ten wires and nine components (the default);
+//   wire-dense       almost only short wire lines, one component to 28 wires;
+//   component-dense  components with two to five attribute lines each, few wires;
+//   crlf             mixed, with CR LF line ends;
+//   long-lines       mixed, with about every tenth line over 255 characters;
+//   corpus           the .circ files of DIR in name order, again and again until
+//                    SIZE; the last circuit of the last file is renamed
+//                    "corpus-last" so that it is the one a pass must read to.
+// The same arguments always give the same bytes.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,19 +57,45 @@ struct Random {
   }
 };
 
-// Counts what is written so the circuits can be cut to size.
+enum class Shape { Mixed, WireDense, ComponentDense, CrLf, LongLines, Corpus };
+
+struct ShapeName {
+  const char* name;
+  Shape shape;
+};
+
+constexpr ShapeName kShapes[] = {{"mixed", Shape::Mixed},         {"wire-dense", Shape::WireDense},
+                                 {"component-dense", Shape::ComponentDense}, {"crlf", Shape::CrLf},
+                                 {"long-lines", Shape::LongLines}, {"corpus", Shape::Corpus}};
+
+// Counts what is written so the circuits can be cut to size; with `crlf`,
+// every line end is written as CR LF.
 struct Writer {
   std::FILE* out;
+  bool crlf = false;
   std::uint64_t written = 0;
   void put(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
 void Writer::put(const char* format, ...) {
+  char text[4096];
   va_list arguments;
   va_start(arguments, format);
-  int count = std::vfprintf(out, format, arguments);
+  int count = std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  if (count > 0) written += static_cast<std::uint64_t>(count);
+  if (count <= 0) return;
+  if (!crlf) {
+    written += std::fwrite(text, 1, static_cast<std::size_t>(count), out);
+    return;
+  }
+  for (int i = 0; i < count && i < static_cast<int>(sizeof text) - 1; ++i) {
+    if (crlf && text[i] == '\n') {
+      std::fputc('\r', out);
+      ++written;
+    }
+    std::fputc(text[i], out);
+    ++written;
+  }
 }
 
 void writeWire(Writer& w, int x1, int y1, int x2, int y2) {
@@ -115,17 +156,105 @@ void writeCellParts(Writer& w, int x, int y, std::uint64_t cell, Random& random)
   w.put("      <a name=\"text\" val=\"cell %" PRIu64 "\"/>\n    </comp>\n", cell);
 }
 
-void writeCell(Writer& w, std::uint64_t cell, Random& random) {
-  int x = static_cast<int>(cell % kCellsPerRow) * kCellWidth;
-  int y = static_cast<int>((cell / kCellsPerRow) % 100000) * kCellHeight;
-  writeCellWires(w, x, y, random);
-  writeCellParts(w, x, y, cell, random);
+// 28 wires of a bus ladder and one gate: a cell of the wire-dense shape.
+void writeWireCell(Writer& w, int x, int y, Random& random) {
+  for (int rung = 0; rung < 14; ++rung) {
+    const int at = y + 20 * rung;
+    writeWire(w, x, at, x + 40 + 10 * static_cast<int>(random.below(30)), at);
+    writeWire(w, x + 10 * rung, y, x + 10 * rung, y + 280);
+  }
+  w.put("    <comp lib=\"1\" loc=\"(%d,%d)\" name=\"%s\"/>\n", x + 390, y + 150, kGateNames[random.below(7)]);
 }
 
-void writeCircuit(Writer& w, const char* name, std::uint64_t until, Random& random) {
+// Components with two to five attribute lines each, and one wire.
+void writeComponentCell(Writer& w, int x, int y, std::uint64_t cell, Random& random) {
+  w.put("    <comp lib=\"0\" loc=\"(%d,%d)\" name=\"Pin\">\n", x + 20, y + 40);
+  w.put("      <a name=\"facing\" val=\"%s\"/>\n", kFacings[random.below(4)]);
+  w.put("      <a name=\"width\" val=\"%u\"/>\n", 1 + random.below(16));
+  w.put("      <a name=\"label\" val=\"in%" PRIu64 "\"/>\n    </comp>\n", cell);
+  w.put("    <comp lib=\"0\" loc=\"(%d,%d)\" name=\"Splitter\">\n", x + 120, y + 40);
+  w.put("      <a name=\"facing\" val=\"%s\"/>\n", kFacings[random.below(4)]);
+  w.put("      <a name=\"fanout\" val=\"%u\"/>\n", 2 + random.below(7));
+  w.put("      <a name=\"incoming\" val=\"8\"/>\n");
+  w.put("      <a name=\"appear\" val=\"center\"/>\n");
+  w.put("      <a name=\"bit0\" val=\"1\"/>\n    </comp>\n");
+  w.put("    <comp lib=\"1\" loc=\"(%d,%d)\" name=\"%s\">\n", x + 230, y + 85, kGateNames[random.below(7)]);
+  w.put("      <a name=\"facing\" val=\"%s\"/>\n", kFacings[random.below(4)]);
+  w.put("      <a name=\"inputs\" val=\"%u\"/>\n", 2 + random.below(4));
+  w.put("      <a name=\"width\" val=\"%u\"/>\n    </comp>\n", 1 + random.below(8));
+  w.put("    <comp lib=\"4\" loc=\"(%d,%d)\" name=\"Register\">\n", x + 300, y + 160);
+  w.put("      <a name=\"width\" val=\"8\"/>\n      <a name=\"label\" val=\"R%" PRIu64 "\"/>\n", cell);
+  w.put("      <a name=\"labelfont\" val=\"SansSerif plain 12\"/>\n    </comp>\n");
+  writeWire(w, x + 20, y + 40, x + 120, y + 40);
+}
+
+// Texts and ROM contents over 255 characters, as real files have them.
+void writeLongLines(Writer& w, int x, int y, std::uint64_t cell, Random& random) {
+  char text[400];
+  for (int i = 0; i < 3; ++i) {
+    int length = 0;
+    while (length < 300 - 16) length += std::snprintf(text + length, sizeof text - length, "word %u of cell ", random.below(1000));
+    w.put("    <comp lib=\"6\" loc=\"(%d,%d)\" name=\"Text\">\n", x + 40 + 100 * i, y + 220);
+    w.put("      <a name=\"text\" val=\"%s%" PRIu64 "\"/>\n    </comp>\n", text, cell);
+  }
+  w.put("    <comp lib=\"4\" loc=\"(%d,%d)\" name=\"ROM\">\n", x + 340, y + 20);
+  w.put("      <a name=\"contents\">addr/data: 8 8\n");
+  for (int row = 0; row < 2; ++row) {
+    int length = 0;
+    while (length < 380) length += std::snprintf(text + length, sizeof text - length, "%x ", random.below(256));
+    w.put("%s\n", text);
+  }
+  w.put("</a>\n    </comp>\n");
+}
+
+void writeCell(Writer& w, Shape shape, std::uint64_t cell, Random& random) {
+  int x = static_cast<int>(cell % kCellsPerRow) * kCellWidth;
+  int y = static_cast<int>((cell / kCellsPerRow) % 100000) * kCellHeight;
+  if (shape == Shape::WireDense) {
+    writeWireCell(w, x, y, random);
+    return;
+  }
+  if (shape == Shape::ComponentDense) {
+    writeComponentCell(w, x, y, cell, random);
+    return;
+  }
+  writeCellWires(w, x, y, random);
+  writeCellParts(w, x, y, cell, random);
+  if (shape == Shape::LongLines) writeLongLines(w, x, y, cell, random);
+}
+
+void writeCircuit(Writer& w, Shape shape, const char* name, std::uint64_t until, Random& random) {
   writeCircuitHeader(w, name);
-  for (std::uint64_t cell = 0; cell == 0 || w.written < until; ++cell) writeCell(w, cell, random);
+  for (std::uint64_t cell = 0; cell == 0 || w.written < until; ++cell) writeCell(w, shape, cell, random);
   w.put("  </circuit>\n");
+}
+
+// The corpus files again and again until `size`; in the last file written,
+// the last circuit header is renamed so that a pass drawing it reads to there.
+bool writeCorpus(std::FILE* out, const std::string& folder, std::uint64_t size) {
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".circ") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  if (paths.empty()) return false;
+  std::uint64_t written = 0;
+  for (std::size_t i = 0; written < size; i = (i + 1) % paths.size()) {
+    std::ifstream in(paths[i], std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = "<circuit name=\"";
+    const std::size_t last = bytes.rfind(header);
+    if (written + bytes.size() >= size && last != std::string::npos) {
+      const std::size_t name = last + header.size();
+      bytes.replace(name, bytes.find('"', name) - name, "corpus-last");
+    } else if (written + bytes.size() >= size) {
+      continue;  // a file without circuits cannot end the file
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    written += bytes.size();
+  }
+  return true;
 }
 
 bool parseSize(const char* text, std::uint64_t& bytes) {
@@ -140,31 +269,68 @@ bool parseSize(const char* text, std::uint64_t& bytes) {
   return bytes > 0;
 }
 
-}  // namespace
+bool parseShape(const char* text, Shape& shape) {
+  for (const ShapeName& known : kShapes) {
+    if (std::strcmp(text, known.name) == 0) {
+      shape = known.shape;
+      return true;
+    }
+  }
+  return false;
+}
 
-int main(int argc, char** argv) {
-  std::uint64_t size = 0;
-  if (argc != 3 || !parseSize(argv[1], size)) {
-    std::fputs("usage: velvis_generate_circuit SIZE OUT.circ   (SIZE: bytes, or 1M, 100M, 1G)\n", stderr);
-    return 2;
-  }
-  std::FILE* out = std::fopen(argv[2], "wb");
-  if (!out) {
-    std::perror(argv[2]);
-    return 1;
-  }
-  static char buffer[1 << 20];
-  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-  Writer w{out};
+void writeGenerated(std::FILE* out, Shape shape, std::uint64_t size) {
+  Writer w{out, shape == Shape::CrLf};
   Random random{20240601};
   writeProlog(w);
   std::uint64_t done = 0;
   for (const CircuitPlan& plan : kCircuits) {
     done += plan.shareOfSixths;
-    writeCircuit(w, plan.name, size / 6 * done, random);
+    writeCircuit(w, shape, plan.name, size / 6 * done, random);
   }
   w.put("</project>\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t size = 0;
+  Shape shape = Shape::Mixed;
+  std::string corpus;
+  int first = 1;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    if (std::strncmp(argv[first], "--shape=", 8) == 0 && parseShape(argv[first] + 8, shape)) continue;
+    if (std::strncmp(argv[first], "--corpus=", 9) == 0) {
+      corpus = argv[first] + 9;
+      continue;
+    }
+    argc = 0;  // unknown: the usage below
+  }
+  if (argc - first != 2 || !parseSize(argv[first], size) || (shape == Shape::Corpus && corpus.empty())) {
+    std::fputs("usage: velvis_generate_circuit [--shape=SHAPE] [--corpus=DIR] SIZE OUT.circ\n"
+               "  (SIZE: bytes, or 1M, 100M, 1G; SHAPE: mixed, wire-dense, component-dense, crlf,\n"
+               "  long-lines, corpus, which needs --corpus)\n",
+               stderr);
+    return 2;
+  }
+  const char* path = argv[first + 1];
+  std::FILE* out = std::fopen(path, "wb");
+  if (!out) {
+    std::perror(path);
+    return 1;
+  }
+  static char buffer[1 << 20];
+  std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+  if (shape == Shape::Corpus) {
+    if (!writeCorpus(out, corpus, size)) {
+      std::fprintf(stderr, "velvis_generate_circuit: no circuit files in %s\n", corpus.c_str());
+      std::fclose(out);
+      return 1;
+    }
+  } else {
+    writeGenerated(out, shape, size);
+  }
   bool ok = std::fclose(out) == 0;
-  if (!ok) std::perror(argv[2]);
+  if (!ok) std::perror(path);
   return ok ? 0 : 1;
 }

@@ -14,4 +14,5 @@ struct ProcessRun {
 // and standard error to /dev/null, waits for it and reports its time, exit
 // status and peak RSS. `arguments` ends with a null pointer. (GNU grep stops
 // at the first match when its output is /dev/null: give it a real file.)
+// A null `outputPath` sends standard output to a pipe that is read and dropped.
 ProcessRun runProcess(const std::vector<const char*>& arguments, const char* outputPath = "/dev/null");

@@ -1,17 +1,21 @@
 // Measures a drawing pass of the viewer against the plain cost of reading the
 // same file, side by side in one run, and prints a summary table.
 //
-//   velvis_bench [--file=LABEL:PATH]... [--corpus=DIR] [--velvis=PATH]
-//                [--velvis-without-sdl=PATH] [--rss-file=PATH] [--starts=N]
-//                [--repetitions=N] [--workdir=DIR]
+//   velvis_bench [[--circuit=NAME] --file=LABEL:PATH]... [--corpus=DIR] [--velvis=PATH]
+//                [--velvis-without-sdl=PATH] [--line-counter=PATH] [--rss-file=PATH]
+//                [--starts=N] [--repetitions=N] [--process-repetitions=N] [--workdir=DIR]
 //                [Google Benchmark flags]
 //
-// For each --file (a circuit file whose last circuit is "main"):
+// For each --file (a circuit file whose last circuit is the one named by the
+// last --circuit before it, "main" without one):
 //   pass/LABEL   a headless redraw in-process: the screen whitened, one pass drawing main;
 //   scan/LABEL   a pass that selects no circuit: every line read and classified, none handled;
 //   lines/LABEL  64 KiB freads and a memchr loop counting the lines;
 //   grep/LABEL   `grep -c -F '<wire' PATH` run as a process;
 //   diff/LABEL   a --diff redraw of the file against itself: two passes and their overlay.
+// With --velvis and --line-counter, whole processes side by side, their runs
+// interleaved in random order: `velvis --snapshot`, grep (output to a pipe)
+// and the line counter of count_lines.cpp, each --process-repetitions times.
 // With --corpus, the redraw time of every circuit of every file there; with
 // --velvis (and --velvis-without-sdl, the same program linked without the
 // window library), the time from process start to the finished snapshot (one
@@ -24,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +44,7 @@ namespace {
 struct BenchFile {
   std::string label;
   std::string path;
+  std::string circuit;
   double bytes = 0;
   std::uint64_t lines = 0;
 };
@@ -49,9 +55,12 @@ struct Settings {
   std::string velvis;
   std::string velvisWithoutSdl;  // the same program built with VELVIS_WITH_SDL=OFF
   std::string rssFile;
+  std::string lineCounter;
   std::string workdir = "/tmp";
+  std::string circuit = "main";  // for the --file flags that follow
   int starts = 10;
   int repetitions = 5;
+  int processRepetitions = 9;
 };
 
 constexpr double kMB = 1e6;
@@ -66,7 +75,7 @@ bool takeValue(const char* argument, const char* flag, std::string& value) {
 bool addFile(const std::string& value, Settings& settings) {
   std::size_t colon = value.find(':');
   if (colon == std::string::npos) return false;
-  BenchFile file{value.substr(0, colon), value.substr(colon + 1)};
+  BenchFile file{value.substr(0, colon), value.substr(colon + 1), settings.circuit};
   struct stat info = {};
   if (stat(file.path.c_str(), &info) != 0 || !countLines(file.path.c_str(), file.lines)) return false;
   file.bytes = static_cast<double>(info.st_size);
@@ -81,7 +90,11 @@ bool parseSettings(int& argc, char** argv, Settings& settings) {
     std::string value;
     bool ok = true;
     if (takeValue(argv[i], "--file=", value)) ok = addFile(value, settings);
+    else if (takeValue(argv[i], "--circuit=", value)) settings.circuit = value;
     else if (takeValue(argv[i], "--corpus=", value)) settings.corpus = value;
+    else if (takeValue(argv[i], "--line-counter=", value)) settings.lineCounter = value;
+    else if (takeValue(argv[i], "--process-repetitions=", value))
+      settings.processRepetitions = std::max(1, std::atoi(value.c_str()));
     else if (takeValue(argv[i], "--velvis=", value)) settings.velvis = value;
     else if (takeValue(argv[i], "--velvis-without-sdl=", value)) settings.velvisWithoutSdl = value;
     else if (takeValue(argv[i], "--rss-file=", value)) settings.rssFile = value;
@@ -99,7 +112,7 @@ bool parseSettings(int& argc, char** argv, Settings& settings) {
 }
 
 void passBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
-  Redrawer redrawer(file.path, "main");
+  Redrawer redrawer(file.path, file.circuit);
   if (!redrawer.open()) {
     state.SkipWithError("the file has no circuit main");
     return;
@@ -242,17 +255,20 @@ void printDiffCost(const Settings& settings, const SummaryReporter& results) {
   }
 }
 
-// The largest file's pass against as many passes of the next largest as
-// make up its size: 1.00 is exactly linear.
+// For each shape (a label is SHAPE/SIZE), its largest file's pass against as
+// many passes of a file of the same shape a tenth its size as make up its
+// size: 1.00 is exactly linear.
 void printLinearity(const Settings& settings, const SummaryReporter& results) {
-  std::vector<BenchFile> files = settings.files;
-  std::sort(files.begin(), files.end(), [](const BenchFile& x, const BenchFile& y) { return x.bytes < y.bytes; });
-  if (files.size() < 2) return;
-  const BenchFile& large = files[files.size() - 1];
-  const BenchFile& small = files[files.size() - 2];
-  double scaled = results.seconds("pass/" + small.label) * large.bytes / small.bytes;
-  std::printf("| linearity: pass/%s against %.1f x pass/%s | %s | at most 1.2 |\n", large.label.c_str(),
-              large.bytes / small.bytes, small.label.c_str(), ratio(results.seconds("pass/" + large.label), scaled).c_str());
+  for (const BenchFile& large : settings.files) {
+    const std::string shape = large.label.substr(0, large.label.rfind('/') + 1);
+    for (const BenchFile& small : settings.files) {
+      const double times = large.bytes / small.bytes;
+      if (shape.empty() || small.label.compare(0, shape.size(), shape) != 0 || times < 5 || times > 20) continue;
+      double scaled = results.seconds("pass/" + small.label) * times;
+      std::printf("| linearity: pass/%s against %.1f x pass/%s | %s | at most 1.2 |\n", large.label.c_str(), times,
+                  small.label.c_str(), ratio(results.seconds("pass/" + large.label), scaled).c_str());
+    }
+  }
 }
 
 void printSpread(const char* what, const Spread& spread, const char* target) {
@@ -303,6 +319,84 @@ void printProcessMeasures(const Settings& settings) {
   printBinaryMeasures(settings.velvisWithoutSdl, "built without SDL", settings);
 }
 
+// Whole runs of the viewer, grep and the line counter over one file.
+struct ProcessTimes {
+  std::vector<double> velvis, grep, lines;
+  long peakRssKiB = 0;
+  bool failed = false;
+};
+
+std::vector<ProcessTimes> measureProcesses(const Settings& settings) {
+  std::vector<ProcessTimes> times(settings.files.size());
+  const std::string snapshot = settings.workdir + "/velvis-bench-process.png";
+  std::vector<std::pair<std::size_t, int>> runs;  // (file, command) for every repetition
+  for (int repetition = 0; repetition < settings.processRepetitions; ++repetition) {
+    for (std::size_t file = 0; file < settings.files.size(); ++file) {
+      for (int command = 0; command < 3; ++command) runs.push_back({file, command});
+    }
+  }
+  std::mt19937 random(20261224);
+  std::shuffle(runs.begin(), runs.end(), random);
+  for (const auto& [index, command] : runs) {
+    const BenchFile& file = settings.files[index];
+    ProcessTimes& into = times[index];
+    ProcessRun run;
+    if (command == 0) {
+      run = runProcess({settings.velvis.c_str(), "--snapshot", snapshot.c_str(), file.path.c_str(),
+                        file.circuit.c_str(), nullptr});
+      into.peakRssKiB = std::max(into.peakRssKiB, run.peakRssKiB);
+      into.velvis.push_back(run.seconds);
+    } else if (command == 1) {
+      run = runProcess({"grep", "-c", "-F", "<wire", file.path.c_str(), nullptr}, nullptr);
+      if (run.exitStatus == 1) run.exitStatus = 0;  // no match: still a full read
+      into.grep.push_back(run.seconds);
+    } else {
+      run = runProcess({settings.lineCounter.c_str(), file.path.c_str(), nullptr}, nullptr);
+      into.lines.push_back(run.seconds);
+    }
+    if (run.exitStatus != 0) into.failed = true;
+  }
+  std::remove(snapshot.c_str());
+  return times;
+}
+
+// A label is SHAPE/SIZE: the run over a file against as many runs over a
+// file of the same shape a tenth its size as make up its size.
+std::string linearityOf(const Settings& settings, const std::vector<ProcessTimes>& times, std::size_t large) {
+  const BenchFile& file = settings.files[large];
+  const std::string shape = file.label.substr(0, file.label.rfind('/') + 1);
+  for (std::size_t small = 0; small < settings.files.size(); ++small) {
+    const double scale = file.bytes / settings.files[small].bytes;
+    if (shape.empty() || settings.files[small].label.compare(0, shape.size(), shape) != 0 || scale < 5 || scale > 20 ||
+        times[small].failed)
+      continue;
+    return ratio(median(times[large].velvis), median(times[small].velvis) * scale);
+  }
+  return "-";
+}
+
+void printProcessTable(const Settings& settings) {
+  if (settings.velvis.empty() || settings.lineCounter.empty() || settings.files.empty()) return;
+  const std::vector<ProcessTimes> times = measureProcesses(settings);
+  std::printf("\nWhole processes, medians of %d runs interleaved in random order:\n\n", settings.processRepetitions);
+  std::printf("| file | bytes | lines | velvis --snapshot | MB/s | grep -c -F '<wire' | line count | "
+              "velvis/grep | velvis/count | against ten at 1/10 | peak RSS |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (std::size_t i = 0; i < settings.files.size(); ++i) {
+    const BenchFile& file = settings.files[i];
+    if (times[i].failed) {
+      std::printf("| %s | %.0f | failed |\n", file.label.c_str(), file.bytes);
+      continue;
+    }
+    const double velvis = median(times[i].velvis), grep = median(times[i].grep), lines = median(times[i].lines);
+    std::printf("| %s | %.0f | %llu | %s | %s | %s | %s | %s | %s | %s | %.1f MiB |\n", file.label.c_str(), file.bytes,
+                static_cast<unsigned long long>(file.lines), milliseconds(velvis).c_str(),
+                throughput(file.bytes, velvis).c_str(), milliseconds(grep).c_str(), milliseconds(lines).c_str(),
+                ratio(velvis, grep).c_str(), ratio(velvis, lines).c_str(), linearityOf(settings, times, i).c_str(),
+                times[i].peakRssKiB / 1024.0);
+  }
+}
+
 // The repetitions of all benchmarks run interleaved, in random order, unless
 // the command line says otherwise: a shared machine that slows down for a
 // while then slows every benchmark alike, and the ratios between them stay fair.
@@ -339,6 +433,7 @@ int main(int argc, char** argv) {
     printSpread("corpus redraw", measureRedraws(corpusCircuits(settings.corpus, false)), "under 2 ms");
   }
   printProcessMeasures(settings);
+  printProcessTable(settings);
   benchmark::Shutdown();
   return 0;
 }

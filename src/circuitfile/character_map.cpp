@@ -11,13 +11,21 @@
 
 namespace {
 
-using WordMapper = void (*)(const char* text, CharacterMaps maps, std::size_t word);
-
 void storeWord(CharacterMaps maps, std::size_t word, std::uint64_t newlines, std::uint64_t brackets,
                std::uint64_t equals) {
   maps.newlines[word] = newlines;
   maps.brackets[word] = brackets;
   maps.equals[word] = equals;
+}
+
+void mapWordBytewise(const char* text, CharacterMaps maps, std::size_t word) {
+  std::uint64_t newlines = 0, brackets = 0, equalSigns = 0;
+  for (std::size_t i = 0; i < kMapWordBits; ++i) {
+    newlines |= std::uint64_t{text[i] == '\n'} << i;
+    brackets |= std::uint64_t{text[i] == '<'} << i;
+    equalSigns |= std::uint64_t{text[i] == '='} << i;
+  }
+  storeWord(maps, word, newlines, brackets, equalSigns);
 }
 
 #if defined(__SSE2__)
@@ -26,7 +34,7 @@ std::uint64_t bitsOf(__m128i chunk, __m128i wanted) {
   return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
 }
 
-void mapWord(const char* text, CharacterMaps maps, std::size_t word) {
+void mapWordNarrow(const char* text, CharacterMaps maps, std::size_t word) {
   const __m128i newline = _mm_set1_epi8('\n');
   const __m128i bracket = _mm_set1_epi8('<');
   const __m128i equals = _mm_set1_epi8('=');
@@ -36,16 +44,6 @@ void mapWord(const char* text, CharacterMaps maps, std::size_t word) {
     newlines |= bitsOf(chunk, newline) << (16 * part);
     brackets |= bitsOf(chunk, bracket) << (16 * part);
     equalSigns |= bitsOf(chunk, equals) << (16 * part);
-  }
-  storeWord(maps, word, newlines, brackets, equalSigns);
-}
-#else
-void mapWord(const char* text, CharacterMaps maps, std::size_t word) {
-  std::uint64_t newlines = 0, brackets = 0, equalSigns = 0;
-  for (std::size_t i = 0; i < kMapWordBits; ++i) {
-    newlines |= std::uint64_t{text[i] == '\n'} << i;
-    brackets |= std::uint64_t{text[i] == '<'} << i;
-    equalSigns |= std::uint64_t{text[i] == '='} << i;
   }
   storeWord(maps, word, newlines, brackets, equalSigns);
 }
@@ -74,11 +72,18 @@ __attribute__((target("avx2"))) void mapWide(const char* text, std::size_t words
 }  // namespace
 
 void mapCharacters(const char* text, std::size_t words, CharacterMaps maps) {
+  switch (searchPath()) {
 #if defined(VELVIS_HAS_AVX2_PATHS)
-  if (processorHasAvx2()) {
-    mapWide(text, words, maps);
-    return;
-  }
+    case SearchPath::Avx2:
+      mapWide(text, words, maps);
+      return;
 #endif
-  for (std::size_t word = 0; word < words; ++word) mapWord(text + word * kMapWordBits, maps, word);
+#if defined(__SSE2__)
+    case SearchPath::Sse2:
+      for (std::size_t word = 0; word < words; ++word) mapWordNarrow(text + word * kMapWordBits, maps, word);
+      return;
+#endif
+    default:
+      for (std::size_t word = 0; word < words; ++word) mapWordBytewise(text + word * kMapWordBits, maps, word);
+  }
 }

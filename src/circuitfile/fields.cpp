@@ -173,6 +173,54 @@ FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, c
   return pair;
 }
 
+namespace {
+
+// The bytes of `text` as a little-endian word, for compares of up to 8 characters.
+constexpr std::uint64_t wordOf(const char* text) {
+  std::uint64_t word = 0;
+  for (int i = 0; text[i] != '\0'; ++i) word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return word;
+}
+
+// "    <wire from=\"(" as two words and a character.
+constexpr std::uint64_t kEditorWireStart = wordOf("    <wir");
+constexpr std::uint64_t kEditorWireStartNext = wordOf("e from=\"");
+constexpr std::uint64_t kBetweenEnds = wordOf(")\" to=\"(");
+constexpr std::uint64_t kEditorWireEnd = wordOf(")\"/>");
+
+// An optional '-' and 1 to 7 digits at `p`, which is left after them: the
+// value parseInLine reads there, since 7 digits cannot wrap.
+[[gnu::always_inline]] inline bool readShortNumber(const char*& p, std::int32_t& value) {
+  const bool negative = *p == '-';
+  p += negative;
+  const Digits read = leadingDigits(load64(p));
+  if (read.count == 0 || read.count == 8) return false;
+  p += read.count;
+  const auto digits = static_cast<std::int32_t>(read.value);
+  value = negative ? -digits : digits;
+  return true;
+}
+
+}  // namespace
+
+bool readEditorWire(const LineBuffer& line, FieldPointPair& ends) {
+  if constexpr (!kWordCompares) return false;
+  // One compare turns away every other kind of line. The text's first 16
+  // bytes are readable, and a NUL before the 17th fails a compare.
+  const char* p = line.text;
+  if (load64(p) != kEditorWireStart || load64(p + 8) != kEditorWireStartNext || p[16] != '(') return false;
+  p += 17;
+  std::int32_t x1, y1, x2, y2;
+  if (!readShortNumber(p, x1) || *p++ != ',' || !readShortNumber(p, y1) || load64(p) != kBetweenEnds) return false;
+  p += 8;
+  if (!readShortNumber(p, x2) || *p++ != ',' || !readShortNumber(p, y2)) return false;
+  std::uint32_t tail;
+  std::memcpy(&tail, p, sizeof tail);
+  if (tail != static_cast<std::uint32_t>(kEditorWireEnd) || p + 4 != line.text + line.length) return false;
+  ends = {{PointFound::XAndY, x1, y1}, {PointFound::XAndY, x2, y2}};
+  return true;
+}
+
 char* readValue(LineBuffer& line, const FieldMarker& marker) {
   const int found = findMarker(line, marker);
   if (found == kNotFound) return nullptr;

@@ -56,6 +56,14 @@ struct FieldPointPair {
 };
 FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, const FieldMarker& second);
 
+// The two ends of a wire line exactly as the editor writes it: four
+// spaces, `<wire from="(X,Y)" to="(X,Y)"/>` and nothing after, each number an
+// optional '-' and 1 to 7 digits. For such a line the result is what the
+// markers and readPointPair(line, kFromField, kToField) give; any other line
+// returns false and goes the general way. Most lines of a real file are wires
+// of this form.
+bool readEditorWire(const LineBuffer& line, FieldPointPair& ends);
+
 // Finds the marker and returns the text after it, ended in place at the next
 // double quote; null when the marker is missing.
 char* readValue(LineBuffer& line, const FieldMarker& marker);

@@ -47,7 +47,10 @@ void refill(FileReader& reader) {
   // the new bytes need the exact handling. What was left of the block had
   // been filtered already.
   const bool restHoldsNul = std::memchr(reader.block, '\0', rest) != nullptr;
-  if (holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0')) {
+  // What was left holds no CR: it has no newline, and a CR left in place has one after it.
+  const bool rare = holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0');
+  reader.crBeforeNewlines = rare && holdsOnlyCrLf(reader.block + rest, count);
+  if (rare && !reader.crBeforeNewlines) {
     reader.length += filterText(reader.block + rest, count, reader.atEnd);
     reader.holdsNul = std::memchr(reader.block, '\0', reader.length) != nullptr;
   } else {
@@ -55,6 +58,7 @@ void refill(FileReader& reader) {
     reader.holdsNul = restHoldsNul;
   }
   reader.mapped = 0;
+  reader.skipKnown = false;
 }
 
 // Maps the block a few kilobytes at a time, just ahead of the lines taken from
@@ -105,12 +109,18 @@ void restoreHeldByte(FileReader& reader) {
 
 void skipLinesWithout(FileReader& reader, const char* marker, std::size_t markerLength) {
   restoreHeldByte(reader);
+  // Until the reader passes the marker found last, the lines before it are
+  // skipped already: a stretch without a newline, read in 255-character
+  // pieces, is searched once and not again for every piece.
+  if (reader.skipKnown && reader.position <= reader.skippedUpTo) return;
   const char* rest = reader.block + reader.position;
   const std::size_t restLength = reader.length - reader.position;
   // A marker that runs past the block may go on in the next one; it is not
   // found here, but the line it stands in is the block's last and is kept.
   const std::size_t found = findText(rest, restLength, marker, markerLength);
   const void* newline = memrchr(rest, '\n', found);
+  reader.skippedUpTo = reader.position + found;
+  reader.skipKnown = true;
   if (newline) reader.position += static_cast<std::size_t>(static_cast<const char*>(newline) - rest) + 1;
 }
 
@@ -119,8 +129,10 @@ void startReading(FileReader& reader, std::FILE* stream) {
   reader.position = 0;
   reader.length = 0;
   reader.mapped = 0;
+  reader.skipKnown = false;
   reader.holding = false;
   reader.holdsNul = false;
+  reader.crBeforeNewlines = false;
   reader.atEnd = false;
   reader.failed = false;
 }
@@ -129,12 +141,19 @@ bool readLine(FileReader& reader, LineBuffer& line) {
   restoreHeldByte(reader);
   for (;;) {
     const std::size_t available = reader.length - reader.position;
-    const std::size_t window = available < kPieceLength ? available : kPieceLength;
+    // A CR left before the newline is not a character of the line: the
+    // newline may then stand one byte further.
+    const std::size_t limit = kPieceLength + (reader.crBeforeNewlines ? 1 : 0);
+    const std::size_t window = available < limit ? available : limit;
     mapUpTo(reader, reader.position + window);
     const std::size_t newline = nextSetBit(reader.newlines, reader.position, reader.position + window);
     if (newline < reader.position + window) {
-      takeLine(reader, line, newline - reader.position, 1);
-      return true;
+      const std::size_t count = newline - reader.position;
+      const std::size_t cr = reader.crBeforeNewlines && count > 0 && reader.block[newline - 1] == '\r' ? 1 : 0;
+      if (count - cr < kPieceLength) {
+        takeLine(reader, line, count - cr, cr + 1);
+        return true;
+      }
     }
     if (available >= kPieceLength) {
       takePiece(reader, line);

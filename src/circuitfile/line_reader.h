@@ -12,6 +12,8 @@ inline constexpr std::size_t kBlockWords = kBlockSize / kMapWordBits + 1;
 
 // The open circuit file, read in blocks and turned into lines the way a
 // text-mode read did: carriage returns are dropped and Ctrl-Z ends the file.
+// In a block whose only CRs stand right before newlines (a CR LF file) they
+// are left in place and each line ends before its CR.
 // Lines are handed out in place inside the block: the line end is overwritten
 // with the NUL that ends the text. A line that a block cuts off is moved to
 // the front and the block filled up behind it, so every line lies whole in one
@@ -27,8 +29,11 @@ struct FileReader {
   std::size_t mapped;    // the maps cover the block up to here
   std::size_t heldAt;    // a 255-character piece's NUL covers this byte...
   char heldByte;         // ...which was this, put back before the next line
+  std::size_t skippedUpTo;  // no line before this marker's begins in the block: nothing is left to skip
+  bool skipKnown;           // ...and the skip is known for the block as it is
   bool holding;
   bool holdsNul;  // the block holds a NUL byte: a text may end before its line does
+  bool crBeforeNewlines;  // the block's CRs are left in place, each right before a newline
   bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
   bool failed;    // the stream reported a read error
 };
@@ -37,7 +42,8 @@ void startReading(FileReader& reader, std::FILE* stream);
 
 // Passes over the lines that cannot hold `marker` (a text that begins with
 // '<'), as far as the current block shows, up to the first line that may: the
-// next readLine reads that line, or the line the block cuts off.
+// next readLine reads that line, or the line the block cuts off. Every call
+// of a pass gives the same marker.
 void skipLinesWithout(FileReader& reader, const char* marker, std::size_t markerLength);
 
 // Makes the next line of the file `line`: up to and without its newline, at

@@ -13,3 +13,9 @@ std::size_t findText(const char* text, std::size_t length, const char* marker, s
 // Whether any of the three characters occurs in the `length` bytes at `text`:
 // one pass, where three memchr calls would read the bytes three times.
 bool holdsAnyOf(const char* text, std::size_t length, char first, char second, char third);
+
+// Whether the `length` bytes at `text` hold no NUL, no Ctrl-Z and no carriage
+// return but right before a newline: then a CR LF file's lines can be read
+// in place, each CR left where it is. `text` must have 32 readable bytes after
+// its end.
+bool holdsOnlyCrLf(const char* text, std::size_t length);

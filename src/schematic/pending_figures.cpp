@@ -104,7 +104,7 @@ bool tagIs(const SchematicState& schematic, const char* tag) { return std::strcm
 
 }  // namespace
 
-void finishPendingFigure(SchematicState& schematic) {
+void drawPendingFigure(SchematicState& schematic) {
   const ComponentBox& box = schematic.component.box;
   if (tagIs(schematic, "S")) {
     schematic.component.tag.text[0] = '\0';

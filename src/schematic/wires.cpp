@@ -11,8 +11,11 @@ bool isBlack(const Surface& screen, ViewCoord x, ViewCoord y) { return getpixel(
 }  // namespace
 
 void handleWireLine(SchematicState& schematic, const LineBuffer& line) {
+  handleWireEnds(schematic, readPointPair(line, kFromField, kToField));
+}
+
+void handleWireEnds(SchematicState& schematic, const FieldPointPair& points) {
   ComponentBox& ends = schematic.component.box;
-  const FieldPointPair points = readPointPair(line, kFromField, kToField);
   storeViewPoint(schematic.view, points.first, ends.x1, ends.y1);
   storeViewPoint(schematic.view, points.second, ends.x2, ends.y2);
   if (points.second.found == PointFound::XAndY) drawWire(schematic, {ends.x1, ends.y1}, {ends.x2, ends.y2});

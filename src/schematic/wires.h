@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circuitfile/fields.h"
 #include "circuitfile/line_buffer.h"
 #include "schematic/schematic_state.h"
 #include "schematic/view_coord.h"
@@ -7,6 +8,9 @@
 // A wire line of the selected circuit: its two ends go to the box slots as
 // far as they are found, and the wire is drawn when all four numbers are there.
 void handleWireLine(SchematicState& schematic, const LineBuffer& line);
+
+// The same for the two ends once they are read.
+void handleWireEnds(SchematicState& schematic, const FieldPointPair& points);
 
 // Draws one wire, with junction dots at its ends where earlier drawing
 // already meets. The clamped ends are left in the box slots.

@@ -31,6 +31,13 @@ LineOutcome classifyLine(ViewerState& state) {
     return state.screenFailed || state.frontendFailed ? LineOutcome::EndOfPass : LineOutcome::GoOn;
   }
   SchematicState& schematic = state.schematic;
+  // Most lines are wires as the editor writes them: read at once, in one exact form.
+  FieldPointPair wireEnds;
+  if (readEditorWire(state.line, wireEnds)) {
+    finishPendingFigure(schematic);
+    handleWireEnds(schematic, wireEnds);
+    return LineOutcome::GoOn;
+  }
   const unsigned markers = findMarkers(state.line);
   if ((markers & (kWireBit | kComponentBit | kEndCircuitBit)) != 0) finishPendingFigure(schematic);
   if ((markers & kWireBit) != 0) {

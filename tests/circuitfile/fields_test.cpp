@@ -5,8 +5,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "circuitfile/fields.h"
+#include "circuitfile/line_markers.h"
 #include "schematic/view_window.h"
 #include "support/stored_line.h"
 #include "support/picture.h"
@@ -214,6 +216,82 @@ TEST(WireLine, EndsAreShiftedByTheScrollOffset) {
   fixture::feed(*viewer, "<wire to=\"(300,200)\" from=\"(100,200)\"/>");
   EXPECT_EQ(picture::render(viewer->screen, 90, 180, 201, 1, picture::inkOf(0)), std::string(201, '#') + "\n");
   EXPECT_TRUE(picture::outsideIs(viewer->screen, 90, 180, 201, 1, 15));
+}
+
+}  // namespace
+
+namespace {
+
+bool samePoint(const FieldPoint& a, const FieldPoint& b) { return a.found == b.found && a.x == b.x && a.y == b.y; }
+
+// The editor's wire line read at once where it is not exactly the editor's
+// form, or read differently from the markers and readPointPair: another
+// marker or field before or after, a number that wraps, a sign, other blanks.
+TEST(ReadEditorWire, TakesOnlyTheExactFormAndReadsItAsTheGeneralWay) {
+  struct Case {
+    const char* line;
+    bool taken;
+  };
+  const Case kCases[] = {
+      {"    <wire from=\"(10,20)\" to=\"(30,40)\"/>", true},
+      {"    <wire from=\"(0,0)\" to=\"(0,0)\"/>", true},
+      {"    <wire from=\"(-1234567,7654321)\" to=\"(-5,-60)\"/>", true},
+      {"<wire from=\"(10,20)\" to=\"(30,40)\"/>", false},
+      {"     <wire from=\"(10,20)\" to=\"(30,40)\"/>", false},
+      {"\t<wire from=\"(10,20)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(12345678,20)\" to=\"(30,40)\"/>", false},  // 8 digits
+      {"    <wire from=\"(+1,20)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"( 1,20)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(1,20)\" to=\"(30,40)\"/> ", false},
+      {"    <wire from=\"(1,20)\" to=\"(30,40)\">", false},
+      {"    <wire from=\"(1,20)\" to=\"(30,40)\"/><comp", false},
+      {"    <wire to=\"(30,40)\" from=\"(1,20)\"/>", false},
+      {"    <wire from=\"(1,)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(1,2)\"  to=\"(30,40)\"/>", false},
+      {"x   <wire from=\"(1,2)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(--1,2)\" to=\"(30,40)\"/>", false},
+      {"    <wire from=\"(1,2)\" to=\"(3,4)\"/\0>", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    StoredLine stored;
+    const LineBuffer& line = setLine(stored, c.line, std::strlen(c.line));
+    FieldPointPair fast = {};
+    ASSERT_EQ(readEditorWire(line, fast), c.taken);
+    if (!c.taken) continue;
+    const FieldPointPair general = readPointPair(line, kFromField, kToField);
+    EXPECT_TRUE(samePoint(fast.first, general.first) && samePoint(fast.second, general.second));
+  }
+}
+
+// Random lines near the editor's form: every one taken must read as the
+// general way reads it, and hold no marker but "<wire".
+TEST(ReadEditorWire, AgreesWithTheGeneralWayOnRandomLines) {
+  std::mt19937 random(18);
+  const std::vector<std::string> parts = {"<wire from=\"(", ",", ")\" to=\"(", ")\"/>", "-", "0", "7", "12", "999999",
+                                          " ", "  ", "<comp", " to=\"(", "=", "\t", "+", ")", "\""};
+  int taken = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    if (random() % 2 == 0) {
+      text = std::string(random() % 4 == 0 ? random() % 6 : 4, ' ') + "<wire from=\"(" + std::to_string(static_cast<int>(random() % 2000) - 1000) +
+             "," + std::to_string(random() % 10000000) + ")\" to=\"(" + std::to_string(random() % 100) + "," +
+             std::to_string(static_cast<int>(random() % 99999999) - 50000000) + ")\"/>";
+      if (random() % 3 == 0) text.insert(random() % (text.size() + 1), parts[random() % parts.size()]);
+    } else {
+      for (int count = random() % 12; count > 0; --count) text += parts[random() % parts.size()];
+    }
+    SCOPED_TRACE(text);
+    StoredLine stored;
+    const LineBuffer& line = setLine(stored, text.data(), text.size());
+    FieldPointPair fast = {};
+    if (!readEditorWire(line, fast)) continue;
+    ++taken;
+    ASSERT_EQ(findMarkers(line), unsigned{kWireBit});
+    const FieldPointPair general = readPointPair(line, kFromField, kToField);
+    ASSERT_TRUE(samePoint(fast.first, general.first) && samePoint(fast.second, general.second));
+  }
+  EXPECT_GT(taken, 1000);
 }
 
 }  // namespace
