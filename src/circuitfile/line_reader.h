@@ -31,6 +31,7 @@ struct FileReader {
   bool holdsNul;  // the block holds a NUL byte: a text may end before its line does
   bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
   bool failed;    // the stream reported a read error
+  int error;      // its errno, for the message
 };
 
 void startReading(FileReader& reader, std::FILE* stream);

@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
+  gState.fitScreen = options.fitScreen;
   return needsWindow(options) ? runInWindow(options) : runHeadless(options);
 }

@@ -90,7 +90,10 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     if (!parseKeyList(value, options.keys, bad, badLength)) {
       return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
     }
+  } else if (std::strcmp(value, "fit") == 0) {
+    options.fitScreen = true;
   } else {
+    options.fitScreen = false;
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
       std::fprintf(err, "velvis: invalid --screen value '%s': %s\n", value, problem);

@@ -10,6 +10,8 @@ struct Options {
   const char* snapshotPath = nullptr;  // headless, picture written here at the end
   KeyScript keys;
   ScreenSize screenSize = {};
+  bool fitScreen = false;    // --screen fit
+  bool allCircuits = false;  // --all: every circuit, the snapshot path a pattern
   const char* positional[2] = {nullptr, nullptr};
   int positionalCount = 0;  // only the first two are kept; the rest are ignored
 };

@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "schematic/view_coord.h"
 #include "viewer/dispatch.h"
+#include "viewer/screen_fit.h"
 
 namespace {
 
@@ -31,12 +32,23 @@ void scrollBy(ViewerState& state, std::uint8_t scanCode) {
   scroll.y = scrolled(scroll.y, key->scrollY);
 }
 
+void flushConsole(const ViewerState& state) {
+  if (state.console) std::fflush(state.console);
+}
+
+// Which file and why, in the system's words, after the console lines so far.
+void reportFileFailure(const ViewerState& state, PassOutcome pass) {
+  flushConsole(state);
+  std::fprintf(stderr, "velvis: cannot %s '%s': %s\n", pass == PassOutcome::CannotOpen ? "open" : "read",
+               state.fileName, std::strerror(state.fileError));
+}
+
+}  // namespace
+
 void whitenScreen(Surface& screen) {
   setfillstyle(screen, 1, 15);
   bar(screen, 0, 0, getmaxx(screen), getmaxy(screen));
 }
-
-}  // namespace
 
 int runViewer(ViewerState& state, int argumentCount, const char* const* arguments) {
   if (argumentCount < 1) {
@@ -46,10 +58,21 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
   state.fileName = arguments[0];
   state.requestedCircuit = argumentCount >= 2 ? arguments[1] : "";
   std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
+  return runPasses(state);
+}
+
+int runPasses(ViewerState& state) {
+  if (state.fitScreen) {
+    const int fitted = fitScreenToCircuit(state);
+    if (fitted != kFitted) return endRun(state, fitted);
+  }
   for (;;) {
     const PassOutcome pass = runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
-    if (pass != PassOutcome::Finished) return endRun(state, -2);
+    if (pass != PassOutcome::Finished) {
+      reportFileFailure(state, pass);
+      return endRun(state, -2);
+    }
     if (!state.inCircuit) return endRun(state, 0);
     if (awaitKey(state) == KeyOutcome::Quit) return endRun(state, 0);
   }
@@ -57,21 +80,27 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
 
 PassOutcome runDrawingPass(ViewerState& state) {
   state.inCircuit = false;
+  state.headersSeen = 0;
   startPass(state.schematic);
   CircuitOpener open = state.openCircuit ? state.openCircuit : openReadOnly;
+  errno = 0;
   std::FILE* stream = open(state.fileName);
-  if (!stream) return PassOutcome::CannotOpen;
+  if (!stream) {
+    state.fileError = errno;
+    return PassOutcome::CannotOpen;
+  }
   scanFile(state, stream);
   std::fclose(stream);
   if (state.screenFailed) return PassOutcome::ScreenFailed;
+  if (state.readFailed) state.fileError = state.reader.error;
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
 }
 
 bool startGraphics(ViewerState& state, const char* circuitName) {
   Surface& screen = *state.schematic.screen;
-  std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
+  if (state.console) std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
   if (!initgraph(screen, state.screenSize)) {
-    std::fflush(state.console);
+    flushConsole(state);
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", state.screenSize.width,
                  state.screenSize.height, std::strerror(ENOMEM));
     state.screenFailed = true;
@@ -87,7 +116,7 @@ bool startGraphics(ViewerState& state, const char* circuitName) {
 
 KeyOutcome awaitKey(ViewerState& state) {
   Surface& screen = *state.schematic.screen;
-  std::fflush(state.console);
+  flushConsole(state);
   state.frontend->present(screen);
   const std::uint8_t code = state.frontend->readKeyCode();
   if (code == kEscapeCode) return KeyOutcome::Quit;
@@ -98,6 +127,6 @@ KeyOutcome awaitKey(ViewerState& state) {
 
 int endRun(ViewerState& state, int result) {
   if (state.graphicsReady && state.frontend) state.frontend->close();
-  std::fflush(state.console);
+  flushConsole(state);
   return result;
 }

@@ -1,0 +1,88 @@
+#include "graphics/sparse_tiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool rowHasInk(const std::uint8_t* row, std::uint8_t background) {
+  for (int x = 0; x < kTileSide; ++x) {
+    if (row[x] != background) return true;
+  }
+  return false;
+}
+
+// Widens `ink` by the pixels of one tile at tile column `column`, tile row `row`.
+void addTileInk(const std::uint8_t* tile, int column, int row, std::uint8_t background, PixelBox& ink, bool& found) {
+  for (int y = 0; y < kTileSide; ++y) {
+    const std::uint8_t* pixels = tile + static_cast<std::size_t>(y) * kTileSide;
+    if (!rowHasInk(pixels, background)) continue;
+    int first = 0;
+    while (pixels[first] == background) ++first;
+    int last = kTileSide - 1;
+    while (pixels[last] == background) --last;
+    const PixelBox here = {column * kTileSide + first, row * kTileSide + y, column * kTileSide + last,
+                           row * kTileSide + y};
+    ink = found ? PixelBox{std::min(ink.left, here.left), std::min(ink.top, here.top),
+                           std::max(ink.right, here.right), std::max(ink.bottom, here.bottom)}
+                : here;
+    found = true;
+  }
+}
+
+}  // namespace
+
+bool openTiles(SparseTiles& tiles, int width, int height, std::uint8_t background) {
+  const int columns = (width + kTileSide - 1) / kTileSide;
+  const int rows = (height + kTileSide - 1) / kTileSide;
+  if (tiles.slots == nullptr || tiles.columns != columns || tiles.rows != rows) {
+    const std::size_t count = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    tiles.slots.reset(new (std::nothrow) std::uint8_t*[count]());
+    tiles.used = 0;
+    tiles.slotOfUsed.clear();
+    if (tiles.slots == nullptr) return false;
+    tiles.columns = columns;
+    tiles.rows = rows;
+  }
+  if (tiles.scratch == nullptr) tiles.scratch.reset(new (std::nothrow) std::uint8_t[kTileBytes]);
+  if (tiles.scratch == nullptr) return false;
+  tiles.failed = false;
+  clearTiles(tiles, background);
+  return true;
+}
+
+void clearTiles(SparseTiles& tiles, std::uint8_t colour) {
+  for (std::size_t i = 0; i < tiles.used; ++i) tiles.slots[tiles.slotOfUsed[i]] = nullptr;
+  tiles.used = 0;
+  tiles.slotOfUsed.clear();
+  tiles.background = colour;
+}
+
+std::uint8_t* makeTile(SparseTiles& tiles, std::size_t slot) {
+  if (tiles.used == tiles.pool.size()) {
+    std::unique_ptr<std::uint8_t[]> tile(new (std::nothrow) std::uint8_t[kTileBytes]);
+    if (tile == nullptr) {
+      // Nothing drawn is lost silently: the measure reports the failure.
+      tiles.failed = true;
+      return tiles.scratch.get();
+    }
+    tiles.pool.push_back(std::move(tile));
+  }
+  std::uint8_t* tile = tiles.pool[tiles.used++].get();
+  std::memset(tile, tiles.background, kTileBytes);
+  tiles.slotOfUsed.push_back(slot);
+  tiles.slots[slot] = tile;
+  return tile;
+}
+
+bool findInk(const SparseTiles& tiles, PixelBox& ink) {
+  bool found = false;
+  for (std::size_t i = 0; i < tiles.used; ++i) {
+    const std::size_t slot = tiles.slotOfUsed[i];
+    const int column = static_cast<int>(slot % static_cast<std::size_t>(tiles.columns));
+    const int row = static_cast<int>(slot / static_cast<std::size_t>(tiles.columns));
+    addTileInk(tiles.pool[i].get(), column, row, tiles.background, ink, found);
+  }
+  return found;
+}

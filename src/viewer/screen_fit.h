@@ -1,0 +1,39 @@
+#pragma once
+
+#include "graphics/sparse_tiles.h"
+#include "graphics/surface.h"
+#include "schematic/view_window.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
+
+// `--screen fit`: a screen and view origin that show the whole circuit. The
+// circuit is first drawn at scroll (0, 0) on a measuring screen of
+// kMaxScreenSide x kMaxScreenSide, which stands for an unbounded one, and
+// the box of its ink gives the origin (on the scroll grid, 10 pixels of
+// margin where the file allows) and the size (10 pixels of margin).
+
+enum class FitCheck { Fits, TooLarge, PastMeasuredEdge };
+
+struct ScreenFit {
+  FitCheck check;
+  ScrollOffset origin;
+  long long width, height;  // what the circuit needs, also when it does not fit
+};
+
+// The fit around `ink`, the box of what the circuit draws at scroll (0, 0);
+// null when it draws nothing: the default screen at (0, 0).
+ScreenFit fitAroundInk(const PixelBox* ink);
+
+// What fitScreenToCircuit returns when the run goes on with the fitted screen.
+inline constexpr int kFitted = 0x7fffffff;
+
+// Measures the selected circuit and sets the screen size and scroll offset
+// to its fit. Returns kFitted, also when the circuit is not in the file (the
+// passes then find that out), or the result of the run: -2 when the file
+// cannot be read, kScreenFailedResult, or kDoesNotFitResult (said on stderr).
+int fitScreenToCircuit(ViewerState& state);
+
+// Draws the selected circuit at scroll (0, 0) on `measuring`, opened sparse
+// at kMaxScreenSide x kMaxScreenSide; the state is left as before. `found`
+// tells whether the circuit was in the file.
+PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found);
