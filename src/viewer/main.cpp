@@ -3,6 +3,7 @@
 #include "graphics/surface.h"
 #include "platform/headless_frontend.h"
 #include "platform/window_module.h"
+#include "viewer/all_circuits.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
@@ -59,6 +60,15 @@ int runInWindow(Options& options) {
   return result & 0xFF;
 }
 
+int runAll(Options& options) {
+  if (options.positionalCount < 1) return runViewer(gState, 0, options.positional) & 0xFF;  // the usage text
+  HeadlessFrontend frontend(options.keys);
+  gState.frontend = &frontend;
+  const AllCircuitsRequest request = {options.positional[0], options.snapshotPath, options.screenSize,
+                                      options.fitScreen, &options.keys};
+  return runAllCircuits(gState, request) & 0xFF;
+}
+
 // A window is needed only when a circuit will be drawn and no snapshot is asked for.
 bool needsWindow(const Options& options) {
   return !options.snapshotPath && options.positionalCount >= 2 && options.positional[1][0] != '\0';
@@ -76,5 +86,6 @@ int main(int argc, char** argv) {
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
   gState.fitScreen = options.fitScreen;
+  if (options.allCircuits) return runAll(options);
   return needsWindow(options) ? runInWindow(options) : runHeadless(options);
 }

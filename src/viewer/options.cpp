@@ -3,7 +3,10 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "viewer/all_circuits.h"
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
@@ -39,12 +42,13 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption };
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kAllOption };
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
     {"keys", required_argument, nullptr, kKeysOption},
     {"screen", required_argument, nullptr, kScreenOption},
+    {"all", no_argument, nullptr, kAllOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -105,6 +109,30 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
   return OptionsOutcome::Run;
 }
 
+OptionsOutcome refuse(int& exitStatus, std::FILE* err, const std::string& message) {
+  std::fprintf(err, "velvis: %s\n", message.c_str());
+  std::fputs("Try 'velvis --help'.\n", err);
+  exitStatus = 2;
+  return OptionsOutcome::Exit;
+}
+
+// --all writes pictures only, one path each, for the whole file.
+OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.snapshotPath) {
+    return refuse(exitStatus, err, "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
+  }
+  std::string problem;
+  if (!checkPicturePattern(options.snapshotPath, problem)) {
+    return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
+                                       "' with --all: " + problem);
+  }
+  if (options.positionalCount >= 2 && options.positional[1][0] != '\0') {
+    return refuse(exitStatus, err, std::string("--all draws every circuit of the file; no circuit name, please: '") +
+                                       options.positional[1] + "'");
+  }
+  return OptionsOutcome::Run;
+}
+
 }  // namespace
 
 bool parseScreenSize(const char* text, ScreenSize& size, const char*& problem) {
@@ -153,6 +181,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       std::fputs("Try 'velvis --help'.\n", err);
       exitStatus = 2;
       return OptionsOutcome::Exit;
+    } else if (code == kAllOption) {
+      options.allCircuits = true;
     } else if (code == '?') {
       return fail(exitStatus, err, "unknown option ", arguments[optind - 1]);
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
@@ -160,5 +190,5 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
     }
   }
   for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
-  return OptionsOutcome::Run;
+  return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

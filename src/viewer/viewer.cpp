@@ -36,14 +36,13 @@ void flushConsole(const ViewerState& state) {
   if (state.console) std::fflush(state.console);
 }
 
-// Which file and why, in the system's words, after the console lines so far.
+}  // namespace
+
 void reportFileFailure(const ViewerState& state, PassOutcome pass) {
   flushConsole(state);
   std::fprintf(stderr, "velvis: cannot %s '%s': %s\n", pass == PassOutcome::CannotOpen ? "open" : "read",
                state.fileName, std::strerror(state.fileError));
 }
-
-}  // namespace
 
 void whitenScreen(Surface& screen) {
   setfillstyle(screen, 1, 15);

@@ -30,6 +30,10 @@ bool startGraphics(ViewerState& state, const char* circuitName);
 // Shows the screen and waits for one key: Esc quits, arrows scroll, all redraw.
 KeyOutcome awaitKey(ViewerState& state);
 
+// Which file could not be opened or read and why, in the system's words, on
+// stderr after the console lines so far.
+void reportFileFailure(const ViewerState& state, PassOutcome pass);
+
 // The whole screen white, the fill style solid white.
 void whitenScreen(Surface& screen);
 
