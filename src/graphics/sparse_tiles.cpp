@@ -6,29 +6,39 @@
 
 namespace {
 
-bool rowHasInk(const std::uint8_t* row, std::uint8_t background) {
-  for (int x = 0; x < kTileSide; ++x) {
-    if (row[x] != background) return true;
-  }
-  return false;
-}
-
-// Widens `ink` by the pixels of one tile at tile column `column`, tile row `row`.
+// Widens `ink` by the pixels of one tile at tile column `column`, tile row
+// `row`. Eight pixels a word: the columns that hold ink are gathered over all
+// rows first, so each tile is read once and only its summary searched.
 void addTileInk(const std::uint8_t* tile, int column, int row, std::uint8_t background, PixelBox& ink, bool& found) {
+  constexpr int kWords = kTileSide / 8;
+  const std::uint64_t blank = 0x0101010101010101ULL * background;
+  std::uint64_t columns[kWords] = {};
+  int top = -1, bottom = -1;
   for (int y = 0; y < kTileSide; ++y) {
-    const std::uint8_t* pixels = tile + static_cast<std::size_t>(y) * kTileSide;
-    if (!rowHasInk(pixels, background)) continue;
-    int first = 0;
-    while (pixels[first] == background) ++first;
-    int last = kTileSide - 1;
-    while (pixels[last] == background) --last;
-    const PixelBox here = {column * kTileSide + first, row * kTileSide + y, column * kTileSide + last,
-                           row * kTileSide + y};
-    ink = found ? PixelBox{std::min(ink.left, here.left), std::min(ink.top, here.top),
-                           std::max(ink.right, here.right), std::max(ink.bottom, here.bottom)}
-                : here;
-    found = true;
+    std::uint64_t rowInk = 0;
+    for (int w = 0; w < kWords; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, tile + static_cast<std::size_t>(y) * kTileSide + static_cast<std::size_t>(w) * 8, sizeof word);
+      columns[w] |= word ^ blank;
+      rowInk |= word ^ blank;
+    }
+    if (rowInk == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
   }
+  if (top < 0) return;
+  std::uint8_t inkColumns[kTileSide];
+  std::memcpy(inkColumns, columns, sizeof inkColumns);
+  int first = 0;
+  while (inkColumns[first] == 0) ++first;
+  int last = kTileSide - 1;
+  while (inkColumns[last] == 0) --last;
+  const PixelBox here = {column * kTileSide + first, row * kTileSide + top, column * kTileSide + last,
+                         row * kTileSide + bottom};
+  ink = found ? PixelBox{std::min(ink.left, here.left), std::min(ink.top, here.top), std::max(ink.right, here.right),
+                         std::max(ink.bottom, here.bottom)}
+              : here;
+  found = true;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 // screen too large to hold: tiles of kTileSide x kTileSide made on the first
 // write to them, filled with the background colour. A pixel of a tile never
 // written has the background colour.
-inline constexpr int kTileShift = 6;
+inline constexpr int kTileShift = 5;
 inline constexpr int kTileSide = 1 << kTileShift;
 inline constexpr std::size_t kTileBytes = std::size_t{kTileSide} * kTileSide;
 
