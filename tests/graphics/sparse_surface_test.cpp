@@ -53,7 +53,7 @@ TEST(SparseSurface, ClearingTheWholeScreenNeedsNoTile) {
   EXPECT_EQ(getpixel(sparse, 20000, 100), 15);
   setcolor(sparse, 0);
   line(sparse, 0, 10, 200, 10);
-  EXPECT_EQ(sparse.tiles->used, 4u);  // 64 pixels a tile
+  EXPECT_EQ(sparse.tiles->used, static_cast<std::size_t>(200 / kTileSide + 1));  // the tiles the line crosses
   PixelBox ink;
   ASSERT_TRUE(findInk(*sparse.tiles, ink));
   EXPECT_EQ(ink.left, 0);
