@@ -66,8 +66,8 @@ double redrawSeconds(Redrawer& redrawer) {
   return median(samples);
 }
 
-// Times a first pass of the run, as `--screen fit` makes it (measuring, then
-// drawing at the fitted size) or at the size and origin it found.
+// Times the first picture of a run, as `--screen fit` makes it (measuring,
+// then the fitted screen) or as one pass at the size and origin it found.
 class FitTimer {
  public:
   FitTimer(const CircuitRef& circuit) : circuit_(circuit), console_(std::fopen("/dev/null", "w")) {
@@ -81,13 +81,14 @@ class FitTimer {
   FitTimer(const FitTimer&) = delete;
   FitTimer& operator=(const FitTimer&) = delete;
 
-  // Measure and pass: false when the circuit is not drawn.
+  // The measure and the fitted picture: false when the circuit is not drawn.
   bool fitted() {
     restart({}, {0, 0});
-    if (fitScreenToCircuit(*state_) != kFitted) return false;
+    bool drawn = false;
+    if (fitScreenToCircuit(*state_, drawn) != kFitted || !drawn) return false;
     size_ = state_->screenSize;
     origin_ = state_->schematic.view.scroll;
-    return runDrawingPass(*state_) == PassOutcome::Finished && state_->inCircuit;
+    return true;
   }
   // The pass alone, at the size and origin of the last fit.
   bool plain() {

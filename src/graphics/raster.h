@@ -15,7 +15,6 @@ inline bool holdsPixel(const Surface& screen, long long x, long long y) {
 }
 
 inline std::uint8_t* pixelPlace(Surface& screen, int x, int y) {
-  if (screen.tiles) return sparsePixelPlace(*screen.tiles, x, y);
   return screen.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) +
          static_cast<std::size_t>(x);
 }
@@ -30,9 +29,16 @@ inline void fillSparseSpan(SparseTiles& tiles, int y, int left, int right, std::
   }
 }
 
+inline void plotSparse(SparseTiles& tiles, int x, int y, std::uint8_t colour) {
+  *sparsePixelPlace(tiles, x, y) = colour;
+  noteWrite(tiles, x, x, y, colour);
+}
+
 // One pixel, if it lies on the surface.
 inline void plot(Surface& screen, long long x, long long y, std::uint8_t colour) {
-  if (holdsPixel(screen, x, y)) *pixelPlace(screen, static_cast<int>(x), static_cast<int>(y)) = colour;
+  if (!holdsPixel(screen, x, y)) return;
+  if (screen.tiles) plotSparse(*screen.tiles, static_cast<int>(x), static_cast<int>(y), colour);
+  else *pixelPlace(screen, static_cast<int>(x), static_cast<int>(y)) = colour;
 }
 
 // Pixels left..right of row y, the part of them on the surface.
@@ -43,6 +49,7 @@ inline void fillSpan(Surface& screen, long long y, long long left, long long rig
   if (left > right) return;
   if (screen.tiles) {
     fillSparseSpan(*screen.tiles, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), colour);
+    noteWrite(*screen.tiles, static_cast<int>(left), static_cast<int>(right), static_cast<int>(y), colour);
     return;
   }
   std::fill(pixelPlace(screen, static_cast<int>(left), static_cast<int>(y)),

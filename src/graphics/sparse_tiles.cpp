@@ -41,6 +41,28 @@ void addTileInk(const std::uint8_t* tile, int column, int row, std::uint8_t back
   found = true;
 }
 
+bool inkAt(const SparseTiles& tiles, int x, int y) { return sparsePixel(tiles, x, y) != tiles.background; }
+
+bool rowHoldsInk(const SparseTiles& tiles, int y, int left, int right) {
+  for (int x = left; x <= right; ++x) {
+    if (inkAt(tiles, x, y)) return true;
+  }
+  return false;
+}
+
+bool columnHoldsInk(const SparseTiles& tiles, int x, int top, int bottom) {
+  for (int y = top; y <= bottom; ++y) {
+    if (inkAt(tiles, x, y)) return true;
+  }
+  return false;
+}
+
+// Whether the box is tight: each of its four edges holds some ink.
+bool holdsInkOnEveryEdge(const SparseTiles& tiles, const PixelBox& box) {
+  return rowHoldsInk(tiles, box.top, box.left, box.right) && rowHoldsInk(tiles, box.bottom, box.left, box.right) &&
+         columnHoldsInk(tiles, box.left, box.top, box.bottom) && columnHoldsInk(tiles, box.right, box.top, box.bottom);
+}
+
 }  // namespace
 
 bool openTiles(SparseTiles& tiles, int width, int height, std::uint8_t background) {
@@ -67,6 +89,7 @@ void clearTiles(SparseTiles& tiles, std::uint8_t colour) {
   tiles.used = 0;
   tiles.slotOfUsed.clear();
   tiles.background = colour;
+  tiles.anyWritten = false;
 }
 
 std::uint8_t* makeTile(SparseTiles& tiles, std::size_t slot) {
@@ -87,6 +110,12 @@ std::uint8_t* makeTile(SparseTiles& tiles, std::size_t slot) {
 }
 
 bool findInk(const SparseTiles& tiles, PixelBox& ink) {
+  if (!tiles.anyWritten) return false;
+  if (holdsInkOnEveryEdge(tiles, tiles.written)) {
+    ink = tiles.written;
+    return true;
+  }
+  // Ink was overwritten at an edge of the box: the tiles tell what is left.
   bool found = false;
   for (std::size_t i = 0; i < tiles.used; ++i) {
     const std::size_t slot = tiles.slotOfUsed[i];
@@ -95,4 +124,22 @@ bool findInk(const SparseTiles& tiles, PixelBox& ink) {
     addTileInk(tiles.pool[i].get(), column, row, tiles.background, ink, found);
   }
   return found;
+}
+
+// Tile by tile, each one looked up once; a whole tile row is one fixed-size copy.
+void copyTilePixels(const SparseTiles& tiles, int left, int top, int width, int height, std::uint8_t* out) {
+  const std::size_t stride = static_cast<std::size_t>(width);
+  for (int bandTop = top, bandEnd; bandTop < top + height; bandTop = bandEnd) {
+    bandEnd = std::min(top + height, (bandTop | (kTileSide - 1)) + 1);
+    for (int x = left, run; x < left + width; x += run) {
+      run = std::min(left + width, (x | (kTileSide - 1)) + 1) - x;
+      const std::uint8_t* tile = tiles.slots[tileSlot(tiles, x, bandTop)];
+      std::uint8_t* to = out + static_cast<std::size_t>(bandTop - top) * stride + static_cast<std::size_t>(x - left);
+      for (int y = bandTop; y < bandEnd; ++y, to += stride) {
+        if (!tile) std::memset(to, tiles.background, static_cast<std::size_t>(run));
+        else if (run == kTileSide) std::memcpy(to, tile + placeInTile(x, y), kTileSide);
+        else std::memcpy(to, tile + placeInTile(x, y), static_cast<std::size_t>(run));
+      }
+    }
+  }
 }

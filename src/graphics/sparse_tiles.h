@@ -13,6 +13,11 @@ inline constexpr int kTileShift = 5;
 inline constexpr int kTileSide = 1 << kTileShift;
 inline constexpr std::size_t kTileBytes = std::size_t{kTileSide} * kTileSide;
 
+// The smallest and largest column and row of a set of pixels.
+struct PixelBox {
+  int left, top, right, bottom;
+};
+
 struct SparseTiles {
   int columns = 0;  // tiles across
   int rows = 0;     // tiles down
@@ -23,6 +28,10 @@ struct SparseTiles {
   std::vector<std::size_t> slotOfUsed;                // where each tile in place sits
   std::size_t used = 0;
   std::unique_ptr<std::uint8_t[]> scratch;
+  // Every pixel written in another colour than the background since the last
+  // clear lies in `written`; it is exact unless such a pixel was overwritten.
+  bool anyWritten = false;
+  PixelBox written = {};
 };
 
 // Room for a sparse surface of width x height pixels, every pixel `background`.
@@ -52,15 +61,29 @@ inline std::uint8_t* sparsePixelPlace(SparseTiles& tiles, int x, int y) {
   return tile + placeInTile(x, y);
 }
 
+// Row y, columns left..right, took `colour`.
+inline void noteWrite(SparseTiles& tiles, int left, int right, int y, std::uint8_t colour) {
+  if (colour == tiles.background) return;
+  PixelBox& box = tiles.written;
+  if (!tiles.anyWritten) {
+    box = {left, y, right, y};
+    tiles.anyWritten = true;
+    return;
+  }
+  if (left < box.left) box.left = left;
+  if (right > box.right) box.right = right;
+  if (y < box.top) box.top = y;
+  if (y > box.bottom) box.bottom = y;
+}
+
 inline std::uint8_t sparsePixel(const SparseTiles& tiles, int x, int y) {
   const std::uint8_t* tile = tiles.slots[tileSlot(tiles, x, y)];
   return tile != nullptr ? tile[placeInTile(x, y)] : tiles.background;
 }
 
-// The smallest and largest column and row of a set of pixels.
-struct PixelBox {
-  int left, top, right, bottom;
-};
-
 // The box of every pixel whose colour is not the background; false when there is none.
 bool findInk(const SparseTiles& tiles, PixelBox& ink);
+
+// Copies the `width` x `height` pixels from (left, top) on, all on the sparse
+// surface, into `out`, row after row.
+void copyTilePixels(const SparseTiles& tiles, int left, int top, int width, int height, std::uint8_t* out);

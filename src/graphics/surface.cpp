@@ -110,6 +110,17 @@ bool initgraph(Surface& screen, ScreenSize size) {
   return true;
 }
 
+bool initgraphFromSparse(Surface& screen, ScreenSize size, const Surface& source, int left, int top) {
+  if (!isValidScreenSize(size) || !source.tiles) return false;
+  screen.tiles.reset();
+  const bool sameSize = screen.pixels != nullptr && screen.width == size.width && screen.height == size.height;
+  if (!sameSize && !allocatePixels(screen, size)) return false;
+  copyTilePixels(*source.tiles, left, top, size.width, size.height, screen.pixels);
+  screen.drawColor = source.drawColor;
+  screen.fillColor = source.fillColor;
+  return true;
+}
+
 bool initSparseGraph(Surface& screen, ScreenSize size) {
   if (size.width < 1 || size.width > kMaxScreenSide || size.height < 1 || size.height > kMaxScreenSide) return false;
   screen.memory.reset();

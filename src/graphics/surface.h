@@ -64,6 +64,11 @@ inline const std::uint8_t* rowOf(const Surface& screen, int y) {
 // false when it cannot be had (the surface is then left closed, 0 x 0).
 bool initgraph(Surface& screen, ScreenSize size);
 
+// Opens the screen at `size` holding the pixels of the sparse surface
+// `source` from (left, top) on, which must all lie on it, and its drawing
+// and fill colour: the picture cropped, as if drawn there.
+bool initgraphFromSparse(Surface& screen, ScreenSize size, const Surface& source, int left, int top);
+
 // Opens the screen at `size` as a sparse surface, any size up to kMaxScreenSide
 // on a side: memory only for the tiles that drawing touches. Otherwise as initgraph.
 bool initSparseGraph(Surface& screen, ScreenSize size);

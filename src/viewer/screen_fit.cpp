@@ -71,7 +71,8 @@ PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found
   return measuring.tiles->failed ? PassOutcome::ScreenFailed : pass;
 }
 
-int fitScreenToCircuit(ViewerState& state) {
+int fitScreenToCircuit(ViewerState& state, bool& drawn) {
+  drawn = false;
   static Surface measuring;  // its tiles are kept for the next circuit
   bool found = false;
   const PassOutcome pass = runMeasuringPass(state, measuring, found);
@@ -83,13 +84,18 @@ int fitScreenToCircuit(ViewerState& state) {
   if (pass != PassOutcome::Finished) return kFitted;  // the first pass meets the same failure and reports it
   if (!found) return kFitted;
   PixelBox ink;
-  const bool drawn = findInk(*measuring.tiles, ink);
-  const ScreenFit fit = fitAroundInk(drawn ? &ink : nullptr);
+  const bool inked = findInk(*measuring.tiles, ink);
+  const ScreenFit fit = fitAroundInk(inked ? &ink : nullptr);
   if (fit.check != FitCheck::Fits) {
     reportDoesNotFit(state, fit);
     return kDoesNotFitResult;
   }
   state.screenSize = {static_cast<int>(fit.width), static_cast<int>(fit.height)};
   state.schematic.view.scroll = fit.origin;
+  // The fitted picture is the measured one inside the rectangle: taken from
+  // it, without a second pass. Later passes draw at this size and origin.
+  if (!startGraphicsWithPicture(state, state.requestedCircuit, measuring)) return kScreenFailedResult;
+  state.inCircuit = true;
+  drawn = true;
   return kFitted;
 }

@@ -27,11 +27,13 @@ ScreenFit fitAroundInk(const PixelBox* ink);
 // What fitScreenToCircuit returns when the run goes on with the fitted screen.
 inline constexpr int kFitted = 0x7fffffff;
 
-// Measures the selected circuit and sets the screen size and scroll offset
-// to its fit. Returns kFitted, also when the circuit is not in the file (the
-// passes then find that out), or the result of the run: -2 when the file
-// cannot be read, kScreenFailedResult, or kDoesNotFitResult (said on stderr).
-int fitScreenToCircuit(ViewerState& state);
+// Measures the selected circuit, sets the screen size and scroll offset to
+// its fit, opens the screen and puts the measured picture there, as the
+// first pass would draw it: `drawn`. Returns kFitted, also when the circuit
+// is not in the file or the file cannot be read (the passes then find that
+// out), or the result of the run: kScreenFailedResult, or kDoesNotFitResult
+// (said on stderr).
+int fitScreenToCircuit(ViewerState& state, bool& drawn);
 
 // Draws the selected circuit at scroll (0, 0) on `measuring`, opened sparse
 // at kMaxScreenSide x kMaxScreenSide; the state is left as before. `found`

@@ -61,12 +61,13 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
 }
 
 int runPasses(ViewerState& state) {
+  bool drawn = false;  // the fit has drawn the first picture
   if (state.fitScreen) {
-    const int fitted = fitScreenToCircuit(state);
+    const int fitted = fitScreenToCircuit(state, drawn);
     if (fitted != kFitted) return endRun(state, fitted);
   }
-  for (;;) {
-    const PassOutcome pass = runDrawingPass(state);
+  for (;; drawn = false) {
+    const PassOutcome pass = drawn ? PassOutcome::Finished : runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
     if (pass != PassOutcome::Finished) {
       reportFileFailure(state, pass);
@@ -95,10 +96,17 @@ PassOutcome runDrawingPass(ViewerState& state) {
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
 }
 
-bool startGraphics(ViewerState& state, const char* circuitName) {
+namespace {
+
+// The graphics start; with `picture`, the screen is opened holding it from
+// the scroll offset on instead of white.
+bool openGraphics(ViewerState& state, const char* circuitName, const Surface* picture) {
   Surface& screen = *state.schematic.screen;
   if (state.console) std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
-  if (!initgraph(screen, state.screenSize)) {
+  const ScrollOffset from = state.schematic.view.scroll;
+  const bool opened = picture ? initgraphFromSparse(screen, state.screenSize, *picture, from.x, from.y)
+                              : initgraph(screen, state.screenSize);
+  if (!opened) {
     flushConsole(state);
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", state.screenSize.width,
                  state.screenSize.height, std::strerror(ENOMEM));
@@ -106,11 +114,21 @@ bool startGraphics(ViewerState& state, const char* circuitName) {
     return false;
   }
   state.schematic.view.extent = {getmaxx(screen), getmaxy(screen)};
-  setcolor(screen, 0);
-  whitenScreen(screen);
+  if (!picture) {
+    setcolor(screen, 0);
+    whitenScreen(screen);
+  }
   state.graphicsReady = true;
   if (state.frontend) state.frontend->open(screen);
   return true;
+}
+
+}  // namespace
+
+bool startGraphics(ViewerState& state, const char* circuitName) { return openGraphics(state, circuitName, nullptr); }
+
+bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture) {
+  return openGraphics(state, circuitName, &picture);
 }
 
 KeyOutcome awaitKey(ViewerState& state) {

@@ -27,6 +27,10 @@ PassOutcome runDrawingPass(ViewerState& state);
 // tells the frontend. False when the screen cannot be made.
 bool startGraphics(ViewerState& state, const char* circuitName);
 
+// As startGraphics, but the screen holds the picture that a pass drew on the
+// sparse `picture` from the scroll offset on, in place of the white clear.
+bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture);
+
 // Shows the screen and waits for one key: Esc quits, arrows scroll, all redraw.
 KeyOutcome awaitKey(ViewerState& state);
 

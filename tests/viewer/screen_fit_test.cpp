@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
 #include "support/viewer_fixture.h"
 #include "viewer/screen_fit.h"
 
@@ -158,7 +159,28 @@ TEST(ScreenFit, FixturesAreCropsOfTheUnboundedPicture) {
     Unbounded unbounded;
     drawUnbounded(file.path(), "main", unbounded);
     expectCropOfUnbounded(unbounded, *fitted);
+    auto redrawn = runFitted(file.path(), "main", result, "space");
+    expectCropOfUnbounded(unbounded, *redrawn);
   }
+}
+
+// The first picture taken from anything but the measure. A text whose blanks
+// put its anchor more than the margin away from its ink is the one known case
+// where a later pass at the fitted origin differs: the anchor is off the
+// screen there, so a redraw leaves the text out (the drawing rule tests only
+// the anchor).
+TEST(ScreenFit, FirstPictureIsTheMeasuredOneEvenWhereARedrawDiffers) {
+  fixture::CircuitFile file(circuit("main", component("Text", 300, 100) + attribute("text", "X" + std::string(40, ' '))));
+  int result = 0;
+  auto fitted = runFitted(file.path(), "main", result);
+  ASSERT_EQ(result, 0);
+  Unbounded unbounded;
+  drawUnbounded(file.path(), "main", unbounded);
+  ASSERT_TRUE(unbounded.drawn);
+  EXPECT_LT(unbounded.ink.right + 10, 300);
+  expectCropOfUnbounded(unbounded, *fitted);
+  auto redrawn = runFitted(file.path(), "main", result, "space");
+  EXPECT_TRUE(picture::allAre(redrawn->screen, 15));
 }
 
 // Keys after the fit: arrows from the fitted origin, never below 0, the size kept.
@@ -195,7 +217,9 @@ std::vector<std::string> circuitNames(const std::string& path) {
   return names;
 }
 
-// Something cut off, or drawn only because of the crop, on real circuits.
+// Something cut off, or drawn only because of the crop, on real circuits: in
+// the first picture, made from the measure, and in a redraw, a pass of its own
+// at the fitted size and origin.
 TEST(ScreenFit, EveryCorpusCircuitIsACropOfTheUnboundedPicture) {
   const std::vector<fs::path> files = corpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
@@ -209,6 +233,8 @@ TEST(ScreenFit, EveryCorpusCircuitIsACropOfTheUnboundedPicture) {
       Unbounded unbounded;
       drawUnbounded(path.string(), name.c_str(), unbounded);
       expectCropOfUnbounded(unbounded, *fitted);
+      auto redrawn = runFitted(path.string(), name.c_str(), result, "space");
+      expectCropOfUnbounded(unbounded, *redrawn);
     }
   }
 }
