@@ -126,20 +126,22 @@ bool findInk(const SparseTiles& tiles, PixelBox& ink) {
   return found;
 }
 
-// Tile by tile, each one looked up once; a whole tile row is one fixed-size copy.
+// The background in one fill, then the tiles in place over it: most of a
+// fitted screen is background, and only the tiles drawn on are read.
 void copyTilePixels(const SparseTiles& tiles, int left, int top, int width, int height, std::uint8_t* out) {
   const std::size_t stride = static_cast<std::size_t>(width);
-  for (int bandTop = top, bandEnd; bandTop < top + height; bandTop = bandEnd) {
-    bandEnd = std::min(top + height, (bandTop | (kTileSide - 1)) + 1);
-    for (int x = left, run; x < left + width; x += run) {
-      run = std::min(left + width, (x | (kTileSide - 1)) + 1) - x;
-      const std::uint8_t* tile = tiles.slots[tileSlot(tiles, x, bandTop)];
-      std::uint8_t* to = out + static_cast<std::size_t>(bandTop - top) * stride + static_cast<std::size_t>(x - left);
-      for (int y = bandTop; y < bandEnd; ++y, to += stride) {
-        if (!tile) std::memset(to, tiles.background, static_cast<std::size_t>(run));
-        else if (run == kTileSide) std::memcpy(to, tile + placeInTile(x, y), kTileSide);
-        else std::memcpy(to, tile + placeInTile(x, y), static_cast<std::size_t>(run));
-      }
+  std::memset(out, tiles.background, stride * static_cast<std::size_t>(height));
+  for (std::size_t i = 0; i < tiles.used; ++i) {
+    const std::size_t slot = tiles.slotOfUsed[i];
+    const int tileLeft = static_cast<int>(slot % static_cast<std::size_t>(tiles.columns)) * kTileSide;
+    const int tileTop = static_cast<int>(slot / static_cast<std::size_t>(tiles.columns)) * kTileSide;
+    const int x1 = std::max(left, tileLeft), x2 = std::min(left + width, tileLeft + kTileSide);
+    const int y1 = std::max(top, tileTop), y2 = std::min(top + height, tileTop + kTileSide);
+    if (x1 >= x2 || y1 >= y2) continue;
+    const std::uint8_t* tile = tiles.pool[i].get();
+    for (int y = y1; y < y2; ++y) {
+      std::memcpy(out + static_cast<std::size_t>(y - top) * stride + static_cast<std::size_t>(x1 - left),
+                  tile + placeInTile(x1, y), static_cast<std::size_t>(x2 - x1));
     }
   }
 }
