@@ -26,8 +26,8 @@ else()
 endif()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README shows this picture by its path relative to the README.
-install(FILES docs/showcase.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The README shows these pictures by their paths relative to the README.
+install(FILES docs/showcase.png docs/computer-machine.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(VELVIS_PACKAGE_MAINTAINER "velvis maintainers <maintainers@users.noreply.c-seed-87533441.example>"

@@ -10,6 +10,7 @@
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
+    "       velvis --all --snapshot PATTERN [options] filename.circ\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -28,6 +29,13 @@ const char kHelpText[] =
     "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
+    "  --screen fit         a screen that shows the whole circuit, with a margin of\n"
+    "                       10 pixels; the arrows scroll on from where it starts\n"
+    "  --all                every circuit of the file, one picture each, at the\n"
+    "                       --snapshot PATTERN: %c the circuit's name made safe for\n"
+    "                       a file name, %n its position (1, 2, ...), %f the file's\n"
+    "                       name without .circ, %% a percent sign; %c or %n needed.\n"
+    "                       A line per picture: position, tab, path, tab, name\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -37,8 +45,10 @@ const char kHelpText[] =
     "  255  no file name\n"
     "  254  the file cannot be opened or read\n"
     "  253  no display for the window (use --snapshot)\n"
-    "  2    bad option or key, or a snapshot path that is the circuit file\n"
-    "  1    the snapshot could not be written, or the screen could not be made\n";
+    "  2    bad option or key, a snapshot path that is the circuit file, or a\n"
+    "       circuit too large for --screen fit\n"
+    "  1    the snapshot could not be written, the screen could not be made, or\n"
+    "       a picture of --all failed\n";
 
 namespace {
 
