@@ -2,7 +2,7 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -283,6 +283,14 @@ case_screen_1280x700() {
   expect_first_then_moved
 }
 
+# The window opens with the fitted screen, and the arrows scroll on from its origin.
+case_screen_fit() {
+  snapshot first "" --screen fit
+  snapshot moved "right,down,a" --screen fit
+  start_velvis --screen fit "$circuit" main
+  expect_first_then_moved
+}
+
 # Keys of --keys come first, then the keyboard's.
 case_script_then_keyboard() {
   snapshot scripted "right,down"
@@ -421,7 +429,7 @@ case_no_display() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700)
+    screen-1280x700 | screen-fit)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
