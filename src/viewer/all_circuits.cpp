@@ -1,10 +1,16 @@
 #include "viewer/all_circuits.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "circuitfile/fields.h"
+#include "circuitfile/line_markers.h"
+#include "circuitfile/line_reader.h"
+#include "viewer/dispatch.h"
+#include "viewer/screen_fit.h"
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
 
@@ -57,9 +63,13 @@ void startFreshRun(ViewerState& state, const AllCircuitsRequest& request, const 
   request.keys->next = 0;
 }
 
-// One circuit's run and picture; false, said on stderr, when it failed.
+bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
+                  const std::string& safe, int position, std::string& line);
+
+// One circuit's run and picture, and its line for standard output; false,
+// said on stderr, when it failed.
 bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
-                 const std::string& safe, int position) {
+                 const std::string& safe, int position, std::string& line) {
   std::FILE* const console = state.console;
   startFreshRun(state, request, name.c_str(), position);
   state.console = nullptr;  // no "Found" line: the picture's line says it
@@ -72,6 +82,12 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
                  request.fileName);
     return false;
   }
+  return writePicture(state, request, name, safe, position, line);
+}
+
+// The picture on the state's screen, and its line for standard output.
+bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
+                  const std::string& safe, int position, std::string& line) {
   const std::string path = picturePath(request.pattern, safe, position, request.fileName);
   if (snapshotWouldReplaceCircuit(path.c_str(), request.fileName)) {
     std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n", path.c_str(),
@@ -83,7 +99,7 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", position, name.c_str(), error);
     return false;
   }
-  if (console) std::fprintf(console, "%d\t%s\t%s\n", position, path.c_str(), name.c_str());
+  line = std::to_string(position) + "\t" + path + "\t" + name + "\n";
   return true;
 }
 
@@ -97,20 +113,21 @@ std::string safeName(std::string_view name) {
   return safe;
 }
 
-std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
-  std::vector<std::string> safe;
-  for (const std::string& name : names) safe.push_back(safeName(name));
-  // A circuit keeps its own safe name where that is the first of its kind:
-  // a repeat's number never takes it.
-  std::set<std::string> taken(safe.begin(), safe.end());
-  std::map<std::string, int> seen;
-  for (std::string& each : safe) {
-    int count = ++seen[each];
-    if (count == 1) continue;
-    while (taken.count(each + "-" + std::to_string(count)) != 0) ++count;
-    each += "-" + std::to_string(count);
-    taken.insert(each);
+std::string unusedSafeName(const std::string& name, std::set<std::string>& taken) {
+  std::string safe = safeName(name);
+  if (!taken.insert(safe).second) {
+    int number = 2;
+    while (taken.count(safe + "-" + std::to_string(number)) != 0) ++number;
+    safe += "-" + std::to_string(number);
+    taken.insert(safe);
   }
+  return safe;
+}
+
+std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
+  std::set<std::string> taken;
+  std::vector<std::string> safe;
+  for (const std::string& name : names) safe.push_back(unusedSafeName(name, taken));
   return safe;
 }
 
@@ -147,11 +164,138 @@ std::string picturePath(const char* pattern, const std::string& safe, int positi
   return path;
 }
 
-int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
-  state.fileName = request.fileName;
-  state.requestedCircuit = "";
-  state.requestedPosition = 0;
-  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
+namespace {
+
+struct ListedCircuit {
+  std::string name;
+  std::string safe;
+  bool ownRun;  // its lines are also another circuit's: it gets a run of its own
+};
+
+// The one pass over the file for all circuits: the circuit being drawn, if any.
+struct SharedPass {
+  ViewerState& state;
+  const AllCircuitsRequest& request;
+  Surface& shown;         // the screen of every picture
+  std::FILE* console;     // for the picture lines; the state's is null meanwhile
+  std::map<int, std::string> lines;  // of the pictures written, by position
+  std::vector<ListedCircuit> circuits;
+  std::set<std::string> taken;
+  std::size_t current = 0;  // the circuit being drawn, while the state is inside one
+  int failures = 0;
+  bool drawing = false;  // inside a circuit, its screen open
+};
+
+// The name of a header line, the line left as it was; false without one.
+bool headerName(LineBuffer& line, std::string& name) {
+  const int length = line.length;
+  const char* value = readValue(line, kNameField);
+  if (!value) return false;
+  name = value;
+  const int end = static_cast<int>(value - line.text) + static_cast<int>(name.size());
+  if (end < length) line.text[end] = '"';  // where readValue ended the value
+  line.length = length;
+  return true;
+}
+
+void listCircuit(SharedPass& pass, const std::string& name, bool ownRun) {
+  pass.circuits.push_back({name, unusedSafeName(name, pass.taken), ownRun});
+}
+
+// The header of the next circuit, met outside any: its run would start here,
+// with the state a run starts with.
+void beginCircuit(SharedPass& pass, const std::string& name) {
+  ViewerState& state = pass.state;
+  listCircuit(pass, name, false);
+  pass.current = pass.circuits.size() - 1;
+  state.schematic = {};
+  state.schematic.screen = &pass.shown;
+  state.screenSize = pass.request.screenSize;
+  state.graphicsReady = state.screenFailed = false;
+  state.requestedCircuit = pass.circuits.back().name.c_str();
+  state.inCircuit = true;
+  pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
+                                        : startGraphics(state, state.requestedCircuit);
+  if (!pass.drawing && pass.request.fitScreen) {
+    std::fprintf(stderr, "velvis: cannot make the screen that measures the circuit: out of memory\n");
+  }
+}
+
+void endCircuit(SharedPass& pass) {
+  ViewerState& state = pass.state;
+  state.inCircuit = false;
+  const ListedCircuit& circuit = pass.circuits[pass.current];
+  const int position = static_cast<int>(pass.current) + 1;
+  state.requestedCircuit = circuit.name.c_str();  // the list may have grown since the circuit began
+  bool written = pass.drawing;
+  if (written && pass.request.fitScreen) {
+    written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
+  }
+  if (written) written = writePicture(state, pass.request, circuit.name, circuit.safe, position, pass.lines[position]);
+  if (!written) ++pass.failures;
+  pass.drawing = false;
+}
+
+// One line: outside a circuit only headers count, inside every line is drawn
+// as the circuit's run draws it, and a header there is noted first.
+void takeLine(SharedPass& pass) {
+  ViewerState& state = pass.state;
+  std::string name;
+  if (!state.inCircuit) {
+    if (holdsCircuitHeader(state.line) && headerName(state.line, name)) beginCircuit(pass, name);
+    return;
+  }
+  if (holdsCircuitHeader(state.line) && headerName(state.line, name)) listCircuit(pass, name, true);
+  if (!pass.drawing) {  // its screen could not be made: only its end matters
+    const unsigned markers = findMarkers(state.line);
+    if ((markers & (kWireBit | kComponentBit | kAttributeBit)) == 0 && (markers & kEndCircuitBit) != 0) {
+      endCircuit(pass);
+    }
+    return;
+  }
+  if (classifyLine(state) == LineOutcome::EndOfPass) endCircuit(pass);
+}
+
+int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
+  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, 0, false};
+  errno = 0;
+  std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
+  if (!stream) {
+    state.fileError = errno;
+    reportFileFailure(state, PassOutcome::CannotOpen);
+    return -2;
+  }
+  state.inCircuit = false;
+  state.console = nullptr;  // no "Found" lines
+  startReading(state.reader, stream);
+  for (;;) {
+    if (!state.inCircuit) skipLinesWithout(state.reader, kCircuitMarker, sizeof kCircuitMarker - 1);
+    if (!readLine(state.reader, state.line)) break;
+    takeLine(pass);
+  }
+  if (state.inCircuit) endCircuit(pass);  // the file ended inside it, as its run's pass does
+  std::fclose(stream);
+  state.console = pass.console;
+  if (state.reader.failed) {
+    state.fileError = state.reader.error;
+    reportFileFailure(state, PassOutcome::ReadFailed);
+    return -2;
+  }
+  for (std::size_t i = 0; i < pass.circuits.size(); ++i) {
+    const ListedCircuit& circuit = pass.circuits[i];
+    const int position = static_cast<int>(i) + 1;
+    if (circuit.ownRun && !drawCircuit(state, request, circuit.name, circuit.safe, position, pass.lines[position])) {
+      ++pass.failures;
+    }
+  }
+  // In file order, also where a circuit had a run of its own after the pass.
+  for (const auto& [position, line] : pass.lines) {
+    if (state.console) std::fputs(line.c_str(), state.console);
+  }
+  return pass.failures > 0 ? 1 : 0;
+}
+
+int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
   std::vector<std::string> names;
   state.listedNames = &names;
   const PassOutcome listing = runDrawingPass(state);
@@ -163,7 +307,23 @@ int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   const std::vector<std::string> safe = uniqueSafeNames(names);
   int failures = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!drawCircuit(state, request, names[i], safe[i], static_cast<int>(i) + 1)) ++failures;
+    std::string line;
+    if (!drawCircuit(state, request, names[i], safe[i], static_cast<int>(i) + 1, line)) ++failures;
+    if (state.console) std::fputs(line.c_str(), state.console);
   }
   return failures > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+  state.fileName = request.fileName;
+  state.requestedCircuit = "";
+  state.requestedPosition = 0;
+  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
+  std::FILE* const console = state.console;
+  // Without keys a run is its first pass: every picture can come from one pass.
+  const int result = request.keys->codes.empty() ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
+  state.console = console;
+  return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,11 @@ inline constexpr std::size_t kSafeNameLimit = 200;
 // kSafeNameLimit bytes, never inside a UTF-8 character.
 std::string safeName(std::string_view name);
 
-// The safe names of a file's circuits, in order, none twice: a repeat of a
-// safe name becomes NAME-2, NAME-3, ... (the next number no other circuit has).
+// The next circuit's safe name, unlike every one in `taken`, which it joins:
+// a safe name already taken becomes NAME-2, or NAME-3, ..., the first free.
+std::string unusedSafeName(const std::string& name, std::set<std::string>& taken);
+
+// The safe names of a file's circuits in file order, each by unusedSafeName.
 std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names);
 
 // Whether the pattern is usable for --all: it holds %c or %n, and only %c,
@@ -39,9 +43,11 @@ struct AllCircuitsRequest {
   KeyScript* keys;  // rewound for every circuit
 };
 
-// Lists the circuits, then runs the passes for each in turn, selected by its
-// position, and writes its picture. Standard output: the "Load" line, then a
-// line per picture: its position, a tab, the path, a tab, the circuit's name.
-// Returns 0, 1 when some picture failed (each said on stderr), -2 when the
-// file cannot be read for the list.
+// Draws every circuit and writes its picture. Without keys, all in one pass
+// over the file, each circuit as it is met; a circuit whose lines another
+// one's run also draws (after a header that closes itself), and every circuit
+// when there are keys, gets the passes of its own run, selected by position.
+// Standard output: the "Load" line, then a line per picture: its position,
+// a tab, the path, a tab, the circuit's name. Returns 0, 1 when some picture
+// failed (each said on stderr), -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);

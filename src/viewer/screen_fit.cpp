@@ -21,6 +21,12 @@ std::int32_t originBefore(int first) {
   return static_cast<std::int32_t>(std::max<long long>(0, kScrollGrid * floorDiv(first - kMargin, kScrollGrid)));
 }
 
+int reportMeasureFailed(const ViewerState& state) {
+  if (state.console) std::fflush(state.console);
+  std::fprintf(stderr, "velvis: cannot make the screen that measures the circuit: %s\n", std::strerror(ENOMEM));
+  return kScreenFailedResult;
+}
+
 void reportDoesNotFit(const ViewerState& state, const ScreenFit& fit) {
   if (state.console) std::fflush(state.console);
   if (fit.check == FitCheck::TooLarge) {
@@ -52,15 +58,25 @@ ScreenFit fitAroundInk(const PixelBox* ink) {
   return fit;
 }
 
-PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found) {
-  found = false;
-  if (!initSparseGraph(measuring, {kMaxScreenSide, kMaxScreenSide})) return PassOutcome::ScreenFailed;
-  Surface* const shown = state.schematic.screen;
-  const ViewWindow view = state.schematic.view;
+Surface& measuringScreen() {
+  static Surface measuring;  // its tiles are kept for the next circuit
+  return measuring;
+}
+
+bool openMeasuringScreen(ViewerState& state, Surface& measuring) {
+  if (!initSparseGraph(measuring, {kMaxScreenSide, kMaxScreenSide})) return false;
   state.schematic.screen = &measuring;
   state.schematic.view = {{0, 0}, {getmaxx(measuring), getmaxy(measuring)}};
   setcolor(measuring, 0);
   whitenScreen(measuring);
+  return true;
+}
+
+PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found) {
+  found = false;
+  Surface* const shown = state.schematic.screen;
+  const ViewWindow view = state.schematic.view;
+  if (!openMeasuringScreen(state, measuring)) return PassOutcome::ScreenFailed;
   state.graphicsReady = true;  // so the header line only selects: no "Found" line, no frontend
   const PassOutcome pass = runDrawingPass(state);
   found = state.inCircuit;
@@ -71,18 +87,10 @@ PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found
   return measuring.tiles->failed ? PassOutcome::ScreenFailed : pass;
 }
 
-int fitScreenToCircuit(ViewerState& state, bool& drawn) {
-  drawn = false;
-  static Surface measuring;  // its tiles are kept for the next circuit
-  bool found = false;
-  const PassOutcome pass = runMeasuringPass(state, measuring, found);
-  if (pass == PassOutcome::ScreenFailed) {
-    if (state.console) std::fflush(state.console);
-    std::fprintf(stderr, "velvis: cannot make the screen that measures the circuit: %s\n", std::strerror(ENOMEM));
-    return kScreenFailedResult;
-  }
-  if (pass != PassOutcome::Finished) return kFitted;  // the first pass meets the same failure and reports it
-  if (!found) return kFitted;
+int showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown) {
+  state.schematic.screen = &shown;
+  state.graphicsReady = false;
+  if (measuring.tiles->failed) return reportMeasureFailed(state);
   PixelBox ink;
   const bool inked = findInk(*measuring.tiles, ink);
   const ScreenFit fit = fitAroundInk(inked ? &ink : nullptr);
@@ -94,7 +102,20 @@ int fitScreenToCircuit(ViewerState& state, bool& drawn) {
   state.schematic.view.scroll = fit.origin;
   // The fitted picture is the measured one inside the rectangle: taken from
   // it, without a second pass. Later passes draw at this size and origin.
-  if (!startGraphicsWithPicture(state, state.requestedCircuit, measuring)) return kScreenFailedResult;
+  if (!startGraphicsWithPicture(state, circuitName, measuring)) return kScreenFailedResult;
+  return kFitted;
+}
+
+int fitScreenToCircuit(ViewerState& state, bool& drawn) {
+  drawn = false;
+  Surface& measuring = measuringScreen();
+  bool found = false;
+  const PassOutcome pass = runMeasuringPass(state, measuring, found);
+  if (pass == PassOutcome::ScreenFailed) return reportMeasureFailed(state);
+  if (pass != PassOutcome::Finished) return kFitted;  // the first pass meets the same failure and reports it
+  if (!found) return kFitted;
+  const int shown = showFittedPicture(state, state.requestedCircuit, measuring, *state.schematic.screen);
+  if (shown != kFitted) return shown;
   state.inCircuit = true;
   drawn = true;
   return kFitted;

@@ -39,3 +39,15 @@ int fitScreenToCircuit(ViewerState& state, bool& drawn);
 // at kMaxScreenSide x kMaxScreenSide; the state is left as before. `found`
 // tells whether the circuit was in the file.
 PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found);
+
+// The sparse screen that circuits are measured on, kept for the whole program.
+Surface& measuringScreen();
+
+// Opens `measuring` as the screen the state draws on, white, at scroll (0, 0).
+// False when it cannot be made.
+bool openMeasuringScreen(ViewerState& state, Surface& measuring);
+
+// After the circuit was drawn on `measuring`: the fit, then `shown` made the
+// screen the state draws on, opened at the fitted size holding the picture.
+// Returns kFitted, or kScreenFailedResult or kDoesNotFitResult, said on stderr.
+int showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown);

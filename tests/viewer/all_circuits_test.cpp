@@ -54,10 +54,10 @@ TEST(SafeName, KeepsOnlyPortableBytesAndNeverNamesAFolder) {
   }
 }
 
-// Two circuits that would share a path, or a number that takes another's own name.
+// Two circuits that would share a path, or a number given twice.
 TEST(SafeName, RepeatsGetTheNextFreeNumber) {
   const std::vector<std::string> names = {"a", "a", "a b", "a-2", "a_b", "x", "a"};
-  const std::vector<std::string> expected = {"a", "a-3", "a_b", "a-2", "a_b-2", "x", "a-4"};
+  const std::vector<std::string> expected = {"a", "a-2", "a_b", "a-2-2", "a_b-2", "x", "a-3"};
   EXPECT_EQ(uniqueSafeNames(names), expected);
 }
 
@@ -119,30 +119,82 @@ TEST(AllCircuits, HostileNamesStayInTheFolder) {
   fs::remove_all(file.folder() + "/one");
 }
 
-// A repeated name's later circuit drawn as its first, or the keys used up by the first picture.
+// A repeated name's later circuit drawn as its first, the keys used up by the
+// first picture, or the one pass for all drawing a circuit otherwise than its
+// own run: after a header that closes itself, a run draws the next circuit's
+// lines; a circuit without an end tag is drawn to the end of the file.
 TEST(AllCircuits, EachPictureIsTheRunOfItsCircuitAlone) {
   fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)) + circuit("b", wire(20, 20, 20, 300)) +
-                            circuit("a", wire(30, 30, 200, 200)));
+                            circuit("a", wire(30, 30, 200, 200)) + "  <circuit name=\"closed\"/>\n" +
+                            circuit("c", wire(40, 40, 40, 90) + fixture::component("AND Gate", 100, 100)) +
+                            "  <circuit name=\"open\">\n" + wire(50, 60, 300, 60));
   const std::string out = file.folder() + "/%n.png";
-  for (const char* keys : {"space", "right,down,space"}) {
+  const char* const names[] = {"a", "b", "", "closed", "c", "open"};  // "" for the second "a"
+  for (const char* keys : {"", "space", "right,down,space"}) {
     for (const char* screen : {"640x350", "fit", "100x80"}) {
       SCOPED_TRACE(std::string(keys) + " " + screen);
-      process::Outcome all = process::runVelvis({"--all", "--keys", keys, "--screen", screen, "--snapshot", out,
-                                                 file.path()});
+      std::vector<std::string> arguments = {"--all", "--screen", screen, "--snapshot", out, file.path()};
+      if (keys[0] != '\0') arguments.insert(arguments.begin(), {"--keys", keys});
+      process::Outcome all = process::runVelvis(arguments);
       ASSERT_EQ(all.exitStatus, 0) << all.err;
-      for (const char* name : {"a", "b"}) {
-        const std::string single = file.folder() + "/single.png";
-        process::Outcome one =
-            process::runVelvis({"--keys", keys, "--screen", screen, "--snapshot", single, file.path(), name});
-        ASSERT_EQ(one.exitStatus, 0) << one.err;
-        const std::string position = name[0] == 'a' ? "1" : "2";
-        EXPECT_EQ(process::readWholeFile(file.folder() + "/" + position + ".png"), process::readWholeFile(single))
-            << name;
-        std::remove(single.c_str());
+      for (int position = 1; position <= 6; ++position) {
+        const std::string picture = file.folder() + "/" + std::to_string(position) + ".png";
+        const char* name = names[position - 1];
+        if (name[0] != '\0') {
+          const std::string single = file.folder() + "/single.png";
+          arguments = {"--screen", screen, "--snapshot", single, file.path(), name};
+          if (keys[0] != '\0') arguments.insert(arguments.begin(), {"--keys", keys});
+          process::Outcome one = process::runVelvis(arguments);
+          ASSERT_EQ(one.exitStatus, 0) << one.err;
+          EXPECT_TRUE(process::readWholeFile(picture) == process::readWholeFile(single)) << name;
+          std::remove(single.c_str());
+        }
       }
       // The third circuit, the second "a", is drawn by its own lines.
       EXPECT_NE(process::readWholeFile(file.folder() + "/3.png"), process::readWholeFile(file.folder() + "/1.png"));
-      for (const char* n : {"1", "2", "3"}) std::remove((file.folder() + "/" + n + ".png").c_str());
+      for (int position = 1; position <= 6; ++position) {
+        std::remove((file.folder() + "/" + std::to_string(position) + ".png").c_str());
+      }
+    }
+  }
+}
+
+int gOpens = 0;
+std::FILE* countingOpen(const char* path) {
+  ++gOpens;
+  return std::fopen(path, "rb");
+}
+
+// More passes over the file than circuits, or more than one where no key redraws.
+TEST(AllCircuits, PassesOverTheFile) {
+  fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)) + circuit("b", wire(20, 20, 20, 300)) +
+                            "  <circuit name=\"closed\"/>\n" + circuit("c", wire(40, 40, 40, 90)));
+  struct Case {
+    const char* keys;
+    bool fit;
+    int opens;
+  };
+  const Case kCases[] = {
+      {"", false, 2},      // one for all, one more for the circuit after the closed header
+      {"", true, 2},       // fitted from the same measure
+      {"esc", false, 5},   // with keys, a run each, after the listing
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.keys << (c.fit ? " fit" : ""));
+    fixture::Viewer viewer;
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    if (c.keys[0] != '\0') {
+      ASSERT_TRUE(parseKeyList(c.keys, viewer.keys, bad, badLength));
+    }
+    viewer.state.openCircuit = countingOpen;
+    gOpens = 0;
+    const std::string pattern = file.folder() + "/%n.png";
+    const AllCircuitsRequest request = {file.path().c_str(), pattern.c_str(), {}, c.fit, &viewer.keys};
+    EXPECT_EQ(runAllCircuits(viewer.state, request), 0);
+    EXPECT_EQ(gOpens, c.opens);
+    for (const char* n : {"1", "2", "3", "4"}) {
+      EXPECT_EQ(std::remove((file.folder() + "/" + n + ".png").c_str()), 0) << n;
     }
   }
 }
