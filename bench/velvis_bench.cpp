@@ -250,7 +250,8 @@ void printFitCost(const Settings& settings) {
   }
   const Spread spread = measureFitCost(circuits);
   if (spread.count == 0) return;
-  std::printf("| --screen fit: first picture / one pass at the fitted size, median of %zu circuits | %.2f | at most 2.1 |\n",
+  std::printf("| --screen fit: first picture / one pass at the fitted size, median of %zu circuits | %.2f |"
+              " at most 2.1 |\n",
               spread.count, spread.median);
   std::printf("| --screen fit, worst (%s) | %.2f | at most 2.1 |\n", spread.worstName.c_str(), spread.worst);
 }

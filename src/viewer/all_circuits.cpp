@@ -44,9 +44,7 @@ std::string fileStem(const char* path) {
   const char* slash = std::strrchr(path, '/');
   std::string base = slash ? slash + 1 : path;
   constexpr std::string_view kExtension = ".circ";
-  if (base.size() >= kExtension.size() && base.compare(base.size() - kExtension.size(), kExtension.size(), kExtension) == 0) {
-    base.resize(base.size() - kExtension.size());
-  }
+  if (std::string_view(base).ends_with(kExtension)) base.resize(base.size() - kExtension.size());
   return base;
 }
 
@@ -61,28 +59,6 @@ void startFreshRun(ViewerState& state, const AllCircuitsRequest& request, const 
   state.fitScreen = request.fitScreen;
   state.inCircuit = state.graphicsReady = state.readFailed = state.screenFailed = false;
   request.keys->next = 0;
-}
-
-bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
-                  const std::string& safe, int position, std::string& line);
-
-// One circuit's run and picture, and its line for standard output; false,
-// said on stderr, when it failed.
-bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
-                 const std::string& safe, int position, std::string& line) {
-  std::FILE* const console = state.console;
-  startFreshRun(state, request, name.c_str(), position);
-  state.console = nullptr;  // no "Found" line: the picture's line says it
-  const int result = runPasses(state);
-  state.console = console;
-  if (console) std::fflush(console);
-  if (result != 0) return false;  // the passes have said why
-  if (!state.graphicsReady) {
-    std::fprintf(stderr, "velvis: circuit %d \"%s\" is no longer in '%s'\n", position, name.c_str(),
-                 request.fileName);
-    return false;
-  }
-  return writePicture(state, request, name, safe, position, line);
 }
 
 // The picture on the state's screen, and its line for standard output.
@@ -103,68 +79,26 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
   return true;
 }
 
-}  // namespace
 
-std::string safeName(std::string_view name) {
-  std::string safe;
-  for (const char c : name) safe += isKept(static_cast<unsigned char>(c)) ? c : '_';
-  if (safe.empty() || safe[0] == '.' || safe[0] == '-') safe.insert(0, "_");
-  safe.resize(characterBoundary(safe, kSafeNameLimit));
-  return safe;
-}
-
-std::string unusedSafeName(const std::string& name, std::set<std::string>& taken) {
-  std::string safe = safeName(name);
-  if (!taken.insert(safe).second) {
-    int number = 2;
-    while (taken.count(safe + "-" + std::to_string(number)) != 0) ++number;
-    safe += "-" + std::to_string(number);
-    taken.insert(safe);
+// One circuit's run and picture, and its line for standard output; false,
+// said on stderr, when it failed.
+bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
+                 const std::string& safe, int position, std::string& line) {
+  std::FILE* const console = state.console;
+  startFreshRun(state, request, name.c_str(), position);
+  state.console = nullptr;  // no "Found" line: the picture's line says it
+  const int result = runPasses(state);
+  state.console = console;
+  if (console) std::fflush(console);
+  if (result != 0) return false;  // the passes have said why
+  if (!state.graphicsReady) {
+    std::fprintf(stderr, "velvis: circuit %d \"%s\" is no longer in '%s'\n", position, name.c_str(),
+                 request.fileName);
+    return false;
   }
-  return safe;
+  return writePicture(state, request, name, safe, position, line);
 }
 
-std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
-  std::set<std::string> taken;
-  std::vector<std::string> safe;
-  for (const std::string& name : names) safe.push_back(unusedSafeName(name, taken));
-  return safe;
-}
-
-bool checkPicturePattern(const char* pattern, std::string& problem) {
-  bool namesEach = false;
-  for (const char* p = pattern; *p != '\0'; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == 'c' || *p == 'n') {
-      namesEach = true;
-    } else if (*p != 'f' && *p != '%') {
-      problem = *p == '\0' ? "it ends in a lone '%'" : std::string("'%") + *p + "' means nothing";
-      problem += "; use %c, %n, %f or %%";
-      return false;
-    }
-  }
-  if (!namesEach) problem = "it holds neither %c nor %n, so two pictures would share one path";
-  return namesEach;
-}
-
-std::string picturePath(const char* pattern, const std::string& safe, int position, const char* circuitFile) {
-  std::string path;
-  for (const char* p = pattern; *p != '\0'; ++p) {
-    if (*p != '%') {
-      path += *p;
-      continue;
-    }
-    ++p;
-    if (*p == 'c') path += safe;
-    else if (*p == 'n') path += std::to_string(position);
-    else if (*p == 'f') path += safeName(fileStem(circuitFile));
-    else path += '%';
-  }
-  return path;
-}
-
-namespace {
 
 struct ListedCircuit {
   std::string name;
@@ -315,6 +249,65 @@ int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
 }
 
 }  // namespace
+
+std::string safeName(std::string_view name) {
+  std::string safe;
+  for (const char c : name) safe += isKept(static_cast<unsigned char>(c)) ? c : '_';
+  if (safe.empty() || safe[0] == '.' || safe[0] == '-') safe.insert(0, "_");
+  safe.resize(characterBoundary(safe, kSafeNameLimit));
+  return safe;
+}
+
+std::string unusedSafeName(const std::string& name, std::set<std::string>& taken) {
+  std::string safe = safeName(name);
+  if (!taken.insert(safe).second) {
+    int number = 2;
+    while (taken.count(safe + "-" + std::to_string(number)) != 0) ++number;
+    safe += "-" + std::to_string(number);
+    taken.insert(safe);
+  }
+  return safe;
+}
+
+std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
+  std::set<std::string> taken;
+  std::vector<std::string> safe;
+  for (const std::string& name : names) safe.push_back(unusedSafeName(name, taken));
+  return safe;
+}
+
+bool checkPicturePattern(const char* pattern, std::string& problem) {
+  bool namesEach = false;
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == 'c' || *p == 'n') {
+      namesEach = true;
+    } else if (*p != 'f' && *p != '%') {
+      problem = *p == '\0' ? "it ends in a lone '%'" : std::string("'%") + *p + "' means nothing";
+      problem += "; use %c, %n, %f or %%";
+      return false;
+    }
+  }
+  if (!namesEach) problem = "it holds neither %c nor %n, so two pictures would share one path";
+  return namesEach;
+}
+
+std::string picturePath(const char* pattern, const std::string& safe, int position, const char* circuitFile) {
+  std::string path;
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (*p != '%') {
+      path += *p;
+      continue;
+    }
+    ++p;
+    if (*p == 'c') path += safe;
+    else if (*p == 'n') path += std::to_string(position);
+    else if (*p == 'f') path += safeName(fileStem(circuitFile));
+    else path += '%';
+  }
+  return path;
+}
 
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.fileName = request.fileName;

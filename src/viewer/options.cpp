@@ -129,7 +129,8 @@ OptionsOutcome refuse(int& exitStatus, std::FILE* err, const std::string& messag
 // --all writes pictures only, one path each, for the whole file.
 OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err) {
   if (!options.snapshotPath) {
-    return refuse(exitStatus, err, "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
+    return refuse(exitStatus, err,
+                  "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
   }
   std::string problem;
   if (!checkPicturePattern(options.snapshotPath, problem)) {

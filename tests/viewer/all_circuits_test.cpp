@@ -262,8 +262,8 @@ TEST(AllCircuits, CorpusPicturesAreThoseOfSingleRuns) {
     for (const fs::path& path : files) {
       SCOPED_TRACE(path.filename().string() + " at --screen " + screen);
       process::Outcome all = process::runVelvis({"--all", "--screen", screen, "--snapshot", out, path.string()});
-      EXPECT_TRUE(all.exitStatus == 0 || (all.exitStatus == 1 && all.err.find("screen to be seen whole") != std::string::npos))
-          << all.err;
+      const bool tooLarge = all.err.find("screen to be seen whole") != std::string::npos;
+      EXPECT_TRUE(all.exitStatus == 0 || (all.exitStatus == 1 && tooLarge)) << all.err;
       std::set<std::string> seen;
       std::size_t lineStart = all.out.find('\n') + 1;
       for (std::size_t end; (end = all.out.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {

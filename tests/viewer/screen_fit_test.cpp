@@ -170,7 +170,8 @@ TEST(ScreenFit, FixturesAreCropsOfTheUnboundedPicture) {
 // screen there, so a redraw leaves the text out (the drawing rule tests only
 // the anchor).
 TEST(ScreenFit, FirstPictureIsTheMeasuredOneEvenWhereARedrawDiffers) {
-  fixture::CircuitFile file(circuit("main", component("Text", 300, 100) + attribute("text", "X" + std::string(40, ' '))));
+  const std::string blanks(40, ' ');
+  fixture::CircuitFile file(circuit("main", component("Text", 300, 100) + attribute("text", "X" + blanks)));
   int result = 0;
   auto fitted = runFitted(file.path(), "main", result);
   ASSERT_EQ(result, 0);
