@@ -65,6 +65,15 @@ inline void fillBox(Surface& screen, long long x1, long long y1, long long x2, l
   }
   const long long top = std::max<long long>(std::min(y1, y2), 0);
   const long long bottom = std::min<long long>(std::max(y1, y2), screen.height - 1);
+  const long long left = std::max<long long>(std::min(x1, x2), 0);
+  const long long right = std::min<long long>(std::max(x1, x2), screen.width - 1);
+  if (screen.tiles) {
+    if (top <= bottom && left <= right) {
+      fillTileBox(*screen.tiles, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                  static_cast<int>(bottom), colour);
+    }
+    return;
+  }
   for (long long y = top; y <= bottom; ++y) fillSpan(screen, y, std::min(x1, x2), std::max(x1, x2), colour);
 }
 

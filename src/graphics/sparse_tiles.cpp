@@ -126,6 +126,21 @@ bool findInk(const SparseTiles& tiles, PixelBox& ink) {
   return found;
 }
 
+void fillTileBox(SparseTiles& tiles, int left, int top, int right, int bottom, std::uint8_t colour) {
+  for (int bandTop = top, bandEnd; bandTop <= bottom; bandTop = bandEnd + 1) {
+    bandEnd = std::min(bottom, bandTop | (kTileSide - 1));
+    for (int x = left, runEnd; x <= right; x = runEnd + 1) {
+      runEnd = std::min(right, x | (kTileSide - 1));
+      std::uint8_t* at = sparsePixelPlace(tiles, x, bandTop);
+      for (int y = bandTop; y <= bandEnd; ++y, at += kTileSide) {
+        std::memset(at, colour, static_cast<std::size_t>(runEnd - x + 1));
+      }
+    }
+  }
+  noteWrite(tiles, left, right, top, colour);
+  noteWrite(tiles, left, right, bottom, colour);
+}
+
 // The background in one fill, then the tiles in place over it: most of a
 // fitted screen is background, and only the tiles drawn on are read.
 void copyTilePixels(const SparseTiles& tiles, int left, int top, int width, int height, std::uint8_t* out) {

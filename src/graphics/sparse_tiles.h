@@ -84,6 +84,10 @@ inline std::uint8_t sparsePixel(const SparseTiles& tiles, int x, int y) {
 // The box of every pixel whose colour is not the background; false when there is none.
 bool findInk(const SparseTiles& tiles, PixelBox& ink);
 
+// Fills the box left..right x top..bottom, all on the surface, tile by tile:
+// a tall thin box (a vertical line) looks up each tile once, not every row.
+void fillTileBox(SparseTiles& tiles, int left, int top, int right, int bottom, std::uint8_t colour);
+
 // Copies the `width` x `height` pixels from (left, top) on, all on the sparse
 // surface, into `out`, row after row.
 void copyTilePixels(const SparseTiles& tiles, int left, int top, int width, int height, std::uint8_t* out);
