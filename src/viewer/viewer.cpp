@@ -62,7 +62,8 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
 
 int runPasses(ViewerState& state) {
   bool drawn = false;  // the fit has drawn the first picture
-  if (state.fitScreen) {
+  const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;
+  if (state.fitScreen && !listing) {
     const int fitted = fitScreenToCircuit(state, drawn);
     if (fitted != kFitted) return endRun(state, fitted);
   }

@@ -33,7 +33,8 @@ bool isScreenPng(const std::string& path) {
 }
 
 // Results turned into wrong exit statuses, console text on the wrong stream,
-// or a file that cannot be read without the file and the system's reason.
+// a file that cannot be read without the file and the system's reason, or a
+// listing written twice because --screen fit measured first.
 TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
   fixture::CircuitFile file(kCircuitFile);
   const std::string load = "Load \"" + file.path() + "\"\n";
@@ -53,6 +54,7 @@ TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
       {{"--screen", "fit", "--snapshot", file.folder() + "/shot.png", missing, "main"}, 254, "Load \"" + missing + "\"\n",
        "velvis: cannot open '" + missing + "': No such file or directory\n"},
       {{file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n", ""},
+      {{"--screen", "fit", file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n", ""},
       {{"--snapshot", file.folder() + "/shot.png", file.path(), "nosuch"}, 0, load, ""},
   };
   for (const Case& c : kCases) {
