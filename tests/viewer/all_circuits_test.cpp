@@ -199,7 +199,8 @@ TEST(AllCircuits, PassesOverTheFile) {
   }
 }
 
-// One unwritable picture stopping the others, or the run ending as if all went well.
+// One unwritable picture stopping the others, the run ending as if all went
+// well, or a picture written over the circuit file.
 TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
   fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)) + circuit("b", wire(0, 10, 40000, 10)) +
                             circuit("c", wire(20, 20, 20, 300)));
@@ -210,6 +211,16 @@ TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
   EXPECT_EQ(outcome.out, "Load \"" + file.path() + "\"\n1\t" + file.folder() + "/a.png\ta\n3\t" + file.folder() +
                              "/c.png\tc\n");
   for (const char* name : {"/a.png", "/c.png"}) std::remove((file.folder() + name).c_str());
+
+  // A circuit named like its file, with a pattern that ends in .circ: never written over it.
+  fixture::CircuitFile named(circuit("board", wire(10, 10, 600, 10)) + circuit("other", wire(10, 10, 60, 10)),
+                             "board.circ");
+  const std::string before = process::readWholeFile(named.path());
+  process::Outcome over = process::runVelvis({"--all", "--snapshot", named.folder() + "/%c.circ", named.path()});
+  EXPECT_EQ(over.exitStatus, 1);
+  EXPECT_NE(over.err.find("refusing to write the snapshot"), std::string::npos) << over.err;
+  EXPECT_EQ(process::readWholeFile(named.path()), before);
+  EXPECT_EQ(std::remove((named.folder() + "/other.circ").c_str()), 0);
 
   process::Outcome missingFolder =
       process::runVelvis({"--all", "--snapshot", file.folder() + "/none/%c.png", file.path()});
