@@ -52,7 +52,8 @@ ScreenFit fitAroundInk(const PixelBox* ink) {
   fit.height = ink->bottom - fit.origin.y + kMargin + 1;
   const bool makeable = fit.width <= kMaxScreenSide && fit.height <= kMaxScreenSide &&
                         fit.width * fit.height <= kMaxScreenPixels;
-  // Past the measured edge the fitted pass could draw what the measure never saw.
+  // Past the measured edge a redraw could show what the measure never saw,
+  // and the first picture would have nothing to be taken from.
   const bool measured = ink->right + kMargin <= kMeasuredEdge && ink->bottom + kMargin <= kMeasuredEdge;
   fit.check = !makeable ? FitCheck::TooLarge : measured ? FitCheck::Fits : FitCheck::PastMeasuredEdge;
   return fit;
