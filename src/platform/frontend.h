@@ -9,6 +9,9 @@
 // screen opens and closes; the screen itself is the viewer's.
 struct Frontend {
   virtual ~Frontend() = default;
+  // The screen will be shown with square pixels whatever its size (a screen
+  // fitted to the circuit); otherwise the default screen keeps its monitor's shape.
+  virtual void useSquarePixels() {}
   // The screen has been opened, at its size (once per run).
   virtual void open(const Surface& screen) = 0;
   // Show the screen as it stands now.

@@ -100,8 +100,8 @@ ViewerKey keyFromText(const char* text) {
 }
 
 // The size the screen is shown at before any scaling.
-SDL_Point shownSize(const Surface& screen) {
-  if (screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight) {
+SDL_Point shownSize(const Surface& screen, bool squarePixels) {
+  if (!squarePixels && screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight) {
     return {kDefaultShownWidth, kDefaultShownHeight};
   }
   return {screen.width, screen.height};
@@ -148,14 +148,14 @@ void paintRow(SDL_Surface* target, const std::uint8_t* row, int width, const SDL
   }
 }
 
-void paintPicture(SDL_Surface* target, const Surface& screen) {
+void paintPicture(SDL_Surface* target, const Surface& screen, bool squarePixels) {
   Uint32 colours[16];
   for (int i = 0; i < 16; ++i) {
     const std::uint32_t rgb = kEgaPalette[i];
     colours[i] = SDL_MapRGB(target->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
   }
   SDL_FillRect(target, nullptr, colours[0]);  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(screen));
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(screen, squarePixels));
   for (int y = 0; y < screen.height; ++y) {
     const int top = firstShowing(y, screen.height, area.h);
     const int bottom = firstShowing(y + 1, screen.height, area.h);
@@ -165,8 +165,8 @@ void paintPicture(SDL_Surface* target, const Surface& screen) {
 
 // Twice the size the screen is shown at when the desktop has room for it,
 // else that size, else the largest area of that shape that fits.
-SDL_Point startingSize(const Surface& screen) {
-  const SDL_Point shown = shownSize(screen);
+SDL_Point startingSize(const Surface& screen, bool squarePixels) {
+  const SDL_Point shown = shownSize(screen, squarePixels);
   SDL_Rect usable{0, 0, shown.x, shown.y + kTitleBarAllowance};
   SDL_GetDisplayUsableBounds(0, &usable);
   usable.h -= kTitleBarAllowance;
@@ -275,7 +275,7 @@ void SdlWindow::open(const Surface& screen) {
   if (!videoStarted_ || window_ != nullptr) return;
   char title[200];
   std::snprintf(title, sizeof title, "velvis - %s - %s", baseName(fileName_), circuitName_);
-  const SDL_Point size = startingSize(screen);
+  const SDL_Point size = startingSize(screen, squarePixels_);
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -295,7 +295,7 @@ void SdlWindow::paint() {
   if (window_ == nullptr || shown_ == nullptr) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  paintPicture(target, *shown_);
+  paintPicture(target, *shown_, squarePixels_);
   SDL_UpdateWindowSurface(window_);
 }
 

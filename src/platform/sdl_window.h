@@ -22,6 +22,7 @@ class SdlWindow final : public Frontend {
   // display that would show the window.
   bool start(char* error, std::size_t errorSize);
 
+  void useSquarePixels() override { squarePixels_ = true; }
   void open(const Surface& screen) override;
   void present(const Surface& screen) override;
   std::uint8_t readKeyCode() override;
@@ -42,4 +43,5 @@ class SdlWindow final : public Frontend {
   const Surface* shown_ = nullptr;  // the screen last presented, for repaints
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
+  bool squarePixels_ = false;  // also for a screen of the default size
 };

@@ -103,6 +103,7 @@ int showFittedPicture(ViewerState& state, const char* circuitName, const Surface
   state.schematic.view.scroll = fit.origin;
   // The fitted picture is the measured one inside the rectangle: taken from
   // it, without a second pass. Later passes draw at this size and origin.
+  if (state.frontend) state.frontend->useSquarePixels();
   if (!startGraphicsWithPicture(state, circuitName, measuring)) return kScreenFailedResult;
   return kFitted;
 }

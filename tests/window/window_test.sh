@@ -2,7 +2,8 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit, no-display. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
+# screen-fit-default-size, no-display. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -132,13 +133,13 @@ await_exit() {
 
 # What a window of the screenshot's size must show for the snapshot $1: the
 # picture in the largest centred area of its shape (4:3 for the 640 x 350
-# screen, its own for any other), sampled at pixel centres (ImageMagick's
-# -sample), black around it.
+# screen unless square_pixels is set, its own for any other), sampled at
+# pixel centres (ImageMagick's -sample), black around it.
 expected_picture() {
   local width height area_w area_h shown_w shown_h
   read -r width height < <(identify -format '%w %h' "$work/shot.png")
   read -r shown_w shown_h < <(identify -format '%w %h' "$work/$1.png")
-  if [ "$shown_w" -eq 640 ] && [ "$shown_h" -eq 350 ]; then shown_h=480; fi
+  if [ "$shown_w" -eq 640 ] && [ "$shown_h" -eq 350 ] && [ -z "${square_pixels:-}" ]; then shown_h=480; fi
   if [ $((width * shown_h)) -le $((height * shown_w)) ]; then
     area_w=$width
     area_h=$((width * shown_h / shown_w))
@@ -291,6 +292,18 @@ case_screen_fit() {
   expect_first_then_moved
 }
 
+# A fitted screen of the default size (a circuit that draws nothing) still
+# has square pixels.
+case_screen_fit_default_size() {
+  circuit="$work/empty.circ"
+  printf '<project>\n  <circuit name="main">\n  </circuit>\n</project>\n' >"$circuit"
+  square_pixels=1
+  snapshot first "" --screen fit
+  snapshot moved "right,down,a" --screen fit
+  start_velvis --screen fit "$circuit" main
+  expect_first_then_moved
+}
+
 # Keys of --keys come first, then the keyboard's.
 case_script_then_keyboard() {
   snapshot scripted "right,down"
@@ -429,7 +442,7 @@ case_no_display() {
 case "$case_name" in
   no-display) case_no_display ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | screen-fit)
+    screen-1280x700 | screen-fit | screen-fit-default-size)
     need Xvfb xdotool import convert compare identify
     [ "$case_name" = resize-and-cover ] && need display
     start_xvfb
