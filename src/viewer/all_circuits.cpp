@@ -315,8 +315,11 @@ int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.requestedPosition = 0;
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
   std::FILE* const console = state.console;
-  // Without keys a run is its first pass: every picture can come from one pass.
-  const int result = request.keys->codes.empty() ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
+  // A run whose first key is Esc, or that has none, is its first pass: every
+  // picture can come from one pass.
+  const std::vector<std::uint8_t>& keys = request.keys->codes;
+  const bool firstPassOnly = keys.empty() || keys.front() == kEscapeCode;
+  const int result = firstPassOnly ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
   state.console = console;
   return result;
 }

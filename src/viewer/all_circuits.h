@@ -43,11 +43,12 @@ struct AllCircuitsRequest {
   KeyScript* keys;  // rewound for every circuit
 };
 
-// Draws every circuit and writes its picture. Without keys, all in one pass
-// over the file, each circuit as it is met; a circuit whose lines another
-// one's run also draws (after a header that closes itself), and every circuit
-// when there are keys, gets the passes of its own run, selected by position.
-// Standard output: the "Load" line, then a line per picture: its position,
-// a tab, the path, a tab, the circuit's name. Returns 0, 1 when some picture
-// failed (each said on stderr), -2 when the file cannot be read.
+// Draws every circuit and writes its picture. When the runs would not redraw
+// (no keys, or Esc first), all in one pass over the file, each circuit as it
+// is met; a circuit whose lines another one's run also draws (after a header
+// that closes itself), and every circuit when keys redraw, gets the passes of
+// its own run, selected by position. Standard output: the "Load" line, then
+// a line per picture in file order: its position, a tab, the path, a tab,
+// the circuit's name. Returns 0, 1 when some picture failed (each said on
+// stderr), -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);

@@ -130,7 +130,7 @@ TEST(AllCircuits, EachPictureIsTheRunOfItsCircuitAlone) {
                             "  <circuit name=\"open\">\n" + wire(50, 60, 300, 60));
   const std::string out = file.folder() + "/%n.png";
   const char* const names[] = {"a", "b", "", "closed", "c", "open"};  // "" for the second "a"
-  for (const char* keys : {"", "space", "right,down,space"}) {
+  for (const char* keys : {"", "esc,right", "space", "right,down,space"}) {
     for (const char* screen : {"640x350", "fit", "100x80"}) {
       SCOPED_TRACE(std::string(keys) + " " + screen);
       std::vector<std::string> arguments = {"--all", "--screen", screen, "--snapshot", out, file.path()};
@@ -177,7 +177,8 @@ TEST(AllCircuits, PassesOverTheFile) {
   const Case kCases[] = {
       {"", false, 2},      // one for all, one more for the circuit after the closed header
       {"", true, 2},       // fitted from the same measure
-      {"esc", false, 5},   // with keys, a run each, after the listing
+      {"esc", false, 2},   // Esc at the first key wait: the first pass is the run
+      {"space", false, 9}, // a redraw: a run of two passes each, after the listing
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.keys << (c.fit ? " fit" : ""));
