@@ -9,6 +9,7 @@
 
 #include "processes.h"
 #include "redrawer.h"
+#include "viewer/screen_fit.h"
 
 namespace {
 
@@ -65,7 +66,82 @@ double redrawSeconds(Redrawer& redrawer) {
   return median(samples);
 }
 
+// Times the first picture of a run, as `--screen fit` makes it (measuring,
+// then the fitted screen) or as one pass at the size and origin it found.
+class FitTimer {
+ public:
+  FitTimer(const CircuitRef& circuit) : circuit_(circuit), console_(std::fopen("/dev/null", "w")) {
+    state_->schematic.screen = screen_.get();
+    state_->frontend = &frontend_;
+    state_->console = console_;
+    state_->fileName = circuit_.path.c_str();
+    state_->requestedCircuit = circuit_.name.c_str();
+  }
+  ~FitTimer() { std::fclose(console_); }
+  FitTimer(const FitTimer&) = delete;
+  FitTimer& operator=(const FitTimer&) = delete;
+
+  // The measure and the fitted picture: false when the circuit is not drawn.
+  bool fitted() {
+    restart({}, {0, 0});
+    bool drawn = false;
+    if (fitScreenToCircuit(*state_, drawn) != kFitted || !drawn) return false;
+    size_ = state_->screenSize;
+    origin_ = state_->schematic.view.scroll;
+    return true;
+  }
+  // The pass alone, at the size and origin of the last fit.
+  bool plain() {
+    restart(size_, origin_);
+    return runDrawingPass(*state_) == PassOutcome::Finished && state_->inCircuit;
+  }
+
+ private:
+  void restart(ScreenSize size, ScrollOffset origin) {
+    state_->graphicsReady = false;
+    state_->screenSize = size;
+    state_->schematic.view.scroll = origin;
+  }
+  CircuitRef circuit_;
+  std::FILE* console_;
+  std::unique_ptr<Surface> screen_ = std::make_unique<Surface>();
+  std::unique_ptr<ViewerState> state_ = std::make_unique<ViewerState>();
+  KeyScript keys_;
+  HeadlessFrontend frontend_{keys_};
+  ScreenSize size_ = {};
+  ScrollOffset origin_ = {0, 0};
+};
+
+// Medians of the two, their samples interleaved.
+double fitRatio(FitTimer& timer) {
+  std::vector<double> fitted, plain;
+  const Clock::time_point begin = Clock::now();
+  while (fitted.size() < 15 || (fitted.size() < 300 && secondsSince(begin) < 0.05)) {
+    Clock::time_point start = Clock::now();
+    if (!timer.fitted()) return -1;
+    fitted.push_back(secondsSince(start));
+    start = Clock::now();
+    if (!timer.plain()) return -1;
+    plain.push_back(secondsSince(start));
+  }
+  return median(fitted) / median(plain);
+}
+
 }  // namespace
+
+Spread measureFitCost(const std::vector<CircuitRef>& circuits) {
+  std::vector<double> ratios;
+  std::vector<CircuitRef> measured;
+  for (const CircuitRef& circuit : circuits) {
+    FitTimer timer(circuit);
+    if (!timer.fitted() || !timer.plain()) continue;  // warms the caches
+    const double ratio = fitRatio(timer);
+    if (ratio < 0) continue;
+    ratios.push_back(ratio);
+    measured.push_back(circuit);
+  }
+  return spreadOf(ratios, measured);
+}
 
 double median(std::vector<double> samples) {
   if (samples.empty()) return 0;

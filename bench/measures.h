@@ -36,4 +36,9 @@ Spread measureStartToPicture(const std::string& velvis, const std::vector<Circui
 
 // Counts the newlines of the file with 64 KiB freads and memchr: the plain
 // cost of reading it line by line. Returns false when it cannot be read.
+// What `--screen fit` costs, circuit by circuit: its first picture (the
+// measuring pass and the fitted screen made from it), divided by one pass at
+// the fitted size. Spread of the ratios.
+Spread measureFitCost(const std::vector<CircuitRef>& circuits);
+
 bool countLines(const char* path, std::uint64_t& lines);

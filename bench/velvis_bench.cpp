@@ -281,6 +281,21 @@ void printSpread(const char* what, const Spread& spread, const char* target) {
               target);
 }
 
+// `--screen fit` over the corpus circuits and the generated files.
+void printFitCost(const Settings& settings) {
+  std::vector<CircuitRef> circuits;
+  if (!settings.corpus.empty()) circuits = corpusCircuits(settings.corpus, false);
+  for (const BenchFile& file : settings.files) {
+    if (file.bytes < 200 * kMB) circuits.push_back({file.path, "main"});
+  }
+  const Spread spread = measureFitCost(circuits);
+  if (spread.count == 0) return;
+  std::printf("| --screen fit: first picture / one pass at the fitted size, median of %zu circuits | %.2f |"
+              " at most 2.1 |\n",
+              spread.count, spread.median);
+  std::printf("| --screen fit, worst (%s) | %.2f | at most 2.1 |\n", spread.worstName.c_str(), spread.worst);
+}
+
 // Peak RSS and wall time of one headless run over the large file.
 void printLargeRun(const std::string& velvis, const char* build, const Settings& settings, const std::string& snapshot) {
   ProcessRun run = runProcess({velvis.c_str(), "--snapshot", snapshot.c_str(), settings.rssFile.c_str(), "main", nullptr});
@@ -432,6 +447,7 @@ int main(int argc, char** argv) {
   if (!settings.corpus.empty()) {
     printSpread("corpus redraw", measureRedraws(corpusCircuits(settings.corpus, false)), "under 2 ms");
   }
+  printFitCost(settings);
   printProcessMeasures(settings);
   printProcessTable(settings);
   benchmark::Shutdown();

@@ -47,7 +47,7 @@ install(FILES completion/velvis DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-comple
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README shows this picture by its path relative to the README.
-install(FILES docs/showcase.png docs/diff.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/showcase.png docs/diff.png docs/latch.svg docs/computer-machine.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(CPACK_GENERATOR DEB)

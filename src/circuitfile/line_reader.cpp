@@ -1,5 +1,6 @@
 #include "circuitfile/line_reader.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "circuitfile/text_search.h"
@@ -38,10 +39,12 @@ void refill(FileReader& reader) {
   std::memmove(reader.block, reader.block + reader.position, rest);
   reader.position = 0;
   reader.length = rest;
+  errno = 0;
   const std::size_t count = std::fread(reader.block + rest, 1, kBlockSize - rest, reader.stream);
   if (count == 0) {
     reader.atEnd = true;
     reader.failed = std::ferror(reader.stream) != 0;
+    reader.error = errno;
   }
   // Carriage returns, Ctrl-Z and NUL bytes are rare: one look tells whether
   // the new bytes need the exact handling. What was left of the block had
@@ -135,6 +138,7 @@ void startReading(FileReader& reader, std::FILE* stream) {
   reader.crBeforeNewlines = false;
   reader.atEnd = false;
   reader.failed = false;
+  reader.error = 0;
 }
 
 bool readLine(FileReader& reader, LineBuffer& line) {

@@ -36,6 +36,7 @@ struct FileReader {
   bool crBeforeNewlines;  // the block's CRs are left in place, each right before a newline
   bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
   bool failed;    // the stream reported a read error
+  int error;      // its errno, for the message
 };
 
 void startReading(FileReader& reader, std::FILE* stream);

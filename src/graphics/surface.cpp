@@ -121,6 +121,7 @@ bool allocatePixels(Surface& screen, ScreenSize size) {
 
 bool initgraph(Surface& screen, ScreenSize size) {
   if (!isValidScreenSize(size)) return false;
+  screen.tiles.reset();
   const bool sameSize = screen.pixels != nullptr && screen.width == size.width && screen.height == size.height;
   if (!sameSize && !allocatePixels(screen, size)) return false;
   std::memset(screen.pixels, 0, static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
@@ -136,6 +137,34 @@ bool copySurface(Surface& target, const Surface& source) {
               static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height));
   target.drawColor = source.drawColor;
   target.fillColor = source.fillColor;
+  return true;
+}
+
+bool initgraphFromSparse(Surface& screen, ScreenSize size, const Surface& source, int left, int top) {
+  if (!isValidScreenSize(size) || !source.tiles) return false;
+  screen.tiles.reset();
+  const bool sameSize = screen.pixels != nullptr && screen.width == size.width && screen.height == size.height;
+  if (!sameSize && !allocatePixels(screen, size)) return false;
+  copyTilePixels(*source.tiles, left, top, size.width, size.height, screen.pixels);
+  screen.drawColor = source.drawColor;
+  screen.fillColor = source.fillColor;
+  return true;
+}
+
+bool initSparseGraph(Surface& screen, ScreenSize size) {
+  if (size.width < 1 || size.width > kMaxScreenSide || size.height < 1 || size.height > kMaxScreenSide) return false;
+  screen.memory.reset();
+  screen.pixels = nullptr;
+  if (!screen.tiles) screen.tiles.reset(new (std::nothrow) SparseTiles);
+  if (!screen.tiles || !openTiles(*screen.tiles, size.width, size.height, 0)) {
+    screen.tiles.reset();
+    screen.width = screen.height = 0;
+    return false;
+  }
+  screen.width = size.width;
+  screen.height = size.height;
+  screen.drawColor = 15;
+  screen.fillColor = 15;
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/sparse_tiles.h"
+
 // The screen the circuit is drawn on: width x height pixels of 16 colours,
 // held in memory, and the graphics operations on it.
 
@@ -36,11 +38,14 @@ struct DrawingRecord;
 
 // The pixels are colour indices 0..15, row by row. `pixels` points into
 // `memory`, which is allocated once for the size the screen is opened at.
+// A sparse surface (opened by initSparseGraph) keeps them in `tiles` instead,
+// and has no rows to hand out.
 struct Surface {
   int width = 0;
   int height = 0;
   std::uint8_t* pixels = nullptr;
   std::unique_ptr<std::uint8_t[]> memory;
+  std::unique_ptr<SparseTiles> tiles;
   std::uint8_t drawColor = 15;
   std::uint8_t fillColor = 15;
   // Where the operations also note what they draw (graphics/drawing_record.h);
@@ -50,10 +55,11 @@ struct Surface {
 
 // The colour of pixel (x, y), which must lie on the surface.
 inline std::uint8_t pixelAt(const Surface& screen, int x, int y) {
+  if (screen.tiles) return sparsePixel(*screen.tiles, x, y);
   return screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) + static_cast<std::size_t>(x)];
 }
 
-// Row y of the surface, `width` colour indices.
+// Row y of a surface that is not sparse, `width` colour indices.
 inline const std::uint8_t* rowOf(const Surface& screen, int y) {
   return screen.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width);
 }
@@ -66,6 +72,15 @@ bool initgraph(Surface& screen, ScreenSize size);
 // Makes `target` a copy of `source`, pixels and colours; memory is allocated
 // only when the sizes differ. False when it cannot be had.
 bool copySurface(Surface& target, const Surface& source);
+
+// Opens the screen at `size` holding the pixels of the sparse surface
+// `source` from (left, top) on, which must all lie on it, and its drawing
+// and fill colour: the picture cropped, as if drawn there.
+bool initgraphFromSparse(Surface& screen, ScreenSize size, const Surface& source, int left, int top);
+
+// Opens the screen at `size` as a sparse surface, any size up to kMaxScreenSide
+// on a side: memory only for the tiles that drawing touches. Otherwise as initgraph.
+bool initSparseGraph(Surface& screen, ScreenSize size);
 
 // The graphics operations, under the names the drawing code has always used.
 // Every coordinate is a signed 16-bit value; everything is clipped to the screen.

@@ -17,6 +17,9 @@ struct ViewStatus {
 // screen opens and closes; the screen itself is the viewer's.
 struct Frontend {
   virtual ~Frontend() = default;
+  // The screen will be shown with square pixels whatever its size (a screen
+  // fitted to the circuit); otherwise the default screen keeps its monitor's shape.
+  virtual void useSquarePixels() {}
   // The screen has been opened, at its size (once per run). False, when it
   // cannot be shown, after saying why on standard error.
   virtual bool open(const Surface& screen) = 0;

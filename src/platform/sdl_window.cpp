@@ -141,8 +141,8 @@ ViewerKey keyFromText(const char* text) {
 }
 
 // The size the screen is shown at before any scaling.
-SDL_Point shownSize(const Surface& screen) {
-  if (screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight) {
+SDL_Point shownSize(const Surface& screen, bool squarePixels) {
+  if (!squarePixels && screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight) {
     return {kDefaultShownWidth, kDefaultShownHeight};
   }
   return {screen.width, screen.height};
@@ -184,8 +184,8 @@ void putRow(SDL_Surface* target, int left, int top, const std::uint32_t* rgb, in
 // Where the window first stands, with its frame inside the usable work area
 // (the desktop without its panels): twice the size the screen is shown at
 // when that fits, else the largest area of that shape that does.
-SDL_Rect startingPlace(const Surface& screen) {
-  const SDL_Point shown = shownSize(screen);
+SDL_Rect startingPlace(const Surface& screen, bool squarePixels) {
+  const SDL_Point shown = shownSize(screen, squarePixels);
   SDL_Rect usable{0, 0, 2 * shown.x + kFrameWidth, 2 * shown.y + kFrameHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int width = SDL_max(usable.w - kFrameWidth, 1);
@@ -277,7 +277,7 @@ bool SdlWindow::open(const Surface& screen) {
   if (window_ != nullptr) return true;
   char title[kTitleSize];
   formatTitle(title, sizeof title, nullptr);
-  const SDL_Rect place = startingPlace(screen);
+  const SDL_Rect place = startingPlace(screen, squarePixels_);
   window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     const char* reason = SDL_GetError();
@@ -319,7 +319,7 @@ void SdlWindow::paint() {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_));
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_, squarePixels_));
   if (area.w > 0 && area.h > 0) {
     makeAxisScale(columns_, shown_->width, area.w);
     makeAxisScale(rows_, shown_->height, area.h);

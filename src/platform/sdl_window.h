@@ -25,6 +25,7 @@ class SdlWindow final : public Frontend {
   // display that would show the window.
   bool start(char* error, std::size_t errorSize);
 
+  void useSquarePixels() override { squarePixels_ = true; }
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override;
   void showStatus(const ViewStatus& status) override;
@@ -54,4 +55,5 @@ class SdlWindow final : public Frontend {
   std::vector<std::uint32_t> scaledRow_;  // one row of the window's picture
   std::uint8_t queuedScan_ = 0;     // second byte of an extended key
   bool scanQueued_ = false;
+  bool squarePixels_ = false;  // also for a screen of the default size
 };

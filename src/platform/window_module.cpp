@@ -59,6 +59,7 @@ bool ModuleWindow::open(const Surface& screen) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return false;
   }
+  if (squarePixels_) module_.frontend->useSquarePixels();
   return module_.frontend->open(screen);
 }
 

@@ -54,6 +54,7 @@ class ModuleWindow final : public Frontend {
   ModuleWindow(const ModuleWindow&) = delete;
   ModuleWindow& operator=(const ModuleWindow&) = delete;
 
+  void useSquarePixels() override { squarePixels_ = true; }
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override { module_.frontend->present(screen); }
   void showStatus(const ViewStatus& status) override { module_.frontend->showStatus(status); }
@@ -66,4 +67,5 @@ class ModuleWindow final : public Frontend {
   const char* fileName_;
   const char* circuitName_;
   FileWatch* watch_;
+  bool squarePixels_ = false;  // told before the window exists, handed on when it does
 };

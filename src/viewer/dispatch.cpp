@@ -53,12 +53,21 @@ LineOutcome classifyLine(ViewerState& state) {
 }
 
 void selectCircuit(ViewerState& state) {
-  if (state.requestedCircuit[0] == '\0') {
+  const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;
+  if (listing && !state.listedNames) {
     std::fprintf(state.console, "%s\n", state.line.text);
     return;
   }
   const char* name = readValue(state.line, kNameField);
-  if (!name || std::strcmp(name, state.requestedCircuit) != 0) return;
+  if (!name) return;
+  if (listing) {
+    state.listedNames->push_back(name);
+    return;
+  }
+  if (state.requestedPosition > 0 ? ++state.headersSeen != state.requestedPosition
+                                  : std::strcmp(name, state.requestedCircuit) != 0) {
+    return;
+  }
   if (!state.graphicsReady && !startGraphics(state, name)) return;
   state.inCircuit = true;
 }

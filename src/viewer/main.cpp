@@ -8,6 +8,7 @@
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
 #include "platform/window_module.h"
+#include "viewer/all_circuits.h"
 #include "viewer/diff_command.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
@@ -160,8 +161,18 @@ bool namesCircuit(const Options& options) {
   return options.positionalCount >= 2 && options.positional[1][0] != '\0';
 }
 
+int runAll(Options& options) {
+  if (options.positionalCount < 1) return runViewer(gState, 0, options.positional) & 0xFF;  // the usage text
+  HeadlessFrontend frontend(options.keys);
+  gState.frontend = &frontend;
+  const AllCircuitsRequest request = {options.positional[0], options.snapshotPath, options.screenSize,
+                                      options.fitScreen, &options.keys};
+  return runAllCircuits(gState, request) & 0xFF;
+}
+
 // A window is needed only when a circuit will be drawn and no snapshot is asked for.
 int runAsAsked(Options& options) {
+  if (options.allCircuits) return runAll(options);
   if (!namesCircuit(options)) return runHeadless(options);
   if (!options.snapshotPath) return runInWindow(options);
   return options.watch ? runWatchedHeadless(options) : runHeadless(options);
@@ -179,6 +190,7 @@ int main(int argc, char** argv) {
   if (!snapshotIsSafe(options)) return refuseSnapshot(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
+  gState.fitScreen = options.fitScreen;
   if (options.snapshotPath && snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) gScreen.record = &gRecord;
   // A picture streamed to standard output keeps it to itself: the console moves aside.
   if (options.snapshotPath && namesStandardOutput(options.snapshotPath)) gState.console = stderr;

@@ -5,11 +5,15 @@
 #include "platform/window_module.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "viewer/all_circuits.h"
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
     "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
+    "       velvis --all --snapshot PATTERN [options] filename.circ\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -30,6 +34,13 @@ const char kHelpText[] =
     "                       the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
+    "  --screen fit         a screen that shows the whole circuit, with a margin of\n"
+    "                       10 pixels; the arrows scroll on from where it starts\n"
+    "  --all                every circuit of the file, one picture each, at the\n"
+    "                       --snapshot PATTERN: %c the circuit's name made safe for\n"
+    "                       a file name, %n its position (1, 2, ...), %f the file's\n"
+    "                       name without .circ, %% a percent sign; %c or %n needed.\n"
+    "                       A line per picture: position, tab, path, tab, name\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
     "                       green) and print, per circuit that differs, its wire\n"
@@ -48,9 +59,11 @@ const char kHelpText[] =
     "  255  no file name\n"
     "  254  the file cannot be opened or read\n"
     "  253  no display for the window (use --snapshot)\n"
-    "  2    bad option or key, or a snapshot path that is the circuit file\n"
+    "  2    bad option or key, a snapshot path that is the circuit file, or a\n"
+    "       circuit too large for --screen fit\n"
     "  1    no snapshot written (its circuit is not in the file, or the write\n"
-    "       failed), the screen could not be made, or standard output failed\n"
+    "       failed), a picture of --all failed, the screen could not be made, or\n"
+    "       standard output failed\n"
     "With --diff:\n"
     "  0    the pictures are the same\n"
     "  1    the pictures differ\n"
@@ -59,7 +72,7 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption };
+enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption };
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
@@ -67,6 +80,7 @@ const option kLongOptions[] = {
     {"screen", required_argument, nullptr, kScreenOption},
     {"diff", no_argument, nullptr, kDiffOption},
     {"watch", no_argument, nullptr, kWatchOption},
+    {"all", no_argument, nullptr, kAllOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -133,11 +147,39 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     if (!parseKeyList(value, options.keys, bad, badLength)) {
       return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
     }
+  } else if (std::strcmp(value, "fit") == 0) {
+    options.fitScreen = true;
   } else {
+    options.fitScreen = false;
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
       return refuseValue(exitStatus, err, "screen", value, problem);
     }
+  }
+  return OptionsOutcome::Run;
+}
+
+OptionsOutcome refuse(int& exitStatus, std::FILE* err, const std::string& message) {
+  std::fprintf(err, "velvis: %s\n", message.c_str());
+  std::fputs("Try 'velvis --help'.\n", err);
+  exitStatus = 2;
+  return OptionsOutcome::Exit;
+}
+
+// --all writes pictures only, one path each, for the whole file.
+OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.snapshotPath) {
+    return refuse(exitStatus, err,
+                  "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
+  }
+  std::string problem;
+  if (!checkPicturePattern(options.snapshotPath, problem)) {
+    return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
+                                       "' with --all: " + problem);
+  }
+  if (options.positionalCount >= 2 && options.positional[1][0] != '\0') {
+    return refuse(exitStatus, err, std::string("--all draws every circuit of the file; no circuit name, please: '") +
+                                       options.positional[1] + "'");
   }
   return OptionsOutcome::Run;
 }
@@ -196,6 +238,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       std::fputs("Try 'velvis --help'.\n", err);
       exitStatus = 2;
       return OptionsOutcome::Exit;
+    } else if (code == kAllOption) {
+      options.allCircuits = true;
     } else if (code == '?') {
       return fail(exitStatus, err, "unknown option ", arguments[optind - 1]);
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
@@ -204,5 +248,5 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   }
   for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
   warnOfExtraArguments(options, err);
-  return OptionsOutcome::Run;
+  return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

@@ -12,7 +12,9 @@ struct Options {
   KeyScript keys;
   bool watch = false;  // redraw whenever the circuit file changes
   ScreenSize screenSize = {};
-  bool diff = false;  // --diff: the positional arguments are OLD, NEW and the circuit
+  bool diff = false;         // --diff: the positional arguments are OLD, NEW and the circuit
+  bool fitScreen = false;    // --screen fit
+  bool allCircuits = false;  // --all: every circuit, the snapshot path a pattern
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

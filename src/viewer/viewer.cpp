@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "schematic/view_coord.h"
 #include "viewer/dispatch.h"
+#include "viewer/screen_fit.h"
 
 namespace {
 
@@ -24,7 +25,17 @@ std::int32_t scrolled(std::int32_t offset, int direction) {
   return offset;
 }
 
+void flushConsole(const ViewerState& state) {
+  if (state.console) std::fflush(state.console);
+}
+
 }  // namespace
+
+void reportFileFailure(const ViewerState& state, PassOutcome pass) {
+  flushConsole(state);
+  std::fprintf(stderr, "velvis: cannot %s '%s': %s\n", pass == PassOutcome::CannotOpen ? "open" : "read",
+               state.fileName, std::strerror(state.fileError));
+}
 
 void scrollBy(ViewerState& state, std::uint8_t scanCode) {
   const KeyRow* key = extendedKeyRow(scanCode);
@@ -47,14 +58,27 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
   state.fileName = arguments[0];
   state.requestedCircuit = argumentCount >= 2 ? arguments[1] : "";
   std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
-  for (;;) {
-    const PassOutcome pass = runDrawingPass(state);
+  return runPasses(state);
+}
+
+int runPasses(ViewerState& state) {
+  bool drawn = false;  // the fit has drawn the first picture
+  const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;
+  if (state.fitScreen && !listing) {
+    const int fitted = fitScreenToCircuit(state, drawn);
+    if (fitted != kFitted) return endRun(state, fitted);
+  }
+  for (;; drawn = false) {
+    const PassOutcome pass = drawn ? PassOutcome::Finished : runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
     if (pass == PassOutcome::FrontendFailed) return endRun(state, kFrontendFailedResult);
     if (isWatched(state, pass)) {
       if (!takeWatchedPicture(state, pass)) return endRun(state, kScreenFailedResult);
     } else {
-      if (pass != PassOutcome::Finished) return endRun(state, -2);
+      if (pass == PassOutcome::CannotOpen || pass == PassOutcome::ReadFailed) {
+        reportFileFailure(state, pass);
+        return endRun(state, -2);
+      }
       if (!state.inCircuit) return endRun(state, 0);
     }
     if (awaitKey(state) == KeyOutcome::Quit) return endRun(state, 0);
@@ -90,32 +114,47 @@ bool takeWatchedPicture(ViewerState& state, PassOutcome pass) {
 
 PassOutcome runDrawingPass(ViewerState& state) {
   state.inCircuit = false;
+  state.headersSeen = 0;
   startPass(state.schematic);
   CircuitOpener open = state.openCircuit ? state.openCircuit : openReadOnly;
+  errno = 0;
   std::FILE* stream = open(state.fileName);
-  if (!stream) return PassOutcome::CannotOpen;
+  if (!stream) {
+    state.fileError = errno;
+    return PassOutcome::CannotOpen;
+  }
   scanFile(state, stream);
   std::fclose(stream);
+  if (state.readFailed) state.fileError = state.reader.error;
   if (state.screenFailed) return PassOutcome::ScreenFailed;
   if (state.frontendFailed) return PassOutcome::FrontendFailed;
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
 }
 
-bool startGraphics(ViewerState& state, const char* circuitName) {
+namespace {
+
+// The graphics start; with `picture`, the screen is opened holding it from
+// the scroll offset on instead of white.
+bool openGraphics(ViewerState& state, const char* circuitName, const Surface* picture) {
   Surface& screen = *state.schematic.screen;
   if (state.console) std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
-  if (!initgraph(screen, state.screenSize)) {
-    if (state.console) std::fflush(state.console);
+  const ScrollOffset from = state.schematic.view.scroll;
+  const bool opened = picture ? initgraphFromSparse(screen, state.screenSize, *picture, from.x, from.y)
+                              : initgraph(screen, state.screenSize);
+  if (!opened) {
+    flushConsole(state);
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", state.screenSize.width,
                  state.screenSize.height, std::strerror(ENOMEM));
     state.screenFailed = true;
     return false;
   }
   state.schematic.view.extent = {getmaxx(screen), getmaxy(screen)};
-  setcolor(screen, 0);
-  whitenScreen(screen);
+  if (!picture) {
+    setcolor(screen, 0);
+    whitenScreen(screen);
+  }
   // What the console said so far comes before any word of the frontend.
-  std::fflush(state.console);
+  flushConsole(state);
   if (state.frontend && !state.frontend->open(screen)) {
     state.frontendFailed = true;
     return false;
@@ -124,9 +163,17 @@ bool startGraphics(ViewerState& state, const char* circuitName) {
   return true;
 }
 
+}  // namespace
+
+bool startGraphics(ViewerState& state, const char* circuitName) { return openGraphics(state, circuitName, nullptr); }
+
+bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture) {
+  return openGraphics(state, circuitName, &picture);
+}
+
 KeyOutcome awaitKey(ViewerState& state) {
   Surface& screen = *state.schematic.screen;
-  std::fflush(state.console);
+  flushConsole(state);
   state.frontend->present(screen);
   const std::uint8_t code = state.frontend->readKeyCode();
   if (code == kEscapeCode) return KeyOutcome::Quit;
@@ -137,7 +184,7 @@ KeyOutcome awaitKey(ViewerState& state) {
 
 int endRun(ViewerState& state, int result) {
   if (state.graphicsReady && state.frontend) state.frontend->close();
-  std::fflush(state.console);
+  flushConsole(state);
   return result;
 }
 

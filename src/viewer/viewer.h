@@ -11,13 +11,21 @@ enum class PassOutcome { Finished, CannotOpen, ReadFailed, ScreenFailed, Fronten
 inline constexpr int kScreenFailedResult = 1;
 // The result of a run whose screen could not be shown (no display for the window).
 inline constexpr int kFrontendFailedResult = 253;
+
+// The result of a run whose circuit needs a larger screen than can be made.
+inline constexpr int kDoesNotFitResult = 2;
 enum class KeyOutcome { Quit, Redraw };
 
 // The whole run over the positional arguments (file name, circuit name).
 // Returns -1 without a file name, -2 when the file cannot be opened or read,
 // kScreenFailedResult when the screen cannot be made, kFrontendFailedResult
-// when it cannot be shown, else 0.
+// when it cannot be shown, kDoesNotFitResult when the fitted screen would be
+// too large, else 0.
 int runViewer(ViewerState& state, int argumentCount, const char* const* arguments);
+
+// The passes of a run whose file and circuit are set, after the "Load" line;
+// with `fitScreen`, the screen is fitted to the circuit first. Returns as runViewer.
+int runPasses(ViewerState& state);
 
 // Why a watched view shows an older picture than the file's.
 inline constexpr char kFileGoneNotice[] = "the file is gone, showing the last picture";
@@ -39,8 +47,16 @@ PassOutcome runDrawingPass(ViewerState& state);
 // tells the frontend. False when the screen cannot be made or shown.
 bool startGraphics(ViewerState& state, const char* circuitName);
 
+// As startGraphics, but the screen holds the picture that a pass drew on the
+// sparse `picture` from the scroll offset on, in place of the white clear.
+bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture);
+
 // Shows the screen and waits for one key: Esc quits, arrows scroll, all redraw.
 KeyOutcome awaitKey(ViewerState& state);
+
+// Which file could not be opened or read and why, in the system's words, on
+// stderr after the console lines so far.
+void reportFileFailure(const ViewerState& state, PassOutcome pass);
 
 // Moves the scroll offset as the extended key of this scan code does (the
 // arrows); every other key leaves it where it is.

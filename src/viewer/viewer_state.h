@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "circuitfile/line_buffer.h"
 #include "circuitfile/line_reader.h"
@@ -19,6 +21,10 @@ struct ViewerState {
   const char* fileName = "";
   const char* requestedCircuit = "";
   ScreenSize screenSize = {};
+  bool fitScreen = false;      // size the screen and place the view around the whole circuit
+  int requestedPosition = 0;   // 1, 2, ...: select the circuit of that header, not by name
+  int headersSeen = 0;         // named circuit headers met so far in this pass
+  int fileError = 0;           // errno of the last open or read that failed
   bool inCircuit = false;
   bool graphicsReady = false;  // the screen was opened; it stays so for the run
   bool readFailed = false;     // the last pass stopped on a read error
@@ -35,6 +41,7 @@ struct ViewerState {
   ViewStatus status = {};
 
   Frontend* frontend = nullptr;
-  std::FILE* console = stdout;  // null: the Found line is not written
+  std::FILE* console = stdout;  // null: nothing is written
+  std::vector<std::string>* listedNames = nullptr;  // set: listing mode collects the names, writes nothing
   CircuitOpener openCircuit = nullptr;  // null: open read-only from the file system
 };

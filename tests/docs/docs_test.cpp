@@ -84,13 +84,12 @@ std::vector<std::string> circuitNames(const std::string& path) {
   return names;
 }
 
-// The README's picture went stale: the drawing or the example changed and
-// scripts/update-docs-picture was not run.
-TEST(DocsPicture, ShowcaseIsWhatTheBuildDraws) {
-  const std::string committedPath = kSourceDir + "/docs/showcase.png";
-  const std::string drawnPath = process::temporaryPath("showcase") + ".png";
-  process::Outcome outcome =
-      process::runVelvis({"--snapshot", drawnPath, kSourceDir + "/examples/showcase.circ", "main"});
+// Draws the picture again with `options` and compares it with the one in docs/.
+void expectDocsPictureIsCurrent(const std::string& picture, std::vector<std::string> options) {
+  const std::string committedPath = kSourceDir + "/docs/" + picture;
+  const std::string drawnPath = process::temporaryPath("docs") + ".png";
+  options.insert(options.begin(), {"--snapshot", drawnPath});
+  process::Outcome outcome = process::runVelvis(options);
   ASSERT_EQ(outcome.exitStatus, 0) << outcome.err;
 
   const RgbImage committed = decodePng(committedPath);
@@ -99,7 +98,19 @@ TEST(DocsPicture, ShowcaseIsWhatTheBuildDraws) {
   ASSERT_TRUE(committed.decoded) << "cannot decode " << committedPath;
   ASSERT_TRUE(drawn.decoded) << "cannot decode the snapshot";
   EXPECT_EQ(describeDifference(committed, drawn), "")
-      << "docs/showcase.png is stale; run scripts/update-docs-picture";
+      << "docs/" << picture << " is stale; run scripts/update-docs-picture";
+}
+
+// The README's picture went stale: the drawing or the example changed and
+// scripts/update-docs-picture was not run.
+TEST(DocsPicture, ShowcaseIsWhatTheBuildDraws) {
+  expectDocsPictureIsCurrent("showcase.png", {kSourceDir + "/examples/showcase.circ", "main"});
+}
+
+// The README's whole board went stale, or --screen fit changed its size or place.
+TEST(DocsPicture, WholeBoardIsWhatTheBuildFits) {
+  expectDocsPictureIsCurrent("computer-machine.png",
+                             {"--screen", "fit", kSourceDir + "/examples/computer.circ", "machine"});
 }
 
 // The README's comparison picture went stale, as the one above.

@@ -35,8 +35,10 @@ bool isScreenPng(const std::string& path) {
   return bytes.compare(0, header.size(), header) == 0;
 }
 
-// Results turned into wrong exit statuses, or console text on the wrong stream;
-// a snapshot of a circuit not in the file reported as success.
+// Results turned into wrong exit statuses, console text on the wrong stream,
+// a file that cannot be read without the file and the system's reason, a
+// listing written twice because --screen fit measured first, or a snapshot
+// of a circuit not in the file reported as success.
 TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
   fixture::CircuitFile file(kCircuitFile);
   const std::string load = "Load \"" + file.path() + "\"\n";
@@ -45,13 +47,18 @@ TEST(VelvisProgram, ExitStatusIsTheLowByteOfTheResult) {
     std::vector<std::string> arguments;
     int exitStatus;
     std::string out;
-    std::string err = "";
+    std::string err;
   };
   const Case kCases[] = {
       {{}, 255, "\nUsage:\n\tvelvis filename.circ [circuit]\n\n", "Try 'velvis --help'.\n"},
-      {{missing}, 254, "Load \"" + missing + "\"\n"},
-      {{file.folder()}, 254, "Load \"" + file.folder() + "\"\n"},
-      {{file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n"},
+      {{missing}, 254, "Load \"" + missing + "\"\n",
+       "velvis: cannot open '" + missing + "': No such file or directory\n"},
+      {{file.folder()}, 254, "Load \"" + file.folder() + "\"\n",
+       "velvis: cannot read '" + file.folder() + "': Is a directory\n"},
+      {{"--screen", "fit", "--snapshot", file.folder() + "/shot.png", missing, "main"}, 254, "Load \"" + missing + "\"\n",
+       "velvis: cannot open '" + missing + "': No such file or directory\n"},
+      {{file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n", ""},
+      {{"--screen", "fit", file.path()}, 0, load + "  <circuit name=\"main\">\n<circuit name=\"other\">\n", ""},
       {{"--snapshot", file.folder() + "/shot.png", file.path(), "nosuch"}, 1, load,
        "velvis: no circuit 'nosuch' in '" + file.path() + "'; nothing written\n"},
   };
@@ -220,7 +227,8 @@ TEST(VelvisProgram, OptionsGoAnywhereUntilDoubleDash) {
     process::Outcome outcome = process::runVelvis(c.arguments);
     EXPECT_EQ(outcome.exitStatus, c.exitStatus);
     EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, "");
+    const std::string opened = c.exitStatus == 254 ? c.out.substr(6, c.out.size() - 8) : "";
+    EXPECT_EQ(outcome.err, opened.empty() ? "" : "velvis: cannot open '" + opened + "': No such file or directory\n");
     EXPECT_EQ(exists(png), c.snapshot);
   }
   std::remove(png.c_str());

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """How many pixels of a window screenshot differ from what the window must
 show for a snapshot: the picture in the largest centred area of its shape
-(4:3 for the 640 x 350 screen, its own for any other), black around it, each
+(4:3 for the 640 x 350 screen unless SQUARE_PIXELS is set in the
+environment, its own for any other), black around it, each
 side repeated a whole number of times (at least once) and then taken to the
 area's size in one smooth step, every window pixel the average of what it
 covers, rounded to the nearest level (halves up).
@@ -11,6 +12,7 @@ covers, rounded to the nearest level (halves up).
 Both pictures are raw 8-bit RGB. Prints the number of differing pixels; with
 EXPECTED.rgb, also writes the expected picture there.
 """
+import os
 import sys
 
 import numpy as np
@@ -55,7 +57,8 @@ def main():
     sw, sh, width, height = int(sw), int(sh), int(width), int(height)
     screen = np.fromfile(screen_path, dtype=np.uint8).reshape(sh, sw, 3).astype(np.int64)
     shot = np.fromfile(shot_path, dtype=np.uint8).reshape(height, width, 3)
-    shown_w, shown_h = (640, 480) if (sw, sh) == (640, 350) else (sw, sh)
+    square = os.environ.get("SQUARE_PIXELS", "") != ""
+    shown_w, shown_h = (640, 480) if (sw, sh) == (640, 350) and not square else (sw, sh)
     left, top, area_w, area_h = area_of(width, height, shown_w, shown_h)
     expected = np.zeros((height, width, 3), dtype=np.uint8)
     if area_w > 0 and area_h > 0:

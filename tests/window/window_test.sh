@@ -2,10 +2,10 @@
 # The real window, driven under a virtual X server of its own:
 #   window_test.sh VELVIS SOURCE_DIR CASE
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
-# signals, signal-in-pass, resize-and-cover, screen-1280x700,
-# numlock-and-ctrl-bracket, window-refused, first-size, close-during-keys,
-# watch, watch-circuit, watch-idle, diff, difftool, no-display,
-# missing-circuit. SOURCE_DIR is the source tree.
+# signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
+# screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
+# first-size, close-during-keys, watch, watch-circuit, watch-idle, diff,
+# difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -143,7 +143,8 @@ await_exit() {
 }
 
 # Differing pixels between the window now and what it must show for the
-# snapshot $1, in `differing` (the rule is in scaled_difference.py).
+# snapshot $1, in `differing` (the rule is in scaled_difference.py; with
+# square_pixels set, the 640 x 350 screen too is shown with square pixels).
 compare_window() {
   differing=unknown
   timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null || return 1
@@ -152,7 +153,8 @@ compare_window() {
   read -r screen_w screen_h < <(identify -format '%w %h' "$work/$1.png")
   convert "$work/shot.png" -depth 8 "rgb:$work/shot.rgb"
   convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb"
-  differing=$("$python" "$source_dir/tests/window/scaled_difference.py" "$work/$1.rgb" "$screen_w" "$screen_h" \
+  differing=$(SQUARE_PIXELS="${square_pixels:-}" "$python" "$source_dir/tests/window/scaled_difference.py" \
+    "$work/$1.rgb" "$screen_w" "$screen_h" \
     "$work/shot.rgb" "$width" "$height")
   shot_size="${width}x${height}"
   return 0
@@ -402,6 +404,26 @@ case_screen_1280x700() {
   snapshot first "" --screen 1280x700
   snapshot moved "right,down,a" --screen 1280x700
   start_velvis --screen 1280x700 "$circuit" main
+  expect_first_then_moved
+}
+
+# The window opens with the fitted screen, and the arrows scroll on from its origin.
+case_screen_fit() {
+  snapshot first "" --screen fit
+  snapshot moved "right,down,a" --screen fit
+  start_velvis --screen fit "$circuit" main
+  expect_first_then_moved
+}
+
+# A fitted screen of the default size (a circuit that draws nothing) still
+# has square pixels.
+case_screen_fit_default_size() {
+  circuit="$work/empty.circ"
+  printf '<project>\n  <circuit name="main">\n  </circuit>\n</project>\n' >"$circuit"
+  square_pixels=1
+  snapshot first "" --screen fit
+  snapshot moved "right,down,a" --screen fit
+  start_velvis --screen fit "$circuit" main
   expect_first_then_moved
 }
 
@@ -740,8 +762,8 @@ case "$case_name" in
   no-display) case_no_display ;;
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
-    screen-1280x700 | numlock-and-ctrl-bracket | window-refused | first-size | close-during-keys | watch | \
-    watch-circuit | watch-idle | diff | difftool)
+    screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
+    first-size | close-during-keys | watch | watch-circuit | watch-idle | diff | difftool)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
     [ -x "$python" ] || python=python3

@@ -1,0 +1,325 @@
+#include "viewer/all_circuits.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "circuitfile/fields.h"
+#include "circuitfile/line_markers.h"
+#include "circuitfile/line_reader.h"
+#include "viewer/dispatch.h"
+#include "viewer/screen_fit.h"
+#include "viewer/snapshot_target.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+bool isKept(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.' || c >= 0x80;
+}
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length a UTF-8 lead byte announces; 1 for anything else.
+std::size_t announcedLength(unsigned char c) {
+  if (c >= 0xF0 && c <= 0xF7) return 4;
+  if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
+  return c >= 0xC0 ? 2 : 1;
+}
+
+// Where to cut `text` at most `limit` bytes long without splitting a character.
+std::size_t characterBoundary(const std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  std::size_t start = limit;
+  while (start > 0 && limit - start < 3 && isContinuation(static_cast<unsigned char>(text[start]))) --start;
+  const bool straddles = start < limit && start + announcedLength(static_cast<unsigned char>(text[start])) > limit;
+  return straddles ? start : limit;
+}
+
+// The base name of the circuit file without ".circ".
+std::string fileStem(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  std::string base = slash ? slash + 1 : path;
+  constexpr std::string_view kExtension = ".circ";
+  if (std::string_view(base).ends_with(kExtension)) base.resize(base.size() - kExtension.size());
+  return base;
+}
+
+// A run as it starts for a circuit alone; the screen and frontend are kept.
+void startFreshRun(ViewerState& state, const AllCircuitsRequest& request, const char* name, int position) {
+  Surface* screen = state.schematic.screen;
+  state.schematic = {};
+  state.schematic.screen = screen;
+  state.requestedCircuit = name;
+  state.requestedPosition = position;
+  state.screenSize = request.screenSize;
+  state.fitScreen = request.fitScreen;
+  state.inCircuit = state.graphicsReady = state.readFailed = state.screenFailed = false;
+  request.keys->next = 0;
+}
+
+// The picture on the state's screen, and its line for standard output.
+bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
+                  const std::string& safe, int position, std::string& line) {
+  const std::string path = picturePath(request.pattern, safe, position, request.fileName);
+  if (snapshotWouldReplaceCircuit(path.c_str(), request.fileName)) {
+    std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n", path.c_str(),
+                 request.fileName);
+    return false;
+  }
+  char error[512];
+  if (!writeSnapshot(*state.schematic.screen, path.c_str(), error, sizeof error)) {
+    std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", position, name.c_str(), error);
+    return false;
+  }
+  line = std::to_string(position) + "\t" + path + "\t" + name + "\n";
+  return true;
+}
+
+
+// One circuit's run and picture, and its line for standard output; false,
+// said on stderr, when it failed.
+bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
+                 const std::string& safe, int position, std::string& line) {
+  std::FILE* const console = state.console;
+  startFreshRun(state, request, name.c_str(), position);
+  state.console = nullptr;  // no "Found" line: the picture's line says it
+  const int result = runPasses(state);
+  state.console = console;
+  if (console) std::fflush(console);
+  if (result != 0) return false;  // the passes have said why
+  if (!state.graphicsReady) {
+    std::fprintf(stderr, "velvis: circuit %d \"%s\" is no longer in '%s'\n", position, name.c_str(),
+                 request.fileName);
+    return false;
+  }
+  return writePicture(state, request, name, safe, position, line);
+}
+
+
+struct ListedCircuit {
+  std::string name;
+  std::string safe;
+  bool ownRun;  // its lines are also another circuit's: it gets a run of its own
+};
+
+// The one pass over the file for all circuits: the circuit being drawn, if any.
+struct SharedPass {
+  ViewerState& state;
+  const AllCircuitsRequest& request;
+  Surface& shown;         // the screen of every picture
+  std::FILE* console;     // for the picture lines; the state's is null meanwhile
+  std::map<int, std::string> lines;  // of the pictures written, by position
+  std::vector<ListedCircuit> circuits;
+  std::set<std::string> taken;
+  std::size_t current = 0;  // the circuit being drawn, while the state is inside one
+  int failures = 0;
+  bool drawing = false;  // inside a circuit, its screen open
+};
+
+// The name of a header line, the line left as it was; false without one.
+bool headerName(LineBuffer& line, std::string& name) {
+  const int length = line.length;
+  const char* value = readValue(line, kNameField);
+  if (!value) return false;
+  name = value;
+  const int end = static_cast<int>(value - line.text) + static_cast<int>(name.size());
+  if (end < length) line.text[end] = '"';  // where readValue ended the value
+  line.length = length;
+  return true;
+}
+
+void listCircuit(SharedPass& pass, const std::string& name, bool ownRun) {
+  pass.circuits.push_back({name, unusedSafeName(name, pass.taken), ownRun});
+}
+
+// The header of the next circuit, met outside any: its run would start here,
+// with the state a run starts with.
+void beginCircuit(SharedPass& pass, const std::string& name) {
+  ViewerState& state = pass.state;
+  listCircuit(pass, name, false);
+  pass.current = pass.circuits.size() - 1;
+  state.schematic = {};
+  state.schematic.screen = &pass.shown;
+  state.screenSize = pass.request.screenSize;
+  state.graphicsReady = state.screenFailed = false;
+  state.requestedCircuit = pass.circuits.back().name.c_str();
+  state.inCircuit = true;
+  pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
+                                        : startGraphics(state, state.requestedCircuit);
+  if (!pass.drawing && pass.request.fitScreen) {
+    std::fprintf(stderr, "velvis: cannot make the screen that measures the circuit: out of memory\n");
+  }
+}
+
+void endCircuit(SharedPass& pass) {
+  ViewerState& state = pass.state;
+  state.inCircuit = false;
+  const ListedCircuit& circuit = pass.circuits[pass.current];
+  const int position = static_cast<int>(pass.current) + 1;
+  state.requestedCircuit = circuit.name.c_str();  // the list may have grown since the circuit began
+  bool written = pass.drawing;
+  if (written && pass.request.fitScreen) {
+    written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
+  }
+  if (written) written = writePicture(state, pass.request, circuit.name, circuit.safe, position, pass.lines[position]);
+  if (!written) ++pass.failures;
+  pass.drawing = false;
+}
+
+// One line: outside a circuit only headers count, inside every line is drawn
+// as the circuit's run draws it, and a header there is noted first.
+void takeLine(SharedPass& pass) {
+  ViewerState& state = pass.state;
+  std::string name;
+  if (!state.inCircuit) {
+    if (holdsCircuitHeader(state.line) && headerName(state.line, name)) beginCircuit(pass, name);
+    return;
+  }
+  if (holdsCircuitHeader(state.line) && headerName(state.line, name)) listCircuit(pass, name, true);
+  if (!pass.drawing) {  // its screen could not be made: only its end matters
+    const unsigned markers = findMarkers(state.line);
+    if ((markers & (kWireBit | kComponentBit | kAttributeBit)) == 0 && (markers & kEndCircuitBit) != 0) {
+      endCircuit(pass);
+    }
+    return;
+  }
+  if (classifyLine(state) == LineOutcome::EndOfPass) endCircuit(pass);
+}
+
+int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
+  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, 0, false};
+  errno = 0;
+  std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
+  if (!stream) {
+    state.fileError = errno;
+    reportFileFailure(state, PassOutcome::CannotOpen);
+    return -2;
+  }
+  state.inCircuit = false;
+  state.console = nullptr;  // no "Found" lines
+  startReading(state.reader, stream);
+  for (;;) {
+    if (!state.inCircuit) skipLinesWithout(state.reader, kCircuitMarker, sizeof kCircuitMarker - 1);
+    if (!readLine(state.reader, state.line)) break;
+    takeLine(pass);
+  }
+  if (state.inCircuit) endCircuit(pass);  // the file ended inside it, as its run's pass does
+  std::fclose(stream);
+  state.console = pass.console;
+  if (state.reader.failed) {
+    state.fileError = state.reader.error;
+    reportFileFailure(state, PassOutcome::ReadFailed);
+    return -2;
+  }
+  for (std::size_t i = 0; i < pass.circuits.size(); ++i) {
+    const ListedCircuit& circuit = pass.circuits[i];
+    const int position = static_cast<int>(i) + 1;
+    if (circuit.ownRun && !drawCircuit(state, request, circuit.name, circuit.safe, position, pass.lines[position])) {
+      ++pass.failures;
+    }
+  }
+  // In file order, also where a circuit had a run of its own after the pass.
+  for (const auto& [position, line] : pass.lines) {
+    if (state.console) std::fputs(line.c_str(), state.console);
+  }
+  return pass.failures > 0 ? 1 : 0;
+}
+
+int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
+  std::vector<std::string> names;
+  state.listedNames = &names;
+  const PassOutcome listing = runDrawingPass(state);
+  state.listedNames = nullptr;
+  if (listing != PassOutcome::Finished) {
+    reportFileFailure(state, listing);
+    return -2;
+  }
+  const std::vector<std::string> safe = uniqueSafeNames(names);
+  int failures = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string line;
+    if (!drawCircuit(state, request, names[i], safe[i], static_cast<int>(i) + 1, line)) ++failures;
+    if (state.console) std::fputs(line.c_str(), state.console);
+  }
+  return failures > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+std::string safeName(std::string_view name) {
+  std::string safe;
+  for (const char c : name) safe += isKept(static_cast<unsigned char>(c)) ? c : '_';
+  if (safe.empty() || safe[0] == '.' || safe[0] == '-') safe.insert(0, "_");
+  safe.resize(characterBoundary(safe, kSafeNameLimit));
+  return safe;
+}
+
+std::string unusedSafeName(const std::string& name, std::set<std::string>& taken) {
+  std::string safe = safeName(name);
+  if (!taken.insert(safe).second) {
+    int number = 2;
+    while (taken.count(safe + "-" + std::to_string(number)) != 0) ++number;
+    safe += "-" + std::to_string(number);
+    taken.insert(safe);
+  }
+  return safe;
+}
+
+std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
+  std::set<std::string> taken;
+  std::vector<std::string> safe;
+  for (const std::string& name : names) safe.push_back(unusedSafeName(name, taken));
+  return safe;
+}
+
+bool checkPicturePattern(const char* pattern, std::string& problem) {
+  bool namesEach = false;
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == 'c' || *p == 'n') {
+      namesEach = true;
+    } else if (*p != 'f' && *p != '%') {
+      problem = *p == '\0' ? "it ends in a lone '%'" : std::string("'%") + *p + "' means nothing";
+      problem += "; use %c, %n, %f or %%";
+      return false;
+    }
+  }
+  if (!namesEach) problem = "it holds neither %c nor %n, so two pictures would share one path";
+  return namesEach;
+}
+
+std::string picturePath(const char* pattern, const std::string& safe, int position, const char* circuitFile) {
+  std::string path;
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (*p != '%') {
+      path += *p;
+      continue;
+    }
+    ++p;
+    if (*p == 'c') path += safe;
+    else if (*p == 'n') path += std::to_string(position);
+    else if (*p == 'f') path += safeName(fileStem(circuitFile));
+    else path += '%';
+  }
+  return path;
+}
+
+int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+  state.fileName = request.fileName;
+  state.requestedCircuit = "";
+  state.requestedPosition = 0;
+  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
+  std::FILE* const console = state.console;
+  // A run whose first key is Esc, or that has none, is its first pass: every
+  // picture can come from one pass.
+  const std::vector<std::uint8_t>& keys = request.keys->codes;
+  const bool firstPassOnly = keys.empty() || keys.front() == kEscapeCode;
+  const int result = firstPassOnly ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
+  state.console = console;
+  return result;
+}

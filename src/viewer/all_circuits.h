@@ -1,0 +1,54 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "viewer/viewer_state.h"
+
+// `--all`: every circuit of the file, one picture each, at paths made from a
+// pattern. Each picture is the one a run for that circuit alone writes.
+
+// The longest safe name, in bytes, before a "-2" that tells repeats apart.
+inline constexpr std::size_t kSafeNameLimit = 200;
+
+// A circuit's name made safe as one component of a file name: A-Z, a-z,
+// 0-9, '-', '_', '.' and the bytes from 0x80 up kept, every other byte '_';
+// a '_' before a result that is empty or begins with '.' or '-'; cut at
+// kSafeNameLimit bytes, never inside a UTF-8 character.
+std::string safeName(std::string_view name);
+
+// The next circuit's safe name, unlike every one in `taken`, which it joins:
+// a safe name already taken becomes NAME-2, or NAME-3, ..., the first free.
+std::string unusedSafeName(const std::string& name, std::set<std::string>& taken);
+
+// The safe names of a file's circuits in file order, each by unusedSafeName.
+std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names);
+
+// Whether the pattern is usable for --all: it holds %c or %n, and only %c,
+// %n, %f and %% after a '%'. False with what is wrong in `problem`.
+bool checkPicturePattern(const char* pattern, std::string& problem);
+
+// The pattern with %c the safe name, %n the position (1, 2, ...), %f the
+// circuit file's base name without ".circ" (made safe in the same way), %% a '%'.
+std::string picturePath(const char* pattern, const std::string& safe, int position, const char* circuitFile);
+
+struct AllCircuitsRequest {
+  const char* fileName;
+  const char* pattern;
+  ScreenSize screenSize;
+  bool fitScreen;
+  KeyScript* keys;  // rewound for every circuit
+};
+
+// Draws every circuit and writes its picture. When the runs would not redraw
+// (no keys, or Esc first), all in one pass over the file, each circuit as it
+// is met; a circuit whose lines another one's run also draws (after a header
+// that closes itself), and every circuit when keys redraw, gets the passes of
+// its own run, selected by position. Standard output: the "Load" line, then
+// a line per picture in file order: its position, a tab, the path, a tab,
+// the circuit's name. Returns 0, 1 when some picture failed (each said on
+// stderr), -2 when the file cannot be read.
+int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
