@@ -16,6 +16,7 @@
 #include "graphics/surface.h"
 #include "platform/keys.h"
 #include "viewer/options.h"
+#include "viewer/screen_fit.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
 #include "web/page_file.h"
@@ -108,6 +109,17 @@ EMSCRIPTEN_KEEPALIVE int velvisList() {
 EMSCRIPTEN_KEEPALIVE int velvisDraw(const char* circuit, int width, int height) {
   startRun(circuit, ScreenSize{width, height});
   return outcomeOf(runDrawingPass(gState));
+}
+
+// A new run that draws `circuit` on the screen fitted to it, as `--screen fit`
+// does. A circuit that needs a larger screen than can be made is a screen
+// that cannot be made; the core says the size it needs on its error output.
+EMSCRIPTEN_KEEPALIVE int velvisDrawFitted(const char* circuit) {
+  startRun(circuit, ScreenSize{});
+  gState.fitScreen = true;
+  bool drawn = false;
+  if (fitScreenToCircuit(gState, drawn) != kFitted) return kScreenFailed;
+  return outcomeOf(drawn ? PassOutcome::Finished : runDrawingPass(gState));
 }
 
 // Presses the keys of a list as `--keys` takes it, one key wait each.
