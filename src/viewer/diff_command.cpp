@@ -1,7 +1,5 @@
 #include "viewer/diff_command.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,13 +14,6 @@ namespace {
 const char* baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
-}
-
-// The overlay is a raster of its own, with no drawing record behind it to
-// write as vectors: a path that asks for SVG is refused, not given a PNG.
-bool asksForSvg(const char* path) {
-  const std::size_t length = std::strlen(path);
-  return length >= 4 && strcasecmp(path + length - 4, ".svg") == 0;
 }
 
 // The picture must never take the place of either file it is drawn from.
@@ -44,7 +35,8 @@ int drawHeadless(DiffRun& run, Options& options, const char* circuit) {
   // Checked again: a file may have been replaced while the run read it.
   if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
   char error[512];
-  if (!writeSnapshot(run.overlay, options.snapshotPath, error, sizeof error)) {
+  if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit, options.snapshotPath, error,
+                              sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return kDiffTroubleStatus;
   }
@@ -85,10 +77,7 @@ int runDiffCommand(Options& options) {
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
   if (circuit[0] == '\0') return listDiffCircuits(*run);
   if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
-  if (asksForSvg(options.snapshotPath)) {
-    std::fprintf(stderr, "velvis: --diff writes its picture as PNG, not as SVG: '%s'\n", options.snapshotPath);
-    return kDiffTroubleStatus;
-  }
+  if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
   if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
   return drawHeadless(*run, options, circuit);
 }

@@ -114,6 +114,11 @@ void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, Sc
   startSide(run.newer, run.newerScreen, newerPath, size);
 }
 
+void recordDiffSides(DiffRun& run) {
+  run.olderScreen.record = &run.olderRecord;
+  run.newerScreen.record = &run.newerRecord;
+}
+
 ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b) {
   if (a.empty && b.empty) return {{0, 0}, {}, true};
   if (a.empty) return b;

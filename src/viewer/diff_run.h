@@ -4,6 +4,7 @@
 #include <string>
 
 #include "circuitfile/circuit_lines.h"
+#include "graphics/drawing_record.h"
 #include "graphics/overlay.h"
 #include "platform/frontend.h"
 #include "viewer/viewer_state.h"
@@ -22,6 +23,9 @@ struct DiffRun {
   Surface newerScreen;
   Surface overlay;
   OverlayCounts counts;
+  // What each screen drew, kept only for an SVG picture (recordDiffSides).
+  DrawingRecord olderRecord;
+  DrawingRecord newerRecord;
   bool shown = false;  // an overlay has been drawn and handed to the frontend
   Frontend* frontend = nullptr;
   std::FILE* console = stdout;
@@ -30,6 +34,9 @@ struct DiffRun {
 // Points both passes at their files and screens; the console of the passes
 // stays silent, the comparison writes its own lines.
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size);
+
+// From now on both screens note what they draw, for an SVG of the overlay.
+void recordDiffSides(DiffRun& run);
 
 // The part of the file's plane that a picture shows: its top-left point, on
 // the scroll grid, and its size. Empty when the circuit draws nothing there

@@ -329,8 +329,8 @@ TEST(VelvisDiff, TroubleEndsWithTwoAndAMessage) {
        "velvis: "},
       {{"--diff", "--snapshot", older.path(), older.path(), older.path(), "main"}, "velvis: refusing to write"},
       {{"--diff", "--bogus", older.path(), older.path()}, "velvis: unknown option '--bogus'"},
-      {{"--diff", "--snapshot", older.folder() + "/shot.SVG", older.path(), older.path(), "main"},
-       "velvis: --diff writes its picture as PNG, not as SVG"},
+      {{"--diff", "--snapshot", older.folder() + "/shot.svg", older.path(), missing, "main"},
+       "velvis: cannot open '"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
