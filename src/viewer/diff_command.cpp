@@ -8,6 +8,7 @@
 
 #include "platform/file_watch.h"
 #include "platform/headless_frontend.h"
+#include "platform/output_file.h"
 #include "platform/window_module.h"
 #include "viewer/diff_run.h"
 #include "viewer/snapshot_target.h"
@@ -145,6 +146,8 @@ int runDiffCommand(Options& options) {
   if (circuit[0] == '\0') return listDiffCircuits(*run);
   if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
   if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
+  // A picture streamed to standard output keeps it to itself: the summary moves aside.
+  if (namesStandardOutput(options.snapshotPath)) run->console = stderr;
   if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
   return options.watch ? drawWatchedHeadless(*run, options, circuit) : drawHeadless(*run, options, circuit);
 }

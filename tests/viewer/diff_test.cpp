@@ -389,6 +389,23 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
   }
 }
 
+// A picture streamed to standard output with the summary before it, which
+// no reader of PNG or SVG takes.
+TEST(VelvisDiff, APictureOnStandardOutputHasItToItself) {
+  fixture::CircuitFile older(mainOf(kWire), "old.circ");
+  fixture::CircuitFile newer(mainOf(kWire + kAddedWire), "new.circ");
+  const std::string shot = older.folder() + "/shot.png";
+  const std::string placed = process::temporaryPath("diff-stdout");
+  EXPECT_EQ(process::runVelvis({"--diff", "--snapshot", shot, older.path(), newer.path(), "main"}).exitStatus, 1);
+  const process::Outcome outcome =
+      process::runVelvis({"--diff", "--snapshot", "-", older.path(), newer.path(), "main"}, placed);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.err, "main: wires -0 +1, components -0 +0\n");
+  EXPECT_EQ(process::readWholeFile(placed), process::readWholeFile(shot));
+  std::remove(shot.c_str());
+  std::remove(placed.c_str());
+}
+
 // Trouble reported as a difference (1) or as success, or without a word.
 TEST(VelvisDiff, TroubleEndsWithTwoAndAMessage) {
   fixture::CircuitFile older(mainOf(kWire), "old.circ");
