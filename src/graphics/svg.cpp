@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "graphics/font.h"
+#include "graphics/overlay.h"
 #include "graphics/text_glyphs.h"
 
 namespace {
@@ -314,8 +315,7 @@ void appendHeader(std::string& out, const Surface& screen, const char* title) {
 }
 
 // The glyphs with ink that the texts show, each to be defined once.
-std::bitset<256> glyphsInUse(const Surface& screen, const DrawingRecord& record) {
-  std::bitset<256> used;
+void addGlyphsInUse(const Surface& screen, const DrawingRecord& record, std::bitset<256>& used) {
   for (const Shape& shape : record.shapes) {
     if (shape.kind != ShapeKind::Text) continue;
     const std::string text(textOf(record, shape));
@@ -326,7 +326,6 @@ std::bitset<256> glyphsInUse(const Surface& screen, const DrawingRecord& record)
       if (hasInk(glyph.code)) used.set(glyph.code);
     }
   }
-  return used;
 }
 
 void appendGlyphDefinitions(std::string& out, const std::bitset<256>& used) {
@@ -349,22 +348,65 @@ void appendShape(std::string& out, const Surface& screen, const DrawingRecord& r
   }
 }
 
+// The background stays, every other colour becomes `ink`.
+std::uint8_t inkAs(std::uint8_t colour, std::uint8_t ink) { return (colour & 15) == kBackgroundColour ? colour : ink; }
+
+Shape inkedAs(const Shape& shape, std::uint8_t ink) {
+  Shape inked = shape;
+  inked.color = inkAs(shape.color, ink);
+  inked.fillColor = inkAs(shape.fillColor, ink);
+  return inked;
+}
+
+// One record as drawn, or as one side of an overlay: its own group, the
+// background first, every ink in the side's colour; the second side is
+// multiplied onto the first, so that red over green gives black.
+struct Layer {
+  const DrawingRecord* record;
+  bool inked;
+  std::uint8_t ink;
+  bool multiplied;
+};
+
+void appendLayerStart(std::string& out, const Surface& screen, const Layer& layer) {
+  if (!layer.inked) return;
+  out += layer.multiplied ? "<g style=\"mix-blend-mode:multiply\">\n" : "<g>\n";
+  Shape background{ShapeKind::Bar, 0, kBackgroundColour, 0, 0, screen.width - 1, screen.height - 1, 0, 0};
+  appendBar(out, screen, background);
+}
+
 constexpr std::size_t kPieceSize = 1 << 16;
 
 // The document in pieces of about kPieceSize, each handed to `emit`, which
 // empties it; false as soon as `emit` fails. A record of many shapes is then
 // never held twice.
 template <typename Emit>
-bool emitDocument(const Surface& screen, const DrawingRecord& record, const char* title, Emit emit) {
+bool emitDocument(const Surface& screen, const Layer* layers, int layerCount, const char* title, Emit emit) {
   std::string out;
   appendHeader(out, screen, title);
-  appendGlyphDefinitions(out, glyphsInUse(screen, record));
-  for (const Shape& shape : record.shapes) {
-    appendShape(out, screen, record, shape);
-    if (out.size() >= kPieceSize && !emit(out)) return false;
+  std::bitset<256> used;
+  for (int i = 0; i < layerCount; ++i) addGlyphsInUse(screen, *layers[i].record, used);
+  appendGlyphDefinitions(out, used);
+  for (int i = 0; i < layerCount; ++i) {
+    const Layer& layer = layers[i];
+    appendLayerStart(out, screen, layer);
+    for (const Shape& shape : layer.record->shapes) {
+      appendShape(out, screen, *layer.record, layer.inked ? inkedAs(shape, layer.ink) : shape);
+      if (out.size() >= kPieceSize && !emit(out)) return false;
+    }
+    if (layer.inked) out += "</g>\n";
   }
   out += "</svg>\n";
   return emit(out);
+}
+
+// The collector of a whole document in memory.
+auto collectInto(std::string& document) {
+  return [&document](std::string& piece) {
+    document += piece;
+    piece.clear();
+    return true;
+  };
 }
 
 bool writeAll(int fd, const std::string& bytes, char* reason, std::size_t reasonSize) {
@@ -386,18 +428,46 @@ bool writeAll(int fd, const std::string& bytes, char* reason, std::size_t reason
 }  // namespace
 
 std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title) {
+  const Layer layer{&record, false, 0, false};
   std::string document;
-  emitDocument(screen, record, title, [&](std::string& piece) {
-    document += piece;
-    piece.clear();
-    return true;
-  });
+  emitDocument(screen, &layer, 1, title, collectInto(document));
   return document;
 }
 
 bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
               std::size_t reasonSize) {
-  return emitDocument(screen, record, title, [&](std::string& piece) {
+  const Layer layer{&record, false, 0, false};
+  return emitDocument(screen, &layer, 1, title, [&](std::string& piece) {
+    const bool written = writeAll(fd, piece, reason, reasonSize);
+    piece.clear();
+    return written;
+  });
+}
+
+namespace {
+
+struct OverlayLayers {
+  Layer sides[2];
+};
+
+OverlayLayers overlayLayers(const DrawingRecord& older, const DrawingRecord& newer) {
+  return {{{&older, true, kInkOnlyInOldColour, false}, {&newer, true, kInkOnlyInNewColour, true}}};
+}
+
+}  // namespace
+
+std::string svgOverlayDocument(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                               const char* title) {
+  const OverlayLayers layers = overlayLayers(older, newer);
+  std::string document;
+  emitDocument(overlay, layers.sides, 2, title, collectInto(document));
+  return document;
+}
+
+bool writeSvgOverlay(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                     const char* title, int fd, char* reason, std::size_t reasonSize) {
+  const OverlayLayers layers = overlayLayers(older, newer);
+  return emitDocument(overlay, layers.sides, 2, title, [&](std::string& piece) {
     const bool written = writeAll(fd, piece, reason, reasonSize);
     piece.clear();
     return written;

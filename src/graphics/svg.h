@@ -18,3 +18,15 @@ std::string svgDocument(const Surface& screen, const DrawingRecord& record, cons
 // with the reason (the system's words) in `reason`.
 bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
               std::size_t reasonSize);
+
+// The overlay of two pictures (graphics/overlay.h) as SVG, drawn from the
+// records of the two screens: each side in a group of its own, white with
+// every other colour as the side's ink (red for `older`, green for `newer`),
+// the second multiplied onto the first (mix-blend-mode), so that ink in both
+// comes out black, #aa0000 x #00aa00. `overlay` gives the size.
+std::string svgOverlayDocument(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                               const char* title);
+
+// Writes svgOverlayDocument to `fd`, as writeSvg does.
+bool writeSvgOverlay(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                     const char* title, int fd, char* reason, std::size_t reasonSize);

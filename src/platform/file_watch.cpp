@@ -37,6 +37,11 @@ bool splitPath(const char* path, char (&folder)[PATH_MAX], char (&name)[NAME_MAX
 }
 
 bool addName(FileWatch& watch, const char* path) {
+  constexpr int kMaxNames = sizeof watch.names / sizeof watch.names[0];
+  if (watch.nameCount == kMaxNames) {
+    errno = EMFILE;
+    return false;
+  }
   char folder[PATH_MAX];
   FileWatch::Name& entry = watch.names[watch.nameCount];
   if (!splitPath(path, folder, entry.name)) {
@@ -85,7 +90,13 @@ sigset_t quitSignals() {
 bool startFileWatch(FileWatch& watch, const char* path, char* error, std::size_t errorSize) {
   watch = FileWatch{};
   watch.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  bool started = watch.fd >= 0 && addName(watch, path);
+  if (watch.fd >= 0) return watchAnotherFile(watch, path, error, errorSize);
+  std::snprintf(error, errorSize, "cannot watch %s: %s", path, std::strerror(errno));
+  return false;
+}
+
+bool watchAnotherFile(FileWatch& watch, const char* path, char* error, std::size_t errorSize) {
+  bool started = addName(watch, path);
   // A link's own folder sees the link replaced; the target's folder sees the file saved.
   char target[PATH_MAX];
   if (started && realpath(path, target) != nullptr) started = addName(watch, target);

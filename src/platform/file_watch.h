@@ -4,18 +4,22 @@
 #include <cstddef>
 #include <ctime>
 
-// Changes to one file, seen by its name: the folder is watched, not the file's
-// inode, so that a file written in place, written anew and renamed over the
-// old one, deleted or made again is followed alike. A symbolic link is
-// followed to the file it points to when the watch starts. Linux inotify;
-// nothing here polls: the caller sleeps on `fd`.
+// The files one watch follows: as many as a comparison has.
+inline constexpr int kMaxWatchedFiles = 2;
+
+// Changes to a file (or to each of two), seen by its name: the folder is
+// watched, not the file's inode, so that a file written in place, written
+// anew and renamed over the old one, deleted or made again is followed alike.
+// A symbolic link is followed to the file it points to when the watch starts.
+// Linux inotify; nothing here polls: the caller sleeps on `fd`.
 struct FileWatch {
   struct Name {
     int folder = -1;  // the watch descriptor of the folder
     char name[NAME_MAX + 1] = {};
   };
   int fd = -1;       // readable when something happened in a watched folder
-  Name names[2];     // the path as given, and where its link points
+  // For each file, the path as given and where its link points.
+  Name names[2 * kMaxWatchedFiles];
   int nameCount = 0;
   bool pending = false;  // a change seen, the file not yet quiet
   timespec quietAt = {}; // when a burst counts as over (CLOCK_MONOTONIC)
@@ -26,6 +30,10 @@ inline constexpr long kQuietMilliseconds = 50;
 
 // Starts watching `path`. False, with the reason in `error`, when it cannot.
 bool startFileWatch(FileWatch& watch, const char* path, char* error, std::size_t errorSize);
+
+// Watches `path` as well, on the same descriptor: a change of either file
+// is a change. False, with the watch stopped, as for startFileWatch.
+bool watchAnotherFile(FileWatch& watch, const char* path, char* error, std::size_t errorSize);
 
 void stopFileWatch(FileWatch& watch);
 

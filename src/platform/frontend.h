@@ -10,6 +10,8 @@
 struct ViewStatus {
   std::time_t drawnAt = 0;
   const char* notice = nullptr;
+  // The file the notice is about, when the view shows more than one (null: its file).
+  const char* fileName = nullptr;
 };
 
 // Where the screen is shown and where keys come from: the window, or a

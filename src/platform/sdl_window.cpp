@@ -298,8 +298,9 @@ void SdlWindow::formatTitle(char* title, std::size_t titleSize, const ViewStatus
   char drawn[16] = "";
   std::tm local{};
   if (localtime_r(&status->drawnAt, &local) != nullptr) std::strftime(drawn, sizeof drawn, "%H:%M:%S", &local);
-  std::snprintf(title + length, titleSize - static_cast<std::size_t>(length), " - drawn %s%s%s", drawn,
-                status->notice ? " - " : "", status->notice ? status->notice : "");
+  std::snprintf(title + length, titleSize - static_cast<std::size_t>(length), " - drawn %s%s%s%s%s", drawn,
+                status->notice ? " - " : "", status->notice && status->fileName ? baseName(status->fileName) : "",
+                status->notice && status->fileName ? ": " : "", status->notice ? status->notice : "");
 }
 
 void SdlWindow::showStatus(const ViewStatus& status) {

@@ -1,28 +1,24 @@
 #include "viewer/diff_command.h"
 
-#include <strings.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "platform/file_watch.h"
 #include "platform/headless_frontend.h"
+#include "platform/output_file.h"
 #include "platform/window_module.h"
 #include "viewer/diff_run.h"
 #include "viewer/snapshot_target.h"
+#include "viewer/watched_snapshot.h"
 
 namespace {
 
 const char* baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
-}
-
-// The overlay is a raster of its own, with no drawing record behind it to
-// write as vectors: a path that asks for SVG is refused, not given a PNG.
-bool asksForSvg(const char* path) {
-  const std::size_t length = std::strlen(path);
-  return length >= 4 && strcasecmp(path + length - 4, ".svg") == 0;
 }
 
 // The picture must never take the place of either file it is drawn from.
@@ -36,25 +32,88 @@ bool snapshotIsSafe(const Options& options) {
   return true;
 }
 
+// The overlay as it stands, to the snapshot path; with a console, a line
+// there for the picture written. The status of the write: 0, or trouble.
+int writeOverlay(const DiffRun& run, const Options& options, const char* circuit, std::FILE* console) {
+  // Checked again: a file may have been replaced while the run read it.
+  if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
+  char error[512];
+  if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit, options.snapshotPath, error,
+                              sizeof error)) {
+    std::fprintf(stderr, "velvis: %s\n", error);
+    return kDiffTroubleStatus;
+  }
+  if (console != nullptr) {
+    std::fprintf(console, "Wrote \"%s\"\n", options.snapshotPath);
+    std::fflush(console);
+  }
+  return 0;
+}
+
 int drawHeadless(DiffRun& run, Options& options, const char* circuit) {
   HeadlessFrontend frontend(options.keys);
   run.frontend = &frontend;
   const int status = runDiffViewer(run, circuit);
   if (status == kDiffTroubleStatus || !run.shown) return status;
-  // Checked again: a file may have been replaced while the run read it.
-  if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
+  const int written = writeOverlay(run, options, circuit, nullptr);
+  return written != 0 ? written : status;
+}
+
+// Starts the watch of both files. A folder that is not there is no failure:
+// the file cannot be read either, and the run says so as without --watch.
+bool startDiffWatch(FileWatch& watch, const Options& options) {
   char error[512];
-  if (!writeSnapshot(run.overlay, options.snapshotPath, error, sizeof error)) {
-    std::fprintf(stderr, "velvis: %s\n", error);
-    return kDiffTroubleStatus;
+  if (startFileWatch(watch, options.positional[0], error, sizeof error) &&
+      watchAnotherFile(watch, options.positional[1], error, sizeof error)) {
+    return true;
   }
-  return status;
+  if (errno == ENOENT || errno == ENOTDIR) return true;
+  std::fprintf(stderr, "velvis: %s\n", error);
+  return false;
+}
+
+struct WatchedDiffWrite {
+  const DiffRun* run;
+  const Options* options;
+  const char* circuit;
+  int status;
+};
+
+bool writeWatchedOverlay(const Surface&, void* context) {
+  auto& write = *static_cast<WatchedDiffWrite*>(context);
+  write.status = writeOverlay(*write.run, *write.options, write.circuit, write.run->console);
+  return write.status == 0;
+}
+
+// Writes the overlay after the keys and again after every change of either
+// file, until SIGINT or SIGTERM, which end with 0, or trouble when the last
+// write failed. A run that ends before its first wait (Esc in the script)
+// ends as without --watch.
+int drawWatchedHeadless(DiffRun& run, Options& options, const char* circuit) {
+  FileWatch watch;
+  if (!startDiffWatch(watch, options)) return kDiffTroubleStatus;
+  holdQuitSignals();
+  WatchedDiffWrite write{&run, &options, circuit, 0};
+  const std::string files = std::string(options.positional[0]) + " vs " + options.positional[1];
+  WatchedSnapshot frontend(options.keys, watch, files.c_str(), writeWatchedOverlay, &write);
+  run.frontend = &frontend;
+  run.watched = true;
+  const int status = runDiffViewer(run, circuit);
+  stopFileWatch(watch);
+  if (status == kDiffTroubleStatus || !run.shown) return status;
+  if (frontend.writes() > 0) return write.status;
+  const int written = writeOverlay(run, options, circuit, nullptr);
+  return written != 0 ? written : status;
 }
 
 // A report about the files comes before any about the display: one pass each
 // is drawn before the window is asked for. The window's title names both
 // files: "velvis - old.circ vs new.circ - circuit".
+// With --watch, a change of either file redraws both, as a key does.
 int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
+  FileWatch watch;
+  if (options.watch && !startDiffWatch(watch, options)) return kDiffTroubleStatus;
+  run.watched = watch.fd >= 0;
   const DiffDrawOutcome first = drawDiff(run, circuit);
   if (first == DiffDrawOutcome::NoCircuit) reportNoCircuit(run, circuit);
   if (first != DiffDrawOutcome::Drawn) return kDiffTroubleStatus;
@@ -62,13 +121,14 @@ int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
   std::snprintf(files, sizeof files, "%s vs %s", baseName(options.positional[0]), baseName(options.positional[1]));
   WindowModule window;
   char error[512];
-  if (!openWindow(window, options.keys, files, circuit, nullptr, error, sizeof error)) {
+  if (!openWindow(window, options.keys, files, circuit, run.watched ? &watch : nullptr, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return kDiffTroubleStatus;
   }
   run.frontend = window.frontend;
   const int status = runDiffViewer(run, circuit);
   closeWindow(window);
+  stopFileWatch(watch);
   return status;
 }
 
@@ -85,10 +145,9 @@ int runDiffCommand(Options& options) {
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
   if (circuit[0] == '\0') return listDiffCircuits(*run);
   if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
-  if (asksForSvg(options.snapshotPath)) {
-    std::fprintf(stderr, "velvis: --diff writes its picture as PNG, not as SVG: '%s'\n", options.snapshotPath);
-    return kDiffTroubleStatus;
-  }
+  if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
+  // A picture streamed to standard output keeps it to itself: the summary moves aside.
+  if (namesStandardOutput(options.snapshotPath)) run->console = stderr;
   if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
-  return drawHeadless(*run, options, circuit);
+  return options.watch ? drawWatchedHeadless(*run, options, circuit) : drawHeadless(*run, options, circuit);
 }

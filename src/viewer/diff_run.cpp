@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/keys.h"
@@ -68,6 +69,17 @@ bool compareLinesOf(const DiffRun& run, const std::string& name, LineChanges& ch
   return true;
 }
 
+// Watched, a file that cannot be read now leaves the last overlay up.
+DiffDrawOutcome keepLastOverlay(DiffRun& run, const char* notice, const char* fileName) {
+  run.status.notice = notice;
+  run.status.fileName = fileName;
+  return DiffDrawOutcome::Kept;
+}
+
+bool keepsLastOverlay(const DiffRun& run, PassOutcome pass) {
+  return run.watched && run.shown && (pass == PassOutcome::CannotOpen || pass == PassOutcome::ReadFailed);
+}
+
 int statusOf(const DiffRun& run) { return run.counts.differing != 0 ? kPicturesDifferStatus : kPicturesSameStatus; }
 
 int endDiffRun(DiffRun& run, int status) {
@@ -76,13 +88,17 @@ int endDiffRun(DiffRun& run, int status) {
   return status;
 }
 
-// After the first picture: the circuit's line summary when the pictures differ.
+// The circuit's line summary, when the pictures differ.
+bool summarise(const DiffRun& run, const char* circuit) {
+  if (run.counts.differing == 0) return true;
+  LineChanges changes;
+  if (!compareLinesOf(run, circuit, changes)) return false;
+  printLineChanges(run.console, circuit, changes);
+  return true;
+}
+
 bool showFirstPicture(DiffRun& run, const char* circuit) {
-  if (run.counts.differing != 0) {
-    LineChanges changes;
-    if (!compareLinesOf(run, circuit, changes)) return false;
-    printLineChanges(run.console, circuit, changes);
-  }
+  if (!summarise(run, circuit)) return false;
   run.shown = true;
   if (run.frontend) run.frontend->open(run.overlay);
   return true;
@@ -114,6 +130,11 @@ void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, Sc
   startSide(run.newer, run.newerScreen, newerPath, size);
 }
 
+void recordDiffSides(DiffRun& run) {
+  run.olderScreen.record = &run.olderRecord;
+  run.newerScreen.record = &run.newerRecord;
+}
+
 ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b) {
   if (a.empty && b.empty) return {{0, 0}, {}, true};
   if (a.empty) return b;
@@ -142,19 +163,27 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {
     side->requestedCircuit = circuit;
     if (side->graphicsReady) whitenScreen(*side->schematic.screen);
     const PassOutcome pass = runDrawingPass(*side);
-    if (pass != PassOutcome::Finished) return reportPassTrouble(*side, pass);
+    if (pass == PassOutcome::Finished) continue;
+    if (!keepsLastOverlay(run, pass)) return reportPassTrouble(*side, pass);
+    return keepLastOverlay(run, pass == PassOutcome::CannotOpen ? kFileGoneNotice : kFileUnreadableNotice,
+                           side->fileName);
   }
-  if (!run.older.inCircuit && !run.newer.inCircuit) return DiffDrawOutcome::NoCircuit;
+  if (!run.older.inCircuit && !run.newer.inCircuit) {
+    if (run.watched && run.shown) return keepLastOverlay(run, kCircuitInNeitherNotice, nullptr);
+    return DiffDrawOutcome::NoCircuit;
+  }
   if (!blankUnlessFound(run.older) || !blankUnlessFound(run.newer) ||
       !overlaySurfaces(run.olderScreen, run.newerScreen, run.overlay, run.counts)) {
     const ScreenSize size = run.older.screenSize;
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height, std::strerror(ENOMEM));
     return DiffDrawOutcome::Trouble;
   }
+  run.status = {std::time(nullptr), nullptr, nullptr};
   return DiffDrawOutcome::Drawn;
 }
 
 int runDiffViewer(DiffRun& run, const char* circuit) {
+  bool fileChanged = false;  // the last key was a change of a watched file
   for (;;) {
     const DiffDrawOutcome outcome = drawDiff(run, circuit);
     if (outcome == DiffDrawOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);
@@ -162,12 +191,18 @@ int runDiffViewer(DiffRun& run, const char* circuit) {
       reportNoCircuit(run, circuit);
       return endDiffRun(run, kDiffTroubleStatus);
     }
-    if (!run.shown && !showFirstPicture(run, circuit)) return endDiffRun(run, kDiffTroubleStatus);
+    if (!run.shown) {
+      if (!showFirstPicture(run, circuit)) return endDiffRun(run, kDiffTroubleStatus);
+    } else if (fileChanged && outcome == DiffDrawOutcome::Drawn) {
+      summarise(run, circuit);  // a file gone meanwhile has been named on stderr; the view goes on
+    }
     std::fflush(run.console);
     if (!run.frontend) return endDiffRun(run, statusOf(run));
+    if (run.watched) run.frontend->showStatus(run.status);
     run.frontend->present(run.overlay);
     const std::uint8_t code = run.frontend->readKeyCode();
     if (code == kEscapeCode) return endDiffRun(run, statusOf(run));
+    fileChanged = code == kFileChangedCode;
     if (code == 0) {
       scrollBy(run.older, run.frontend->readKeyCode());
       run.newer.schematic.view.scroll = run.older.schematic.view.scroll;

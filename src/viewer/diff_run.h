@@ -4,6 +4,7 @@
 #include <string>
 
 #include "circuitfile/circuit_lines.h"
+#include "graphics/drawing_record.h"
 #include "graphics/overlay.h"
 #include "platform/frontend.h"
 #include "viewer/viewer_state.h"
@@ -22,7 +23,14 @@ struct DiffRun {
   Surface newerScreen;
   Surface overlay;
   OverlayCounts counts;
+  // What each screen drew, kept only for an SVG picture (recordDiffSides).
+  DrawingRecord olderRecord;
+  DrawingRecord newerRecord;
   bool shown = false;  // an overlay has been drawn and handed to the frontend
+  // With --watch, once shown: a file gone or unreadable, or the circuit gone
+  // from both, keeps the last overlay, and `status` says why.
+  bool watched = false;
+  ViewStatus status;
   Frontend* frontend = nullptr;
   std::FILE* console = stdout;
 };
@@ -30,6 +38,9 @@ struct DiffRun {
 // Points both passes at their files and screens; the console of the passes
 // stays silent, the comparison writes its own lines.
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size);
+
+// From now on both screens note what they draw, for an SVG of the overlay.
+void recordDiffSides(DiffRun& run);
 
 // The part of the file's plane that a picture shows: its top-left point, on
 // the scroll grid, and its size. Empty when the circuit draws nothing there
@@ -49,15 +60,20 @@ ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b
 // screen of another size is opened anew by the next pass that draws on it.
 void placeDiffView(DiffRun& run, const ViewRectangle& view);
 
-enum class DiffDrawOutcome { Drawn, NoCircuit, Trouble };
+// Why a watched comparison shows its last overlay, when no file is to blame.
+inline constexpr char kCircuitInNeitherNotice[] = "the circuit is in neither file, showing the last picture";
+
+enum class DiffDrawOutcome { Drawn, Kept, NoCircuit, Trouble };
 
 // One pass over each file for `circuit`, then the overlay. A file that lacks
-// the circuit gives a white picture; Trouble has been reported on stderr.
+// the circuit gives a white picture; Trouble has been reported on stderr;
+// Kept (only when watched) leaves the last overlay, with the notice in `status`.
 DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit);
 
 // Draws `circuit` of both files and waits for keys as the plain run does
 // (Esc ends, arrows scroll both, other keys redraw both). Writes the line
-// summary of the circuit once, after the first picture. Returns the exit
+// summary of the circuit after the first picture, and when watched after
+// each picture drawn for a change of a file. Returns the exit
 // status: whether the last pictures differ, or trouble.
 int runDiffViewer(DiffRun& run, const char* circuit);
 

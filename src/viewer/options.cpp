@@ -47,9 +47,9 @@ const char kHelpText[] =
     "                       and component lines only in OLD and only in NEW;\n"
     "                       without a circuit, list the circuits of both files\n"
     "                       (= same, ! differs, - only in OLD, + only in NEW)\n"
-    "  --watch              redraw whenever the file changes; with --snapshot, write\n"
-    "                       the picture after the keys and again after every change,\n"
-    "                       until interrupted\n"
+    "  --watch              redraw whenever the file changes (with --diff, either\n"
+    "                       file); with --snapshot, write the picture after the\n"
+    "                       keys and again after every change, until interrupted\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -68,7 +68,9 @@ const char kHelpText[] =
     "  0    the pictures are the same\n"
     "  1    the pictures differ\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
-    "       cannot be written\n";
+    "       cannot be written\n"
+    "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
+    "with 2 when the last picture could not be written.\n";
 
 namespace {
 

@@ -57,3 +57,11 @@ bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const c
     return writeSvg(screen, record, title, fd, reason, reasonSize);
   });
 }
+
+bool writeOverlaySnapshotAs(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                            const char* title, const char* path, char* error, std::size_t errorSize) {
+  if (snapshotFormatOf(path) == SnapshotFormat::Png) return writeSnapshot(overlay, path, error, errorSize);
+  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+    return writeSvgOverlay(overlay, older, newer, title, fd, reason, reasonSize);
+  });
+}

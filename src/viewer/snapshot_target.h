@@ -25,3 +25,9 @@ bool writeSnapshot(const Surface& screen, const char* path, char* error, std::si
 // `title`. Failures as for writeSnapshot.
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
                      char* error, std::size_t errorSize);
+
+// Writes the overlay of a comparison in the format its path asks for, whole
+// or not at all: a PNG of `overlay`, or an SVG drawn from the records of the
+// two screens it was made from. Failures as for writeSnapshot.
+bool writeOverlaySnapshotAs(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                            const char* title, const char* path, char* error, std::size_t errorSize);

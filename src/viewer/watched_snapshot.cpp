@@ -9,10 +9,11 @@ std::uint8_t WatchedSnapshot::readKeyCode() {
     noticeSaid_ = nullptr;
     if (screen_ != nullptr) write_(*screen_, context_);
     ++writes_;
-  } else if (status_.notice != noticeSaid_) {
+  } else if (status_.notice != noticeSaid_ || status_.fileName != noticeFileSaid_) {
     // Said once for as long as it lasts; the picture on disk stays the last one.
-    std::fprintf(stderr, "velvis: %s: %s\n", fileName_, status_.notice);
+    std::fprintf(stderr, "velvis: %s: %s\n", status_.fileName ? status_.fileName : fileName_, status_.notice);
     noticeSaid_ = status_.notice;
+    noticeFileSaid_ = status_.fileName;
   }
   return waitForChange(watch_) == ChangeWait::Quit ? kEscapeCode : kFileChangedCode;
 }

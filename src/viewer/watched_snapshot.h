@@ -37,5 +37,6 @@ class WatchedSnapshot final : public Frontend {
   const Surface* screen_ = nullptr;
   ViewStatus status_ = {};
   const char* noticeSaid_ = nullptr;
+  const char* noticeFileSaid_ = nullptr;
   int writes_ = 0;
 };

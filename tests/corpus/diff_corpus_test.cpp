@@ -18,6 +18,7 @@
 
 #include "circuitfile/circuit_lines.h"
 #include "support/picture.h"
+#include "support/svg_check.h"
 #include "support/viewer_fixture.h"
 #include "viewer/diff_run.h"
 
@@ -122,6 +123,29 @@ TEST_P(DiffCorpusFile, OverlayIsTheTwoSinglePicturesOverEachOther) {
     differing += run->counts.differing != 0;
   }
   RecordProperty("circuits_that_differ", differing);
+}
+
+// The SVG of an overlay whose sides' records are stale, drawn in their own
+// colours, or missing a side: every circuit of each file, rasterised.
+TEST_P(DiffCorpusFile, OverlaySvgDrawsAsTheOverlay) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  const fs::path& path = GetParam();
+  fixture::CircuitFile changed(changedCopy(path), "changed.circ");
+  auto run = std::make_unique<DiffRun>();
+  startDiffRun(*run, path.c_str(), changed.path().c_str(), {});
+  recordDiffSides(*run);
+  const std::vector<std::string> circuits = circuitNames(path);
+  const std::string svgPath = changed.folder() + "/overlay.svg";
+  for (std::size_t i = 0; i < circuits.size(); ++i) {
+    SCOPED_TRACE(path.filename().string() + ": circuit \"" + circuits[i] + "\"");
+    ASSERT_EQ(drawDiff(*run, circuits[i].c_str()), DiffDrawOutcome::Drawn);
+    {
+      std::ofstream out(svgPath, std::ios::binary);
+      out << svgOverlayDocument(run->overlay, run->olderRecord, run->newerRecord, circuits[i].c_str());
+    }
+    EXPECT_TRUE(svgcheck::svgDrawsPicture(svgPath, svgcheck::imageOf(run->overlay)));
+  }
+  std::remove(svgPath.c_str());
 }
 
 std::string testNameOf(const testing::TestParamInfo<fs::path>& info) {

@@ -132,6 +132,31 @@ TEST(FileWatch, FollowsASymbolicLinkToItsFile) {
   stopFileWatch(watch);
 }
 
+// A second file not watched, watched in place of the first, or its folder's
+// other files taken for changes: both files in one folder and in two.
+TEST(FileWatch, WatchesTwoFilesOnOneDescriptor) {
+  for (bool sameFolder : {true, false}) {
+    SCOPED_TRACE(sameFolder ? "one folder" : "two folders");
+    fixture::CircuitFile first("old", "old.circ");
+    fixture::CircuitFile elsewhere("old", "new.circ");
+    const std::string second = sameFolder ? first.folder() + "/new.circ" : elsewhere.path();
+    if (sameFolder) writeFile(second, "old");
+    FileWatch watch;
+    char error[256] = "";
+    ASSERT_TRUE(startFileWatch(watch, first.path().c_str(), error, sizeof error)) << error;
+    ASSERT_TRUE(watchAnotherFile(watch, second.c_str(), error, sizeof error)) << error;
+    writeFile(second, "new");
+    EXPECT_EQ(settledChanges(watch, 200), 1);
+    first.write("new");
+    EXPECT_EQ(settledChanges(watch, 200), 1);
+    writeFile(first.folder() + "/other.circ", "x");
+    std::remove((first.folder() + "/other.circ").c_str());
+    EXPECT_EQ(settledChanges(watch, 200), 0);
+    stopFileWatch(watch);
+    if (sameFolder) std::remove(second.c_str());
+  }
+}
+
 // A change that is handed out before the file has been quiet for the quiet
 // period, so that a half-written file would be drawn.
 TEST(FileWatch, AChangeSettlesOnlyAfterTheQuietPeriod) {

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/picture.h"
 #include "support/velvis_process.h"
@@ -259,6 +261,83 @@ TEST(ListDiffCircuits, VisitsEachCircuitWithItsOverlayDrawn) {
   EXPECT_EQ(visits[2].red, 0);
 }
 
+// A frontend whose key waits change the files: each runs the next step and
+// reads as a change of a watched file; Esc after the last. It notes what each
+// wait showed: the green pixels of the overlay, and the status.
+struct SteppedFrontend final : Frontend {
+  std::vector<std::function<void()>> steps;
+  std::size_t next = 0;
+  std::vector<int> greenShown;
+  std::vector<ViewStatus> statuses;
+
+  bool open(const Surface&) override { return true; }
+  void present(const Surface& screen) override { greenShown.push_back(picture::countOf(screen, kInkOnlyInNewColour)); }
+  void showStatus(const ViewStatus& status) override { statuses.push_back(status); }
+  std::uint8_t readKeyCode() override {
+    if (next == steps.size()) return kEscapeCode;
+    steps[next++]();
+    return kFileChangedCode;
+  }
+  void close() override {}
+};
+
+std::string consoleText(std::FILE* console) {
+  std::fflush(console);
+  std::rewind(console);
+  std::string text;
+  for (int c; (c = std::fgetc(console)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// A watched comparison that ends when a file or the circuit is gone, shows
+// a half-drawn overlay meanwhile, names the wrong file, or forgets to give
+// the summary again for a change; unwatched, a file gone is still trouble.
+TEST(RunDiffViewer, WatchedKeepsTheLastOverlayWhileAFileOrTheCircuitIsGone) {
+  fixture::CircuitFile older(mainOf(kWire), "old.circ");
+  fixture::CircuitFile newer(mainOf(kWire + kAddedWire), "new.circ");
+  auto run = std::make_unique<DiffRun>();
+  std::FILE* console = std::tmpfile();
+  run->console = console;
+  startDiffRun(*run, older.path().c_str(), newer.path().c_str(), {});
+  run->watched = true;
+  SteppedFrontend frontend;
+  const std::string renamed = project(fixture::circuit("other", kWire));
+  frontend.steps = {
+      [&] {
+        older.write(renamed);
+        newer.write(renamed);
+      },
+      [&] {
+        older.write(mainOf(kWire));
+        std::remove(newer.path().c_str());
+      },
+      [&] { newer.write(mainOf(kWire)); },
+      [&] { newer.write(mainOf(kWire + kAddedWire)); },
+  };
+  run->frontend = &frontend;
+  EXPECT_EQ(runDiffViewer(*run, "main"), 1);
+  EXPECT_EQ(frontend.greenShown, (std::vector<int>{61, 61, 61, 0, 61}));
+  ASSERT_EQ(frontend.statuses.size(), 5u);
+  EXPECT_EQ(frontend.statuses[0].notice, nullptr);
+  EXPECT_STREQ(frontend.statuses[1].notice, kCircuitInNeitherNotice);
+  EXPECT_EQ(frontend.statuses[1].fileName, nullptr);
+  EXPECT_STREQ(frontend.statuses[2].notice, kFileGoneNotice);
+  EXPECT_STREQ(frontend.statuses[2].fileName, newer.path().c_str());
+  EXPECT_EQ(frontend.statuses[3].notice, nullptr);
+  EXPECT_NE(frontend.statuses[3].drawnAt, 0);
+  EXPECT_EQ(consoleText(console), "main: wires -0 +1, components -0 +0\nmain: wires -0 +1, components -0 +0\n");
+  std::fclose(console);
+
+  auto unwatched = std::make_unique<DiffRun>();
+  unwatched->console = std::tmpfile();
+  startDiffRun(*unwatched, older.path().c_str(), newer.path().c_str(), {});
+  SteppedFrontend gone;
+  gone.steps = {[&] { std::remove(newer.path().c_str()); }};
+  unwatched->frontend = &gone;
+  EXPECT_EQ(runDiffViewer(*unwatched, "main"), 2);
+  std::fclose(unwatched->console);
+}
+
 // Exit statuses and standard output as scripts read them, through the program.
 TEST(VelvisDiff, ExitStatusAndSummary) {
   struct Case {
@@ -310,6 +389,23 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
   }
 }
 
+// A picture streamed to standard output with the summary before it, which
+// no reader of PNG or SVG takes.
+TEST(VelvisDiff, APictureOnStandardOutputHasItToItself) {
+  fixture::CircuitFile older(mainOf(kWire), "old.circ");
+  fixture::CircuitFile newer(mainOf(kWire + kAddedWire), "new.circ");
+  const std::string shot = older.folder() + "/shot.png";
+  const std::string placed = process::temporaryPath("diff-stdout");
+  EXPECT_EQ(process::runVelvis({"--diff", "--snapshot", shot, older.path(), newer.path(), "main"}).exitStatus, 1);
+  const process::Outcome outcome =
+      process::runVelvis({"--diff", "--snapshot", "-", older.path(), newer.path(), "main"}, placed);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.err, "main: wires -0 +1, components -0 +0\n");
+  EXPECT_EQ(process::readWholeFile(placed), process::readWholeFile(shot));
+  std::remove(shot.c_str());
+  std::remove(placed.c_str());
+}
+
 // Trouble reported as a difference (1) or as success, or without a word.
 TEST(VelvisDiff, TroubleEndsWithTwoAndAMessage) {
   fixture::CircuitFile older(mainOf(kWire), "old.circ");
@@ -329,8 +425,8 @@ TEST(VelvisDiff, TroubleEndsWithTwoAndAMessage) {
        "velvis: "},
       {{"--diff", "--snapshot", older.path(), older.path(), older.path(), "main"}, "velvis: refusing to write"},
       {{"--diff", "--bogus", older.path(), older.path()}, "velvis: unknown option '--bogus'"},
-      {{"--diff", "--snapshot", older.folder() + "/shot.SVG", older.path(), older.path(), "main"},
-       "velvis: --diff writes its picture as PNG, not as SVG"},
+      {{"--diff", "--snapshot", older.folder() + "/shot.svg", older.path(), missing, "main"},
+       "velvis: cannot open '"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,87 @@ TEST(WatchSnapshot, AFailedWriteEndsWithOneAtTheSignal) {
   ASSERT_TRUE(awaitLines(run, 2));
   // The signal is held back until the write has been tried and the run waits.
   EXPECT_EQ(endWith(run, SIGTERM), 1);
+}
+
+// The overlay that a one-off `--diff` run writes to a FILE.extension.
+std::string diffSnapshotOf(const std::string& olderPath, const std::string& newerPath, const char* extension) {
+  const std::string base = process::temporaryPath("diff-reference");
+  const std::string path = base + extension;
+  const int status = process::runVelvis({"--diff", "--snapshot", path, olderPath, newerPath, "main"}).exitStatus;
+  EXPECT_TRUE(status == 0 || status == 1) << status;
+  std::string picture = process::readWholeFile(path);
+  std::remove(path.c_str());
+  std::remove(base.c_str());
+  return picture;
+}
+
+// A watched comparison that misses a change of one of its files, writes a
+// picture of the old state, forgets the summary of the new one, ends with
+// a status other than 0 at the signal, or leaves a temporary file behind.
+TEST(WatchSnapshot, DiffRewritesTheOverlayAfterAChangeOfEitherFile) {
+  const std::string wire = fixture::wire(10, 10, 100, 10);
+  const std::string added = fixture::wire(10, 20, 200, 20);
+  for (const char* name : {"shot.png", "shot.svg"}) {
+    SCOPED_TRACE(name);
+    fixture::CircuitFile older(fixture::circuit("main", wire), "old.circ");
+    fixture::CircuitFile newer(fixture::circuit("main", wire), "new.circ");
+    const std::string picture = older.folder() + "/" + name;
+    const char* extension = std::strrchr(name, '.');
+    BackgroundRun run = startVelvis({"--diff", "--watch", "--snapshot", picture, older.path(), newer.path(), "main"});
+    ASSERT_TRUE(awaitLines(run, 1));
+    EXPECT_EQ(process::readWholeFile(picture), diffSnapshotOf(older.path(), newer.path(), extension));
+    // The new file written anew and renamed over, as many editors save.
+    const std::string spare = newer.folder() + "/spare";
+    {
+      fixture::CircuitFile changed(fixture::circuit("main", wire + added));
+      std::rename(changed.path().c_str(), spare.c_str());
+    }
+    std::rename(spare.c_str(), newer.path().c_str());
+    ASSERT_TRUE(awaitLines(run, 3));
+    EXPECT_EQ(process::readWholeFile(picture), diffSnapshotOf(older.path(), newer.path(), extension));
+    older.write(fixture::circuit("main", added));
+    ASSERT_TRUE(awaitLines(run, 5));
+    EXPECT_EQ(process::readWholeFile(picture), diffSnapshotOf(older.path(), newer.path(), extension));
+    const std::string out = process::readWholeFile(run.outPath);
+    EXPECT_EQ(endWith(run, SIGTERM), 0);
+    const std::string wrote = "Wrote \"" + picture + "\"\n";
+    EXPECT_EQ(out, wrote + "main: wires -0 +1, components -0 +0\n" + wrote + "main: wires -0 +1, components -0 +0\n" +
+                       wrote);
+    EXPECT_EQ(namesIn(older.folder()), (std::vector<std::string>{"old.circ", name}));
+    EXPECT_EQ(namesIn(newer.folder()), (std::vector<std::string>{"new.circ"}));
+    std::remove(picture.c_str());
+  }
+}
+
+// A watched comparison that ends when one file is gone, rewrites its picture
+// from the other alone, or misses the file coming back.
+TEST(WatchSnapshot, DiffKeepsTheOverlayWhileAFileIsGone) {
+  fixture::CircuitFile older(fixture::circuit("main", fixture::wire(10, 10, 100, 10)), "old.circ");
+  fixture::CircuitFile newer(fixture::circuit("main", fixture::wire(10, 20, 100, 20)), "new.circ");
+  const std::string picture = older.folder() + "/shot.png";
+  BackgroundRun run = startVelvis({"--diff", "--watch", "--snapshot", picture, older.path(), newer.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 2));
+  const std::string first = process::readWholeFile(picture);
+  std::remove(newer.path().c_str());
+  usleep(300000);
+  EXPECT_EQ(linesWritten(run), 2);
+  EXPECT_EQ(process::readWholeFile(picture), first);
+  newer.write(fixture::circuit("main", fixture::wire(10, 10, 100, 10)));
+  ASSERT_TRUE(awaitLines(run, 3));
+  EXPECT_EQ(process::readWholeFile(picture), diffSnapshotOf(older.path(), newer.path(), ".png"));
+  EXPECT_EQ(endWith(run, SIGINT), 0);
+  std::remove(picture.c_str());
+}
+
+// A watched comparison whose picture cannot be written that ends as success
+// or as "the pictures differ" at the signal.
+TEST(WatchSnapshot, DiffWithAFailedWriteEndsWithTwoAtTheSignal) {
+  fixture::CircuitFile older(fixture::circuit("main", fixture::wire(10, 10, 100, 10)), "old.circ");
+  fixture::CircuitFile newer(fixture::circuit("main", fixture::wire(10, 20, 100, 20)), "new.circ");
+  const std::string picture = older.folder() + "/no-such-folder/shot.png";
+  BackgroundRun run = startVelvis({"--diff", "--watch", "--snapshot", picture, older.path(), newer.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 1));
+  EXPECT_EQ(endWith(run, SIGTERM), 2);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 # signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
 # screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
 # first-size, close-during-keys, watch, watch-circuit, watch-idle, diff,
-# difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
+# diff-watch, difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
 set -uo pipefail
@@ -740,6 +740,49 @@ case_watch_circuit() {
   expect_status 0
 }
 
+# The overlay a one-off --diff run writes for OLD and NEW as they are now,
+# as $work/$1.png; it must differ from $work/$2.png when that is given.
+diff_snapshot() {
+  "$velvis" --diff --snapshot "$work/$1.png" "$work/old.circ" "$work/new.circ" main >"$work/snapshot.out" 2>&1
+  [ $? -le 1 ] || fail "diff snapshot $1 failed"
+  [ -z "${2:-}" ] || ! cmp -s "$work/$1.png" "$work/$2.png" || fail "the change to $1 does not change the picture"
+}
+
+# --diff --watch: a change of either file redraws the overlay without a key;
+# the title names both files and the time; a file that is gone keeps the
+# picture, the title says which file, and the view comes back with it. Esc
+# ends with 1 while the pictures differ.
+case_diff_watch() {
+  [ -f "$source_dir/examples/showcase.circ" ] || { echo "SKIP: no examples/showcase.circ"; exit 77; }
+  cp "$source_dir/examples/showcase.circ" "$work/original.circ"
+  cp "$work/original.circ" "$work/old.circ"
+  cp "$work/original.circ" "$work/new.circ"
+  diff_snapshot first
+  start_velvis --diff --watch "$work/old.circ" "$work/new.circ" main
+  await_picture first
+  expect_title '^velvis - old\.circ vs new\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  write_variant 40 "$work/renamed.circ"
+  mv "$work/renamed.circ" "$work/new.circ"
+  diff_snapshot new-changed first
+  await_picture_within new-changed 1
+  write_variant 50 "$work/in-place.circ"
+  cat "$work/in-place.circ" >"$work/old.circ"
+  diff_snapshot old-changed new-changed
+  await_picture_within old-changed 1
+  mv "$work/new.circ" "$work/away.circ"
+  sleep 0.5
+  expect_title ' - drawn [0-9:]{8} - new\.circ: the file is gone, showing the last picture$'
+  await_picture_within old-changed 1
+  mv "$work/away.circ" "$work/new.circ"
+  sleep 0.3
+  expect_title ' - drawn [0-9:]{8}$'
+  await_picture_within old-changed 1
+  send_keys Escape
+  await_exit 10
+  expect_status 1
+  grep -q '^main: wires -1 +1, components -0 +0$' "$work/velvis.out" || fail "no summary after the change"
+}
+
 # A watched window left alone costs no processor time: no polling, no redraw.
 case_watch_idle() {
   start_velvis --watch "$circuit" main
@@ -763,7 +806,7 @@ case "$case_name" in
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
-    first-size | close-during-keys | watch | watch-circuit | watch-idle | diff | difftool)
+    first-size | close-during-keys | watch | watch-circuit | watch-idle | diff | diff-watch | difftool)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
     [ -x "$python" ] || python=python3
