@@ -8,6 +8,8 @@
 
 #include "platform/headless_frontend.h"
 #include "platform/window_module.h"
+#include "viewer/diff_all.h"
+#include "viewer/diff_fit.h"
 #include "viewer/diff_run.h"
 #include "viewer/snapshot_target.h"
 
@@ -67,6 +69,7 @@ int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
     return kDiffTroubleStatus;
   }
   run.frontend = window.frontend;
+  if (run.fitScreen) run.frontend->useSquarePixels();
   const int status = runDiffViewer(run, circuit);
   closeWindow(window);
   return status;
@@ -83,7 +86,10 @@ int runDiffCommand(Options& options) {
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
+  run->fitScreen = options.fitScreen;
+  if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (circuit[0] == '\0') return listDiffCircuits(*run);
+  if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return kDiffTroubleStatus;
   if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
   if (asksForSvg(options.snapshotPath)) {
     std::fprintf(stderr, "velvis: --diff writes its picture as PNG, not as SVG: '%s'\n", options.snapshotPath);

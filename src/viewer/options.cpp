@@ -177,9 +177,11 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
                                        "' with --all: " + problem);
   }
-  if (options.positionalCount >= 2 && options.positional[1][0] != '\0') {
-    return refuse(exitStatus, err, std::string("--all draws every circuit of the file; no circuit name, please: '") +
-                                       options.positional[1] + "'");
+  const int circuitAt = options.diff ? 2 : 1;  // after OLD and NEW with --diff
+  if (options.positionalCount > circuitAt && options.positional[circuitAt][0] != '\0') {
+    return refuse(exitStatus, err,
+                  std::string(options.diff ? "--all draws every circuit of both files" : "--all draws every circuit of the file") +
+                      "; no circuit name, please: '" + options.positional[circuitAt] + "'");
   }
   return OptionsOutcome::Run;
 }
