@@ -14,6 +14,7 @@ const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
     "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "       velvis --all --snapshot PATTERN [options] filename.circ\n"
+    "       velvis --diff --all --snapshot PATTERN [options] OLD.circ NEW.circ\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -46,7 +47,11 @@ const char kHelpText[] =
     "                       green) and print, per circuit that differs, its wire\n"
     "                       and component lines only in OLD and only in NEW;\n"
     "                       without a circuit, list the circuits of both files\n"
-    "                       (= same, ! differs, - only in OLD, + only in NEW)\n"
+    "                       (= same, ! differs, - only in OLD, + only in NEW);\n"
+    "                       with --screen fit, a screen that shows the circuit\n"
+    "                       of both files whole; with --all, a picture of each\n"
+    "                       circuit that differs (%n its place in the listing,\n"
+    "                       %f NEW's name), a line each as --all gives them\n"
     "  --watch              redraw whenever the file changes; with --snapshot, write\n"
     "                       the picture after the keys and again after every change,\n"
     "                       until interrupted\n"
@@ -68,7 +73,7 @@ const char kHelpText[] =
     "  0    the pictures are the same\n"
     "  1    the pictures differ\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
-    "       cannot be written\n";
+    "       cannot be written, a circuit too large for --screen fit\n";
 
 namespace {
 
