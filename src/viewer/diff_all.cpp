@@ -49,6 +49,11 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
 }  // namespace
 
 int runDiffAll(DiffRun& run, const char* pattern) {
+  // Each overlay is a raster of its own: a PNG under a name that promises SVG would mislead.
+  if (snapshotFormatOf(pattern) == SnapshotFormat::Svg) {
+    std::fprintf(stderr, "velvis: --diff --all writes its pictures as PNG, not as SVG: '%s'\n", pattern);
+    return kDiffTroubleStatus;
+  }
   DiffPictures pictures{pattern, {}, 0, 0};
   const int status = listDiffCircuits(run, writeDifferingPicture, &pictures);
   return pictures.failures > 0 ? kDiffTroubleStatus : status;

@@ -10,5 +10,6 @@
 // line per picture (its place, a tab, the path, a tab, the name), then the
 // line summary of each circuit that differs. Returns 0 when no pictures
 // differ, 1 when some do, 2 for trouble, also when a picture could not be
-// written (each said on stderr, the others written all the same).
+// written (each said on stderr, the others written all the same) and when
+// the pattern asks for SVG.
 int runDiffAll(DiffRun& run, const char* pattern);
