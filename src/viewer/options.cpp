@@ -184,9 +184,9 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
   }
   const int circuitAt = options.diff ? 2 : 1;  // after OLD and NEW with --diff
   if (options.positionalCount > circuitAt && options.positional[circuitAt][0] != '\0') {
-    return refuse(exitStatus, err,
-                  std::string(options.diff ? "--all draws every circuit of both files" : "--all draws every circuit of the file") +
-                      "; no circuit name, please: '" + options.positional[circuitAt] + "'");
+    const char* drawn = options.diff ? "every circuit of both files" : "every circuit of the file";
+    return refuse(exitStatus, err, std::string("--all draws ") + drawn + "; no circuit name, please: '" +
+                                       options.positional[circuitAt] + "'");
   }
   return OptionsOutcome::Run;
 }
