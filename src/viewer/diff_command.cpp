@@ -10,6 +10,8 @@
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
 #include "platform/window_module.h"
+#include "viewer/diff_all.h"
+#include "viewer/diff_fit.h"
 #include "viewer/diff_run.h"
 #include "viewer/snapshot_target.h"
 #include "viewer/watched_snapshot.h"
@@ -126,6 +128,7 @@ int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
     return kDiffTroubleStatus;
   }
   run.frontend = window.frontend;
+  if (run.fitScreen) run.frontend->useSquarePixels();
   const int status = runDiffViewer(run, circuit);
   closeWindow(window);
   stopFileWatch(watch);
@@ -143,7 +146,10 @@ int runDiffCommand(Options& options) {
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
+  run->fitScreen = options.fitScreen;
+  if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (circuit[0] == '\0') return listDiffCircuits(*run);
+  if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return kDiffTroubleStatus;
   if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
   if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
   // A picture streamed to standard output keeps it to itself: the summary moves aside.

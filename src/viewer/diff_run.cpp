@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "viewer/diff_fit.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -227,8 +228,18 @@ int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
   if (!collectBoth(run, older, newer, nullptr)) return endDiffRun(run, kDiffTroubleStatus);
   std::vector<CircuitDiff> circuits = pairCircuits(older, newer);
   int status = kPicturesSameStatus;
+  bool unfitted = false;  // a circuit that could not be fitted is left out, the others go on
   for (CircuitDiff& circuit : circuits) {
     if (circuit.name.empty()) continue;
+    if (run.fitScreen) {
+      const DiffFitOutcome fit = fitDiffView(run, circuit.name.c_str());
+      if (fit == DiffFitOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);
+      if (fit == DiffFitOutcome::DoesNotFit) {
+        unfitted = true;
+        circuit.picturesDiffer = false;  // not known: no summary for it
+        continue;
+      }
+    }
     if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, kDiffTroubleStatus);
     circuit.picturesDiffer = circuit.presence != CircuitPresence::InBoth || run.counts.differing != 0;
     if (circuit.picturesDiffer) {
@@ -236,10 +247,10 @@ int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
       if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, kDiffTroubleStatus);
     }
     if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, kDiffTroubleStatus);
-    std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
+    if (!visitor) std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
   }
   for (const CircuitDiff& circuit : circuits) {
     if (!circuit.name.empty() && circuit.picturesDiffer) printLineChanges(run.console, circuit.name, circuit.lines);
   }
-  return endDiffRun(run, status);
+  return endDiffRun(run, unfitted ? kDiffTroubleStatus : status);
 }

@@ -33,6 +33,7 @@ struct DiffRun {
   ViewStatus status;
   Frontend* frontend = nullptr;
   std::FILE* console = stdout;
+  bool fitScreen = false;  // --screen fit: each circuit compared on the union of its fits
 };
 
 // Points both passes at their files and screens; the console of the passes
@@ -91,7 +92,9 @@ struct CircuitDiff {
 using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, void* context);
 
 // Lists the circuits of both files, one line each, then the summary of each
-// circuit whose pictures differ. Returns the exit status.
+// circuit whose pictures differ. With a visitor, the visitor writes what
+// stands for each circuit's line. Returns the exit status; trouble also when
+// a circuit does not fit (said on stderr), after the others.
 int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
 
 // Says on stderr that neither file has the circuit (any longer).

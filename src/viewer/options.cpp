@@ -14,6 +14,7 @@ const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
     "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "       velvis --all --snapshot PATTERN [options] filename.circ\n"
+    "       velvis --diff --all --snapshot PATTERN [options] OLD.circ NEW.circ\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -46,7 +47,11 @@ const char kHelpText[] =
     "                       green) and print, per circuit that differs, its wire\n"
     "                       and component lines only in OLD and only in NEW;\n"
     "                       without a circuit, list the circuits of both files\n"
-    "                       (= same, ! differs, - only in OLD, + only in NEW)\n"
+    "                       (= same, ! differs, - only in OLD, + only in NEW);\n"
+    "                       with --screen fit, a screen that shows the circuit\n"
+    "                       of both files whole; with --all, a picture of each\n"
+    "                       circuit that differs (%n its place in the listing,\n"
+    "                       %f NEW's name), a line each as --all gives them\n"
     "  --watch              redraw whenever the file changes (with --diff, either\n"
     "                       file); with --snapshot, write the picture after the\n"
     "                       keys and again after every change, until interrupted\n"
@@ -68,7 +73,7 @@ const char kHelpText[] =
     "  0    the pictures are the same\n"
     "  1    the pictures differ\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
-    "       cannot be written\n"
+    "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
     "with 2 when the last picture could not be written.\n";
 
@@ -179,9 +184,11 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
                                        "' with --all: " + problem);
   }
-  if (options.positionalCount >= 2 && options.positional[1][0] != '\0') {
-    return refuse(exitStatus, err, std::string("--all draws every circuit of the file; no circuit name, please: '") +
-                                       options.positional[1] + "'");
+  const int circuitAt = options.diff ? 2 : 1;  // after OLD and NEW with --diff
+  if (options.positionalCount > circuitAt && options.positional[circuitAt][0] != '\0') {
+    const char* drawn = options.diff ? "every circuit of both files" : "every circuit of the file";
+    return refuse(exitStatus, err, std::string("--all draws ") + drawn + "; no circuit name, please: '" +
+                                       options.positional[circuitAt] + "'");
   }
   return OptionsOutcome::Run;
 }

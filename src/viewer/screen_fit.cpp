@@ -27,6 +27,8 @@ int reportMeasureFailed(const ViewerState& state) {
   return kScreenFailedResult;
 }
 
+}  // namespace
+
 void reportDoesNotFit(const ViewerState& state, const ScreenFit& fit) {
   if (state.console) std::fflush(state.console);
   if (fit.check == FitCheck::TooLarge) {
@@ -41,8 +43,6 @@ void reportDoesNotFit(const ViewerState& state, const ScreenFit& fit) {
                  state.requestedCircuit, kMeasuredEdge, fit.width, fit.height, fit.origin.x, fit.origin.y);
   }
 }
-
-}  // namespace
 
 ScreenFit fitAroundInk(const PixelBox* ink) {
   if (!ink) return {FitCheck::Fits, {0, 0}, kDefaultScreenWidth, kDefaultScreenHeight};

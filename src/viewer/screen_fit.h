@@ -24,6 +24,9 @@ struct ScreenFit {
 // null when it draws nothing: the default screen at (0, 0).
 ScreenFit fitAroundInk(const PixelBox* ink);
 
+// Says on stderr why the fit of the state's requested circuit cannot be shown.
+void reportDoesNotFit(const ViewerState& state, const ScreenFit& fit);
+
 // What fitScreenToCircuit returns when the run goes on with the fitted screen.
 inline constexpr int kFitted = 0x7fffffff;
 

@@ -75,4 +75,9 @@ git commit -qam reordered || fail "third commit"
 git difftool --no-prompt --tool=velvis HEAD~1 HEAD -- boards/adder.circ >/dev/null 2>&1 || fail "git difftool, reordered"
 [ ! -e "$shots/boards/adder.circ/main.png" ] || fail "a picture of a reordered file"
 [ -z "$(git -c diff.external="$tool" diff HEAD~1 HEAD -- boards/adder.circ)" ] || fail "git diff, reordered"
+# A folder whose name holds a '%' is a folder, not a pattern for velvis.
+"$tool" --snapshot "$work/odd%c" "$work/old.circ" "$work/new.circ" boards/adder.circ > "$work/odd.out" \
+  || fail "difftool into a folder with a '%': $(cat "$work/odd.out")"
+[ -f "$work/odd%c/boards/adder.circ/main.png" ] || fail "no picture under the folder with a '%': $(find "$work" -name '*.png')"
+[ "$(cut -f1 "$work/odd.out" | tr '\n' ,)" = "main,new one," ] || fail "difftool printed: $(cat "$work/odd.out")"
 echo "velvis-difftool works with git difftool and git diff"

@@ -187,12 +187,17 @@ expect_status() {
 # The open window shows the snapshot "first", then after Right, Down and a
 # the snapshot "moved"; Esc then ends the run with 0.
 expect_first_then_moved() {
+  expect_first_then_moved_with 0
+}
+
+# As expect_first_then_moved, ending with the status $1.
+expect_first_then_moved_with() {
   await_picture first
   send_keys Right Down a
   await_picture moved
   send_keys Escape
   await_exit 10
-  expect_status 0
+  expect_status "$1"
 }
 
 circuit="$work/window.circ"
@@ -244,6 +249,27 @@ case_diff() {
   await_exit 10
   expect_status 1
   grep -q '^main: wires -2 +2, components -2 +2$' "$work/velvis.out" || fail "no summary line"
+}
+
+# --diff --screen fit: the window opens with the union of both fits, with
+# square pixels, and the arrows scroll from its origin.
+case_diff_fit() {
+  local older="$work/near.circ" newer="$work/far.circ" name
+  printf '<project>\n  <circuit name="main">\n    <comp lib="1" loc="(%s)" name="AND Gate">\n  </circuit>\n</project>\n' \
+    "200,100" >"$older"
+  printf '<project>\n  <circuit name="main">\n    <comp lib="1" loc="(%s)" name="AND Gate">\n  </circuit>\n</project>\n' \
+    "900,500" >"$newer"
+  for name in first moved; do
+    local keys=()
+    [ "$name" = moved ] && keys=(--keys right,down,a)
+    "$velvis" --diff --screen fit "${keys[@]}" --snapshot "$work/$name.png" "$older" "$newer" main \
+      >"$work/snapshot.out" 2>&1
+    [ $? -eq 1 ] || fail "snapshot $name failed: $(cat "$work/snapshot.out")"
+  done
+  [ "$(identify -format '%w %h' "$work/first.png")" = "771 476" ] || fail "fitted size $(identify -format '%w %h' "$work/first.png")"
+  square_pixels=1
+  start_velvis --diff --screen fit "$older" "$newer" main
+  expect_first_then_moved_with 1
 }
 
 # velvis-difftool opens one window per changed circuit, the next after Esc,
@@ -805,6 +831,7 @@ case "$case_name" in
   no-display) case_no_display ;;
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
+    diff-fit | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
     first-size | close-during-keys | watch | watch-circuit | watch-idle | diff | diff-watch | difftool)
     need Xvfb xdotool import convert compare identify

@@ -1,0 +1,167 @@
+// Every circuit of every real circuit file against a copy with a few lines
+// changed, with --screen fit: the overlay lies on the union of the two fitted
+// rectangles and is, pixel for pixel, the two single pictures drawn there.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "circuitfile/circuit_lines.h"
+#include "support/picture.h"
+#include "support/viewer_fixture.h"
+#include "viewer/diff_fit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> corpusFiles() {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
+    if (entry.path().extension() == ".circ") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The line with the x of its ` loc="(` point moved by `by`; unchanged without one.
+std::string movedRight(const std::string& line, long by) {
+  const std::string marker = " loc=\"(";
+  const std::size_t at = line.find(marker);
+  if (at == std::string::npos) return line;
+  const std::size_t start = at + marker.size();
+  char* end = nullptr;
+  const long x = std::strtol(line.c_str() + start, &end, 10);
+  if (end == line.c_str() + start) return line;
+  return line.substr(0, start) + std::to_string(x + by) + line.substr(static_cast<std::size_t>(end - line.c_str()));
+}
+
+// Every fifth component moved 10 to the right, every seventh wire left out.
+std::string changedCopy(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string copy;
+  int components = 0, wires = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<wire") != std::string::npos && ++wires % 7 == 0) continue;
+    if (line.find("<comp") != std::string::npos && ++components % 5 == 0) line = movedRight(line, 10);
+    copy += line + "\n";
+  }
+  return copy;
+}
+
+std::vector<std::string> circuitNames(const fs::path& path) {
+  FileCircuits file;
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(stream, nullptr);
+  if (stream) {
+    collectCircuitLines(stream, file);
+    std::fclose(stream);
+  }
+  std::vector<std::string> names;
+  for (const CircuitLines& circuit : file.circuits) {
+    if (!circuit.name.empty()) names.push_back(circuit.name);
+  }
+  return names;
+}
+
+// `velvis --screen fit FILE circuit` alone: its origin and size; empty when
+// the file lacks the circuit or it draws nothing.
+ViewRectangle singleFit(const std::string& path, const std::string& circuit) {
+  auto viewer = std::make_unique<fixture::Viewer>();
+  viewer->state.fitScreen = true;
+  const char* arguments[2] = {path.c_str(), circuit.c_str()};
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  if (!viewer->state.graphicsReady || picture::allAre(viewer->screen, kBackgroundColour)) return {{0, 0}, {}, true};
+  return {viewer->state.schematic.view.scroll, {viewer->screen.width, viewer->screen.height}, false};
+}
+
+// The single picture at the view's origin and size, as the arrows would
+// scroll it there; white where the file does not have the circuit.
+std::unique_ptr<Surface> singleAt(const std::string& path, const std::string& circuit, const ViewRectangle& view) {
+  auto viewer = std::make_unique<fixture::Viewer>(view.size);
+  viewer->state.schematic.view.scroll = view.origin;
+  const char* arguments[2] = {path.c_str(), circuit.c_str()};
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  auto screen = picture::openScreen(view.size);
+  picture::fill(*screen, kBackgroundColour);
+  if (viewer->state.graphicsReady) std::memcpy(screen->pixels, viewer->screen.pixels, picture::pixelCount(*screen));
+  return screen;
+}
+
+::testing::AssertionResult overlayOf(const Surface& overlay, const Surface& older, const Surface& newer) {
+  for (int y = 0; y < overlay.height; ++y) {
+    for (int x = 0; x < overlay.width; ++x) {
+      const bool a = picture::pixel(older, x, y) != kBackgroundColour;
+      const bool b = picture::pixel(newer, x, y) != kBackgroundColour;
+      const std::uint8_t want = a && b ? kInkInBothColour
+                                : a    ? kInkOnlyInOldColour
+                                : b    ? kInkOnlyInNewColour
+                                       : kBackgroundColour;
+      if (picture::pixel(overlay, x, y) != want) {
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                             << int{picture::pixel(overlay, x, y)} << ", not " << int{want};
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class DiffFitCorpusFile : public testing::TestWithParam<fs::path> {};
+
+// A side drawn at its own fit or at the previous circuit's, or a union that
+// cuts off what either file draws.
+TEST_P(DiffFitCorpusFile, OverlayIsBothSidesAtTheUnitedFit) {
+  const fs::path& path = GetParam();
+  fixture::CircuitFile changed(changedCopy(path), "changed.circ");
+  auto run = std::make_unique<DiffRun>();
+  std::FILE* console = std::tmpfile();
+  run->console = console;
+  run->fitScreen = true;
+  startDiffRun(*run, path.c_str(), changed.path().c_str(), {});
+  int unfitted = 0;
+  for (const std::string& circuit : circuitNames(path)) {
+    SCOPED_TRACE(path.filename().string() + ": circuit \"" + circuit + "\"");
+    const DiffFitOutcome fit = fitDiffView(*run, circuit.c_str());
+    ASSERT_NE(fit, DiffFitOutcome::Trouble);
+    if (fit == DiffFitOutcome::DoesNotFit) {
+      ++unfitted;
+      continue;
+    }
+    ASSERT_EQ(drawDiff(*run, circuit.c_str()), DiffDrawOutcome::Drawn);
+    const ViewRectangle view = {run->older.schematic.view.scroll, run->older.screenSize, false};
+    const ViewRectangle united =
+        uniteViewRectangles(singleFit(path.string(), circuit), singleFit(changed.path(), circuit));
+    EXPECT_EQ(view.origin.x, united.origin.x);
+    EXPECT_EQ(view.origin.y, united.origin.y);
+    EXPECT_TRUE(view.size == united.size);
+    EXPECT_EQ(run->overlay.width, view.size.width);
+    EXPECT_EQ(run->overlay.height, view.size.height);
+    EXPECT_TRUE(overlayOf(run->overlay, *singleAt(path.string(), circuit, view),
+                          *singleAt(changed.path(), circuit, view)));
+  }
+  std::fclose(console);
+  RecordProperty("circuits_too_large", unfitted);
+}
+
+std::string testNameOf(const testing::TestParamInfo<fs::path>& info) {
+  std::string name = info.param.stem().string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DiffFitCorpusFile, testing::ValuesIn(corpusFiles()), testNameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DiffFitCorpusFile);
+
+}  // namespace

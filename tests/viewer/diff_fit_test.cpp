@@ -1,0 +1,312 @@
+// --diff with --screen fit and with --all: the comparison placed on the union
+// of both files' fits, and a picture for every circuit that differs.
+
+#include "viewer/diff_all.h"
+#include "viewer/diff_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/picture.h"
+#include "support/velvis_process.h"
+#include "support/viewer_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kWire = fixture::wire(10, 10, 50, 10);
+const std::string kGate = fixture::component("AND Gate", 200, 100);
+const std::string kFarGate = fixture::component("AND Gate", 1500, 900);
+
+std::string project(const std::string& circuits) { return "<project>\n" + circuits + "</project>\n"; }
+std::string mainOf(const std::string& body) { return project(fixture::circuit("main", body)); }
+
+// `velvis --screen fit FILE main` alone: its origin and size; empty when the
+// file lacks the circuit.
+ViewRectangle singleFit(const std::string& path) {
+  fixture::Viewer viewer;
+  viewer.state.fitScreen = true;
+  const char* arguments[2] = {path.c_str(), "main"};
+  EXPECT_EQ(runViewer(viewer.state, 2, arguments), 0);
+  // A circuit that draws nothing adds nothing to the union: its 640 x 350 at (0, 0) is no extent.
+  if (!viewer.state.graphicsReady || picture::allAre(viewer.screen, kBackgroundColour)) return {{0, 0}, {}, true};
+  return {viewer.state.schematic.view.scroll, {viewer.screen.width, viewer.screen.height}, false};
+}
+
+// The single picture at that origin and size, scrolled there by the arrows as
+// a user would; white when the file lacks the circuit.
+std::unique_ptr<Surface> singleAt(const std::string& path, const ViewRectangle& view) {
+  std::string keys;
+  for (int x = 0; x < view.origin.x; x += 10) keys += "right,";
+  for (int y = 0; y < view.origin.y; y += 10) keys += "down,";
+  if (!keys.empty()) keys.pop_back();
+  fixture::RunResult single = fixture::run(path, "main", keys.c_str(), view.size);
+  auto screen = picture::openScreen(view.size);
+  if (single.viewer->state.graphicsReady) {
+    EXPECT_EQ(single.viewer->state.schematic.view.scroll.x, view.origin.x);
+    EXPECT_EQ(single.viewer->state.schematic.view.scroll.y, view.origin.y);
+    std::memcpy(screen->pixels, single.viewer->screen.pixels, picture::pixelCount(*screen));
+  } else {
+    picture::fill(*screen, kBackgroundColour);
+  }
+  return screen;
+}
+
+// Black where both have ink, red where only the old one has, green where only the new one has.
+::testing::AssertionResult overlayOf(const Surface& overlay, const Surface& older, const Surface& newer) {
+  if (overlay.width != older.width || overlay.height != older.height) return ::testing::AssertionFailure() << "size";
+  for (int y = 0; y < overlay.height; ++y) {
+    for (int x = 0; x < overlay.width; ++x) {
+      const bool a = picture::pixel(older, x, y) != kBackgroundColour;
+      const bool b = picture::pixel(newer, x, y) != kBackgroundColour;
+      const std::uint8_t want = a && b ? kInkInBothColour
+                                : a    ? kInkOnlyInOldColour
+                                : b    ? kInkOnlyInNewColour
+                                       : kBackgroundColour;
+      if (picture::pixel(overlay, x, y) != want) {
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct FittedDiff {
+  std::unique_ptr<DiffRun> run = std::make_unique<DiffRun>();
+  std::FILE* console = std::tmpfile();
+  KeyScript keys;
+  std::unique_ptr<HeadlessFrontend> frontend;
+  DiffFitOutcome fit = DiffFitOutcome::Trouble;
+  int status = -1;
+
+  FittedDiff(const std::string& olderPath, const std::string& newerPath, const char* keyList = "") {
+    run->console = console;
+    run->fitScreen = true;
+    startDiffRun(*run, olderPath.c_str(), newerPath.c_str(), {});
+    if (keyList[0] != '\0') {
+      const char* bad = nullptr;
+      std::size_t badLength = 0;
+      EXPECT_TRUE(parseKeyList(keyList, keys, bad, badLength));
+      frontend = std::make_unique<HeadlessFrontend>(keys);
+      run->frontend = frontend.get();
+    }
+    fit = fitDiffView(*run, "main");
+    if (fit == DiffFitOutcome::Placed) status = runDiffViewer(*run, "main");
+  }
+  ~FittedDiff() { std::fclose(console); }
+};
+
+// A fit of one side only, a union that cuts the other side off, or a side
+// drawn at its own fit instead of the united size and origin.
+TEST(DiffScreenFit, OverlayOfBothSidesAtTheUnionOfTheirFits) {
+  struct Case {
+    const char* what;
+    std::string older, newer;
+    int status;
+  };
+  const Case kCases[] = {
+      {"a gate moved far", mainOf(kWire + kGate), mainOf(kWire + kFarGate), 1},
+      {"a gate moved far from the origin", mainOf(kFarGate), mainOf(fixture::component("AND Gate", 2500, 1300)), 1},
+      {"only in the old file", mainOf(kFarGate), project(""), 1},
+      {"only in the new file", project(fixture::circuit("other", kWire)), mainOf(kGate + kFarGate), 1},
+      {"identical", mainOf(kWire + kFarGate), mainOf(kWire + kFarGate), 0},
+      {"drawing nothing in one", mainOf(""), mainOf(kFarGate), 1},
+      {"drawing nothing in either", mainOf(""), mainOf(""), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile older(c.older, "old.circ");
+    fixture::CircuitFile newer(c.newer, "new.circ");
+    const ViewRectangle united = uniteViewRectangles(singleFit(older.path()), singleFit(newer.path()));
+    FittedDiff diff(older.path(), newer.path());
+    ASSERT_EQ(diff.fit, DiffFitOutcome::Placed);
+    EXPECT_EQ(diff.status, c.status);
+    const Surface& overlay = diff.run->overlay;
+    EXPECT_EQ(overlay.width, united.size.width);
+    EXPECT_EQ(overlay.height, united.size.height);
+    EXPECT_EQ(diff.run->older.schematic.view.scroll.x, united.origin.x);
+    EXPECT_EQ(diff.run->older.schematic.view.scroll.y, united.origin.y);
+    EXPECT_TRUE(overlayOf(overlay, *singleAt(older.path(), united), *singleAt(newer.path(), united)));
+  }
+}
+
+// The union of a gate near the origin and one far away, checked by hand.
+TEST(DiffScreenFit, CoversAGateNearTheOriginAndOneFarAway) {
+  fixture::CircuitFile older(mainOf(kGate), "old.circ");
+  fixture::CircuitFile newer(mainOf(kFarGate), "new.circ");
+  const ViewRectangle near = singleFit(older.path());
+  const ViewRectangle far = singleFit(newer.path());
+  FittedDiff diff(older.path(), newer.path());
+  ASSERT_EQ(diff.fit, DiffFitOutcome::Placed);
+  EXPECT_EQ(diff.run->older.schematic.view.scroll.x, near.origin.x);
+  EXPECT_EQ(diff.run->older.schematic.view.scroll.y, near.origin.y);
+  EXPECT_EQ(near.origin.x + diff.run->overlay.width, far.origin.x + far.size.width);
+  EXPECT_EQ(near.origin.y + diff.run->overlay.height, far.origin.y + far.size.height);
+  EXPECT_GT(picture::countOf(diff.run->overlay, kInkOnlyInOldColour), 0);
+  EXPECT_GT(picture::countOf(diff.run->overlay, kInkOnlyInNewColour), 0);
+}
+
+// Arrows that start from (0, 0) rather than the fitted origin, or a redraw
+// that loses the united size.
+TEST(DiffScreenFit, ArrowsScrollBothFromTheFittedOrigin) {
+  fixture::CircuitFile older(mainOf(kFarGate), "old.circ");
+  fixture::CircuitFile newer(mainOf(fixture::component("AND Gate", 1600, 900)), "new.circ");
+  const ViewRectangle united = uniteViewRectangles(singleFit(older.path()), singleFit(newer.path()));
+  FittedDiff diff(older.path(), newer.path(), "up,down,left,left,space,right");
+  ASSERT_EQ(diff.fit, DiffFitOutcome::Placed);
+  EXPECT_EQ(diff.status, 1);
+  for (const ViewerState* side : {&diff.run->older, &diff.run->newer}) {
+    EXPECT_EQ(side->schematic.view.scroll.x, united.origin.x - 10);
+    EXPECT_EQ(side->schematic.view.scroll.y, united.origin.y);
+  }
+  EXPECT_EQ(diff.run->overlay.width, united.size.width);
+  EXPECT_EQ(diff.run->overlay.height, united.size.height);
+}
+
+// A union larger than any screen written anyway, cut to size, or reported as a difference.
+TEST(DiffScreenFit, UnionLargerThanAScreenIsRefused) {
+  fixture::CircuitFile older(mainOf(kGate), "old.circ");
+  fixture::CircuitFile newer(mainOf(fixture::component("AND Gate", 20000, 20000)), "new.circ");
+  const ViewRectangle united = uniteViewRectangles(singleFit(older.path()), singleFit(newer.path()));
+  const std::string shot = older.folder() + "/shot.png";
+  const process::Outcome outcome =
+      process::runVelvis({"--diff", "--screen", "fit", "--snapshot", shot, older.path(), newer.path(), "main"});
+  EXPECT_EQ(outcome.exitStatus, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "velvis: circuit \"main\" needs a " + std::to_string(united.size.width) + " x " +
+                             std::to_string(united.size.height) +
+                             " screen to be seen whole; a screen has each side 1 to 32767 and at most 134217728 "
+                             "pixels\n");
+  struct stat info;
+  EXPECT_NE(stat(shot.c_str(), &info), 0) << "a picture was written";
+}
+
+// The listing with --screen fit compares whole circuits, not the corner a
+// default screen shows.
+TEST(DiffScreenFit, ListingComparesTheWholeCircuits) {
+  fixture::CircuitFile older(mainOf(kWire), "old.circ");
+  fixture::CircuitFile newer(mainOf(kWire + kFarGate), "new.circ");
+  const process::Outcome plain = process::runVelvis({"--diff", older.path(), newer.path()});
+  EXPECT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(plain.out, "=\tmain\n");
+  const process::Outcome fitted = process::runVelvis({"--diff", "--screen", "fit", older.path(), newer.path()});
+  EXPECT_EQ(fitted.exitStatus, 1) << fitted.err;
+  EXPECT_EQ(fitted.out, "!\tmain\nmain: wires -0 +0, components -0 +1\n");
+}
+
+// --diff --all: the files of a folder after a run, by name.
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+const std::string kOlderCircuits =
+    project(fixture::circuit("main", kWire + kGate) + fixture::circuit("same", kWire) +
+            fixture::circuit("gone", kWire) + fixture::circuit("a b", kWire) + fixture::circuit("../x", kWire));
+const std::string kNewerCircuits =
+    project(fixture::circuit("main", kWire + kFarGate) + fixture::circuit("same", kWire) +
+            fixture::circuit("a_b", kGate) + fixture::circuit("../x", kGate) + fixture::circuit("a b", kWire));
+
+// A picture missing, one for an unchanged circuit, one whose name or path
+// breaks the rules of --all, or one that is not what --diff draws for it.
+TEST(DiffAll, WritesAPictureForEachCircuitThatDiffers) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  };
+  const Case kCases[] = {{"default screen", {}}, {"fitted", {"--screen", "fit"}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile older(kOlderCircuits, "old.circ");
+    fixture::CircuitFile newer(kNewerCircuits, "new.circ");
+    const std::string folder = older.folder() + "/out";
+    fs::create_directory(folder);
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--diff", "--all", "--snapshot", folder + "/%n-%c.png", older.path(),
+                                       newer.path()});
+    const process::Outcome outcome = process::runVelvis(arguments);
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    // The listing: main, same, gone, a b, ../x from the old file, then a_b only in the new one.
+    EXPECT_EQ(outcome.out, "1\t" + folder + "/1-main.png\tmain\n" + "3\t" + folder + "/3-gone.png\tgone\n" + "5\t" +
+                               folder + "/5-_.._x.png\t../x\n" + "6\t" + folder + "/6-a_b-2.png\ta_b\n" +
+                               "main: wires -0 +0, components -1 +1\n" + "gone: wires -1 +0, components -0 +0\n" +
+                               "../x: wires -1 +0, components -0 +1\n" + "a_b: wires -0 +0, components -0 +1\n");
+    EXPECT_EQ(filesIn(folder), (std::set<std::string>{"1-main.png", "3-gone.png", "5-_.._x.png", "6-a_b-2.png"}));
+    const std::pair<const char*, const char*> kPictures[] = {
+        {"main", "1-main.png"}, {"gone", "3-gone.png"}, {"../x", "5-_.._x.png"}, {"a_b", "6-a_b-2.png"}};
+    for (const auto& [name, file] : kPictures) {
+      SCOPED_TRACE(name);
+      const std::string single = older.folder() + "/single.png";
+      std::vector<std::string> alone = c.options;
+      alone.insert(alone.end(), {"--diff", "--snapshot", single, older.path(), newer.path(), name});
+      EXPECT_EQ(process::runVelvis(alone).exitStatus, 1);
+      EXPECT_EQ(process::readWholeFile(folder + "/" + file), process::readWholeFile(single));
+      std::remove(single.c_str());
+      std::remove((folder + "/" + file).c_str());
+    }
+    fs::remove_all(folder);
+  }
+}
+
+// Pictures written for files that do not differ, or a status of success
+// after a picture that could not be written.
+TEST(DiffAll, StatusAsDiffGivesIt) {
+  fixture::CircuitFile older(kOlderCircuits, "old.circ");
+  fixture::CircuitFile newer(kNewerCircuits, "new.circ");
+  const std::string folder = older.folder() + "/out";
+  fs::create_directory(folder);
+  const process::Outcome same =
+      process::runVelvis({"--diff", "--all", "--snapshot", folder + "/%c.png", older.path(), older.path()});
+  EXPECT_EQ(same.exitStatus, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  EXPECT_TRUE(filesIn(folder).empty());
+  // A folder where main's picture should go: that picture fails, the others are written.
+  fs::create_directory(folder + "/main.png");
+  const process::Outcome blocked =
+      process::runVelvis({"--diff", "--all", "--snapshot", folder + "/%c.png", older.path(), newer.path()});
+  EXPECT_EQ(blocked.exitStatus, 2);
+  EXPECT_EQ(blocked.err.rfind("velvis: circuit 1 \"main\": ", 0), 0u) << blocked.err;
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"main.png", "gone.png", "_.._x.png", "a_b-2.png"}));
+  fs::remove_all(folder);
+}
+
+// What --all refuses alone it refuses with --diff, and a circuit name that
+// --diff would take as NEW is no reason to refuse.
+TEST(DiffAll, RefusesWhatAllRefuses) {
+  fixture::CircuitFile older(mainOf(kWire), "old.circ");
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const std::string pattern = older.folder() + "/%c.png";
+  const Case kCases[] = {
+      {{"--diff", "--all", older.path(), older.path()}, "velvis: --all needs --snapshot"},
+      {{"--diff", "--all", "--snapshot", older.folder() + "/x.png", older.path(), older.path()},
+       "velvis: cannot use the --snapshot pattern"},
+      {{"--diff", "--all", "--snapshot", pattern, older.path(), older.path(), "main"},
+       "velvis: --all draws every circuit of both files; no circuit name, please: 'main'"},
+      {{"--diff", "--all", "--snapshot", pattern, older.path()}, "velvis: --diff needs two circuit files"},
+      {{"--diff", "--all", "--snapshot", older.folder() + "/%c.SVG", older.path(), older.path()},
+       "velvis: --diff --all writes its pictures as PNG, not as SVG: '"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    const process::Outcome outcome = process::runVelvis(c.arguments);
+    EXPECT_EQ(outcome.exitStatus, 2);
+    EXPECT_EQ(outcome.err.rfind(c.message, 0), 0u) << outcome.err;
+  }
+  EXPECT_EQ(process::runVelvis({"--diff", "--all", "--snapshot", pattern, older.path(), older.path()}).exitStatus, 0);
+}
+
+}  // namespace
