@@ -37,7 +37,8 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
   char error[512];
   if (writesOverEitherFile(run, path)) {
     ++pictures.failures;
-  } else if (!writeSnapshot(run.overlay, path.c_str(), error, sizeof error)) {
+  } else if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit.name.c_str(), path.c_str(),
+                                     error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.name.c_str(), error);
     ++pictures.failures;
   } else {
@@ -49,11 +50,9 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
 }  // namespace
 
 int runDiffAll(DiffRun& run, const char* pattern) {
-  // Each overlay is a raster of its own: a PNG under a name that promises SVG would mislead.
-  if (snapshotFormatOf(pattern) == SnapshotFormat::Svg) {
-    std::fprintf(stderr, "velvis: --diff --all writes its pictures as PNG, not as SVG: '%s'\n", pattern);
-    return kDiffTroubleStatus;
-  }
+  // The pictures are written in the format of the pattern's path: an SVG
+  // needs what each side drew.
+  if (snapshotFormatOf(pattern) == SnapshotFormat::Svg) recordDiffSides(run);
   DiffPictures pictures{pattern, {}, 0, 0};
   const int status = listDiffCircuits(run, writeDifferingPicture, &pictures);
   return pictures.failures > 0 ? kDiffTroubleStatus : status;

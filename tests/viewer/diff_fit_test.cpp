@@ -297,8 +297,6 @@ TEST(DiffAll, RefusesWhatAllRefuses) {
       {{"--diff", "--all", "--snapshot", pattern, older.path(), older.path(), "main"},
        "velvis: --all draws every circuit of both files; no circuit name, please: 'main'"},
       {{"--diff", "--all", "--snapshot", pattern, older.path()}, "velvis: --diff needs two circuit files"},
-      {{"--diff", "--all", "--snapshot", older.folder() + "/%c.SVG", older.path(), older.path()},
-       "velvis: --diff --all writes its pictures as PNG, not as SVG: '"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);

@@ -70,6 +70,33 @@ TEST(DiffSvgSnapshot, DrawsTheOverlayAsItsPng) {
   }
 }
 
+// --diff --all with an SVG pattern writing PNG data, an empty group for the
+// side that lacks a circuit, or pictures other than those of the PNG pattern.
+TEST(DiffSvgSnapshot, AllCircuitsAsSvgDrawAsTheirPng) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  const std::string older = project(fixture::circuit("main", kWire + kGate) + fixture::circuit("gone", kLabelled) +
+                                    fixture::circuit("same", kWire));
+  const std::string newer = project(fixture::circuit("main", kWire + kMovedGate) + fixture::circuit("same", kWire) +
+                                    fixture::circuit("new", kGate + kRelabelled));
+  fixture::CircuitFile oldFile(older, "old.circ");
+  fixture::CircuitFile newFile(newer, "new.circ");
+  const std::string folder = oldFile.folder();
+  const process::Outcome pngRun =
+      process::runVelvis({"--diff", "--all", "--snapshot", folder + "/%c.png", oldFile.path(), newFile.path()});
+  const process::Outcome svgRun =
+      process::runVelvis({"--diff", "--all", "--snapshot", folder + "/%c.svg", oldFile.path(), newFile.path()});
+  EXPECT_EQ(pngRun.exitStatus, 1) << pngRun.err;
+  EXPECT_EQ(svgRun.exitStatus, 1) << svgRun.err;
+  for (const char* name : {"main", "gone", "new"}) {
+    SCOPED_TRACE(name);
+    const std::string svg = folder + "/" + name + ".svg";
+    const std::string png = folder + "/" + name + ".png";
+    EXPECT_TRUE(svgcheck::svgDrawsPicture(svg, svgcheck::decodePng(png)));
+    std::remove(svg.c_str());
+    std::remove(png.c_str());
+  }
+}
+
 // The format taken from the extension in one case only, as in the plain mode.
 TEST(DiffSvgSnapshot, FollowsTheExtensionInAnyCase) {
   SKIP_WITHOUT_SVG_TOOLS();
