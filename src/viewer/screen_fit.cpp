@@ -66,6 +66,8 @@ Surface& measuringScreen() {
 
 bool openMeasuringScreen(ViewerState& state, Surface& measuring) {
   if (!initSparseGraph(measuring, {kMaxScreenSide, kMaxScreenSide})) return false;
+  // It records for the screen that will show it, which takes its shapes cropped.
+  measuring.record = state.schematic.screen != nullptr ? state.schematic.screen->record : nullptr;
   state.schematic.screen = &measuring;
   state.schematic.view = {{0, 0}, {getmaxx(measuring), getmaxy(measuring)}};
   setcolor(measuring, 0);

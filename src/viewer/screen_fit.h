@@ -43,8 +43,8 @@ PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found
 // The sparse screen that circuits are measured on, kept for the whole program.
 Surface& measuringScreen();
 
-// Opens `measuring` as the screen the state draws on, white, at scroll (0, 0).
-// False when it cannot be made.
+// Opens `measuring` as the screen the state draws on, white, at scroll (0, 0),
+// recording where the state's screen records. False when it cannot be made.
 bool openMeasuringScreen(ViewerState& state, Surface& measuring);
 
 // After the circuit was drawn on `measuring`: the fit, then `shown` made the
