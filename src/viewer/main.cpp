@@ -166,7 +166,7 @@ int runAll(Options& options) {
   HeadlessFrontend frontend(options.keys);
   gState.frontend = &frontend;
   const AllCircuitsRequest request = {options.positional[0], options.snapshotPath, options.screenSize,
-                                      options.fitScreen, &options.keys};
+                                      options.fitScreen, &options.keys, &gRecord};
   return runAllCircuits(gState, request) & 0xFF;
 }
 
