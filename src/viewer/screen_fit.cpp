@@ -79,28 +79,33 @@ PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found
   found = false;
   Surface* const shown = state.schematic.screen;
   const ViewWindow view = state.schematic.view;
+  const bool ready = state.graphicsReady;
   if (!openMeasuringScreen(state, measuring)) return PassOutcome::ScreenFailed;
   state.graphicsReady = true;  // so the header line only selects: no "Found" line, no frontend
   const PassOutcome pass = runDrawingPass(state);
   found = state.inCircuit;
-  state.graphicsReady = false;
+  state.graphicsReady = ready;
   state.inCircuit = false;
   state.schematic.screen = shown;
   state.schematic.view = view;
   return measuring.tiles->failed ? PassOutcome::ScreenFailed : pass;
 }
 
+// The fit of what `measuring` holds; said on stderr when it does not fit.
+ScreenFit measuredFit(const ViewerState& state, const Surface& measuring) {
+  PixelBox ink;
+  const bool inked = findInk(*measuring.tiles, ink);
+  const ScreenFit fit = fitAroundInk(inked ? &ink : nullptr);
+  if (fit.check != FitCheck::Fits) reportDoesNotFit(state, fit);
+  return fit;
+}
+
 int showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown) {
   state.schematic.screen = &shown;
   state.graphicsReady = false;
   if (measuring.tiles->failed) return reportMeasureFailed(state);
-  PixelBox ink;
-  const bool inked = findInk(*measuring.tiles, ink);
-  const ScreenFit fit = fitAroundInk(inked ? &ink : nullptr);
-  if (fit.check != FitCheck::Fits) {
-    reportDoesNotFit(state, fit);
-    return kDoesNotFitResult;
-  }
+  const ScreenFit fit = measuredFit(state, measuring);
+  if (fit.check != FitCheck::Fits) return kDoesNotFitResult;
   state.screenSize = {static_cast<int>(fit.width), static_cast<int>(fit.height)};
   state.schematic.view.scroll = fit.origin;
   // The fitted picture is the measured one inside the rectangle: taken from
@@ -120,6 +125,32 @@ int fitScreenToCircuit(ViewerState& state, bool& drawn) {
   if (!found) return kFitted;
   const int shown = showFittedPicture(state, state.requestedCircuit, measuring, *state.schematic.screen);
   if (shown != kFitted) return shown;
+  state.inCircuit = true;
+  drawn = true;
+  return kFitted;
+}
+
+int refitScreenToCircuit(ViewerState& state, bool& drawn) {
+  drawn = false;
+  Surface& measuring = measuringScreen();
+  bool found = false;
+  const PassOutcome pass = runMeasuringPass(state, measuring, found);
+  if (pass == PassOutcome::ScreenFailed) return reportMeasureFailed(state);
+  if (pass != PassOutcome::Finished || !found) return kFitted;  // the pass keeps the last picture
+  const ScreenFit fit = measuredFit(state, measuring);
+  if (fit.check != FitCheck::Fits) return kFitted;  // a watched view goes on at the last fit
+  // The screen is open and the circuit was found before: no "Found" line
+  // again, no new window; the frontend shows the new size at the next present.
+  const ScreenSize size = {static_cast<int>(fit.width), static_cast<int>(fit.height)};
+  Surface& screen = *state.schematic.screen;
+  if (!initgraphFromSparse(screen, size, measuring, fit.origin.x, fit.origin.y)) {
+    if (state.console) std::fflush(state.console);
+    std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height,
+                 std::strerror(ENOMEM));
+    return kScreenFailedResult;
+  }
+  state.screenSize = size;
+  state.schematic.view = {fit.origin, {getmaxx(screen), getmaxy(screen)}};
   state.inCircuit = true;
   drawn = true;
   return kFitted;

@@ -35,6 +35,13 @@ inline constexpr int kFitted = 0x7fffffff;
 // (said on stderr).
 int fitScreenToCircuit(ViewerState& state, bool& drawn);
 
+// With --watch, after the file changed: measures the circuit again and, when
+// it fits, puts the new fitted picture on the open screen at its new size and
+// origin: `drawn`. When the file or the circuit is gone, or the circuit no
+// longer fits (said on stderr), the run's pass decides at the last size and
+// origin. Returns kFitted, or kScreenFailedResult when a screen cannot be made.
+int refitScreenToCircuit(ViewerState& state, bool& drawn);
+
 // Draws the selected circuit at scroll (0, 0) on `measuring`, opened sparse
 // at kMaxScreenSide x kMaxScreenSide; the state is left as before. `found`
 // tells whether the circuit was in the file.
