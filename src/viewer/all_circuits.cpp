@@ -325,10 +325,14 @@ std::string picturePath(const char* pattern, const std::string& safe, int positi
 }
 
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
+  return redrawAllCircuits(state, request);
+}
+
+int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.fileName = request.fileName;
   state.requestedCircuit = "";
   state.requestedPosition = 0;
-  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
   std::FILE* const console = state.console;
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.

@@ -54,3 +54,7 @@ struct AllCircuitsRequest {
 // the circuit's name. Returns 0, 1 when some picture failed (each said on
 // stderr), -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
+
+// As runAllCircuits, without the "Load" line: every picture drawn and written
+// again, for a change of the watched file.
+int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request);

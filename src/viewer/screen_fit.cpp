@@ -107,7 +107,7 @@ int showFittedPicture(ViewerState& state, const char* circuitName, const Surface
   const ScreenFit fit = measuredFit(state, measuring);
   if (fit.check != FitCheck::Fits) return kDoesNotFitResult;
   state.screenSize = {static_cast<int>(fit.width), static_cast<int>(fit.height)};
-  state.schematic.view.scroll = fit.origin;
+  state.schematic.view.scroll = state.fitOrigin = fit.origin;
   // The fitted picture is the measured one inside the rectangle: taken from
   // it, without a second pass. Later passes draw at this size and origin.
   if (state.frontend) state.frontend->useSquarePixels();
@@ -149,9 +149,16 @@ int refitScreenToCircuit(ViewerState& state, bool& drawn) {
                  std::strerror(ENOMEM));
     return kScreenFailedResult;
   }
+  // The arrows pressed since the last fit keep their way from the new origin:
+  // the fitted picture, then a pass there, as a run with those keys draws.
+  const ScrollOffset scroll = state.schematic.view.scroll;
+  const ScrollOffset moved = {std::max(0, fit.origin.x + (scroll.x - state.fitOrigin.x)),
+                              std::max(0, fit.origin.y + (scroll.y - state.fitOrigin.y))};
   state.screenSize = size;
-  state.schematic.view = {fit.origin, {getmaxx(screen), getmaxy(screen)}};
-  state.inCircuit = true;
-  drawn = true;
+  state.fitOrigin = fit.origin;
+  state.schematic.view = {moved, {getmaxx(screen), getmaxy(screen)}};
+  drawn = moved.x == fit.origin.x && moved.y == fit.origin.y;
+  state.inCircuit = drawn;
+  if (!drawn) whitenScreen(screen);
   return kFitted;
 }

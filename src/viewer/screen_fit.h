@@ -37,7 +37,8 @@ int fitScreenToCircuit(ViewerState& state, bool& drawn);
 
 // With --watch, after the file changed: measures the circuit again and, when
 // it fits, puts the new fitted picture on the open screen at its new size and
-// origin: `drawn`. When the file or the circuit is gone, or the circuit no
+// origin: `drawn`; after arrows, the view keeps their offset from the new
+// origin and is left white for the pass to draw there. When the file or the circuit is gone, or the circuit no
 // longer fits (said on stderr), the run's pass decides at the last size and
 // origin. Returns kFitted, or kScreenFailedResult when a screen cannot be made.
 int refitScreenToCircuit(ViewerState& state, bool& drawn);

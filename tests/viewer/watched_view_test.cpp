@@ -147,8 +147,8 @@ void expectSamePicture(const ShownPicture& shown, const ShownPicture& expected) 
 }
 
 // A fitted view that keeps its first fit after a change of the file, so that
-// the grown circuit is cut off; arrows that no longer scroll from the new
-// fitted origin; or a change to a circuit too large that ends the run.
+// the grown circuit is cut off; arrows whose offset is lost or not kept from
+// the new fitted origin; or a change to a circuit too large that ends the run.
 TEST(WatchedView, AFittedScreenIsFittedAgainAfterEachChange) {
   const std::string small = fixture::circuit("main", fixture::wire(10, 10, 100, 10));
   const std::string grown = fixture::circuit("main", fixture::wire(200, 300, 1500, 300) + fixture::wire(200, 300, 200, 900));
@@ -163,21 +163,24 @@ TEST(WatchedView, AFittedScreenIsFittedAgainAfterEachChange) {
   frontend.steps = {{[&] { keep(); file.write(grown); }, kFileChangedCode},
                     {keep, 0}, {nullptr, 0x4D},  // right
                     {keep, ' '},
+                    {[&] { keep(); file.write(small); }, kFileChangedCode},
                     {[&] { keep(); file.write(tooLarge); }, kFileChangedCode},
                     {keep, kEscapeCode}};
   viewer->state.frontend = &frontend;
   viewer->state.lastPicture = &lastPicture;
   const char* arguments[2] = {file.path().c_str(), "main"};
   EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
-  ASSERT_EQ(shown.size(), 5u);
+  ASSERT_EQ(shown.size(), 6u);
   expectSamePicture(shown[0], fittedPictureOf(small));
   expectSamePicture(shown[1], fittedPictureOf(grown));
   expectSamePicture(shown[2], fittedPictureOf(grown, "right"));
   expectSamePicture(shown[3], fittedPictureOf(grown, "right,space"));
-  // Too large now: the last fitted size and origin stay, and the run goes on.
-  EXPECT_EQ(shown[4].width, shown[3].width);
-  EXPECT_EQ(shown[4].height, shown[3].height);
-  EXPECT_EQ(shown[4].scroll.x, shown[3].scroll.x);
+  // The arrow's step kept from the new origin, as a run with the key draws it.
+  expectSamePicture(shown[4], fittedPictureOf(small, "right"));
+  // Too large now: the last fitted size and scroll stay, and the run goes on.
+  EXPECT_EQ(shown[5].width, shown[4].width);
+  EXPECT_EQ(shown[5].height, shown[4].height);
+  EXPECT_EQ(shown[5].scroll.x, shown[4].scroll.x);
   EXPECT_EQ(viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
 }
 
