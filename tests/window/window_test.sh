@@ -4,7 +4,7 @@
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
 # signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
 # screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
-# first-size, close-during-keys, watch, watch-circuit, watch-idle, diff,
+# first-size, close-during-keys, watch, watch-circuit, watch-fit, watch-idle, diff,
 # difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
@@ -740,6 +740,23 @@ case_watch_circuit() {
   expect_status 0
 }
 
+# With --watch and --screen fit, a change that makes the circuit larger fits
+# the window's screen to it again, without a key.
+case_watch_fit() {
+  cp "$circuit" "$work/original.circ"
+  snapshot first "" --screen fit
+  start_velvis --watch --screen fit "$circuit" main
+  await_picture first
+  sed '/<circuit name="main">/a <wire from="(20,1500)" to="(1800,1500)"/>' "$work/original.circ" >"$work/grown.circ"
+  mv "$work/grown.circ" "$circuit"
+  snapshot grown "" --screen fit
+  cmp -s "$work/grown.png" "$work/first.png" && fail "the change does not change the fitted picture"
+  await_picture_within grown 1
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 # A watched window left alone costs no processor time: no polling, no redraw.
 case_watch_idle() {
   start_velvis --watch "$circuit" main
@@ -763,7 +780,7 @@ case "$case_name" in
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
-    first-size | close-during-keys | watch | watch-circuit | watch-idle | diff | difftool)
+    first-size | close-during-keys | watch | watch-circuit | watch-fit | watch-idle | diff | difftool)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
     [ -x "$python" ] || python=python3
