@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "schematic/view_coord.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -19,6 +20,12 @@ long long floorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b
 // The origin on the scroll grid with at least the margin before `first`, never below 0.
 std::int32_t originBefore(int first) {
   return static_cast<std::int32_t>(std::max<long long>(0, kScrollGrid * floorDiv(first - kMargin, kScrollGrid)));
+}
+
+// The scroll offset `scroll` had from the last fitted origin, kept from the
+// new one; never below 0, as the arrows never go there.
+std::int32_t keptOffset(std::int32_t scroll, std::int32_t lastOrigin, std::int32_t newOrigin) {
+  return std::max<std::int32_t>(0, wrapAdd(newOrigin, wrapSub(scroll, lastOrigin)));
 }
 
 int reportMeasureFailed(const ViewerState& state) {
@@ -152,8 +159,8 @@ int refitScreenToCircuit(ViewerState& state, bool& drawn) {
   // The arrows pressed since the last fit keep their way from the new origin:
   // the fitted picture, then a pass there, as a run with those keys draws.
   const ScrollOffset scroll = state.schematic.view.scroll;
-  const ScrollOffset moved = {std::max(0, fit.origin.x + (scroll.x - state.fitOrigin.x)),
-                              std::max(0, fit.origin.y + (scroll.y - state.fitOrigin.y))};
+  const ScrollOffset moved = {keptOffset(scroll.x, state.fitOrigin.x, fit.origin.x),
+                              keptOffset(scroll.y, state.fitOrigin.y, fit.origin.y)};
   state.screenSize = size;
   state.fitOrigin = fit.origin;
   state.schematic.view = {moved, {getmaxx(screen), getmaxy(screen)}};
