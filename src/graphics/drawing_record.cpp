@@ -63,6 +63,56 @@ void recordText(Surface& screen, int x, int y, const char* text) {
   if (record.shapes.size() > before) record.texts.append(text, shape.textLength);
 }
 
+namespace {
+
+struct Bounds {
+  std::int64_t left, top, right, bottom;
+};
+
+// What a shape can paint, as recordShape takes it.
+Bounds boundsOf(const DrawingRecord& record, const Shape& shape) {
+  if (shape.kind == ShapeKind::Circle || shape.kind == ShapeKind::FilledEllipse) {
+    return {std::int64_t{shape.x1} - shape.x2, std::int64_t{shape.y1} - shape.y2, std::int64_t{shape.x1} + shape.x2,
+            std::int64_t{shape.y1} + shape.y2};
+  }
+  if (shape.kind == ShapeKind::Text) {
+    const std::string text(textOf(record, shape));
+    return {shape.x1, shape.y1, std::int64_t{shape.x1} + std::int64_t{glyphCount(text.c_str())} * kGlyphWidth - 1,
+            std::int64_t{shape.y1} + kGlyphHeight - 1};
+  }
+  return {std::min(shape.x1, shape.x2), std::min(shape.y1, shape.y2), std::max(shape.x1, shape.x2),
+          std::max(shape.y1, shape.y2)};
+}
+
+Shape moved(Shape shape, int left, int top) {
+  shape.x1 -= left;
+  shape.y1 -= top;
+  if (shape.kind != ShapeKind::Circle && shape.kind != ShapeKind::FilledEllipse) {  // (x2, y2) are radii there
+    shape.x2 -= left;
+    shape.y2 -= top;
+  }
+  return shape;
+}
+
+}  // namespace
+
+void cropRecord(DrawingRecord& record, const DrawingRecord& source, const Surface& screen, int left, int top) {
+  DrawingRecord cropped;
+  for (const Shape& original : source.shapes) {
+    const Shape shape = moved(original, left, top);
+    const Bounds b = boundsOf(source, shape);
+    if (b.right < 0 || b.bottom < 0 || b.left >= screen.width || b.top >= screen.height) continue;
+    if (shape.kind == ShapeKind::Bar && coversScreen(screen, shape.x1, shape.y1, shape.x2, shape.y2)) {
+      clearRecord(cropped);
+    }
+    cropped.shapes.push_back(shape);
+    if (shape.kind != ShapeKind::Text) continue;
+    cropped.shapes.back().textStart = static_cast<std::uint32_t>(cropped.texts.size());
+    cropped.texts += textOf(source, original);
+  }
+  record = std::move(cropped);
+}
+
 void clearRecord(DrawingRecord& record) {
   record.shapes.clear();
   record.texts.clear();

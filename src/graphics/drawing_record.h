@@ -40,6 +40,12 @@ void recordRectangle(Surface& screen, int left, int top, int right, int bottom);
 void recordEllipse(Surface& screen, ShapeKind kind, int x, int y, int xRadius, int yRadius);
 void recordText(Surface& screen, int x, int y, const char* text);
 
+// The record of `source` as the record of a screen cut from it at (left, top):
+// every shape moved by (-left, -top), those that miss `screen` left out, and
+// what a bar over the whole of `screen` paints over erased, as if the shapes
+// had been drawn there. `record` may be `source` itself.
+void cropRecord(DrawingRecord& record, const DrawingRecord& source, const Surface& screen, int left, int top);
+
 // Empties the record.
 void clearRecord(DrawingRecord& record);
 

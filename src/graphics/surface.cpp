@@ -148,6 +148,10 @@ bool initgraphFromSparse(Surface& screen, ScreenSize size, const Surface& source
   copyTilePixels(*source.tiles, left, top, size.width, size.height, screen.pixels);
   screen.drawColor = source.drawColor;
   screen.fillColor = source.fillColor;
+  if (screen.record != nullptr) {
+    if (source.record != nullptr) cropRecord(*screen.record, *source.record, screen, left, top);
+    else clearRecord(*screen.record);
+  }
   return true;
 }
 

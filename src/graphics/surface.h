@@ -75,7 +75,8 @@ bool copySurface(Surface& target, const Surface& source);
 
 // Opens the screen at `size` holding the pixels of the sparse surface
 // `source` from (left, top) on, which must all lie on it, and its drawing
-// and fill colour: the picture cropped, as if drawn there.
+// and fill colour: the picture cropped, as if drawn there. A screen with a
+// record gets the source's record cropped likewise (cropRecord).
 bool initgraphFromSparse(Surface& screen, ScreenSize size, const Surface& source, int left, int top);
 
 // Opens the screen at `size` as a sparse surface, any size up to kMaxScreenSide

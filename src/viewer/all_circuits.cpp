@@ -61,17 +61,26 @@ void startFreshRun(ViewerState& state, const AllCircuitsRequest& request, const 
   request.keys->next = 0;
 }
 
+// The screen records what it draws for a picture written as SVG, and only then
+// (a pattern such as '%c' may give both kinds).
+void recordForPath(Surface& screen, const AllCircuitsRequest& request, const std::string& path) {
+  screen.record = snapshotFormatOf(path.c_str()) == SnapshotFormat::Svg ? request.record : nullptr;
+}
+
 // The picture on the state's screen, and its line for standard output.
 bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
-                  const std::string& safe, int position, std::string& line) {
-  const std::string path = picturePath(request.pattern, safe, position, request.fileName);
+                  const std::string& path, int position, std::string& line) {
   if (snapshotWouldReplaceCircuit(path.c_str(), request.fileName)) {
     std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n", path.c_str(),
                  request.fileName);
     return false;
   }
   char error[512];
-  if (!writeSnapshot(*state.schematic.screen, path.c_str(), error, sizeof error)) {
+  const Surface& screen = *state.schematic.screen;
+  const bool written = screen.record
+                           ? writeSnapshotAs(screen, *screen.record, name.c_str(), path.c_str(), error, sizeof error)
+                           : writeSnapshot(screen, path.c_str(), error, sizeof error);
+  if (!written) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", position, name.c_str(), error);
     return false;
   }
@@ -86,6 +95,8 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
                  const std::string& safe, int position, std::string& line) {
   std::FILE* const console = state.console;
   startFreshRun(state, request, name.c_str(), position);
+  const std::string path = picturePath(request.pattern, safe, position, request.fileName);
+  recordForPath(*state.schematic.screen, request, path);
   state.console = nullptr;  // no "Found" line: the picture's line says it
   const int result = runPasses(state);
   state.console = console;
@@ -96,7 +107,7 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
                  request.fileName);
     return false;
   }
-  return writePicture(state, request, name, safe, position, line);
+  return writePicture(state, request, name, path, position, line);
 }
 
 
@@ -116,6 +127,7 @@ struct SharedPass {
   std::vector<ListedCircuit> circuits;
   std::set<std::string> taken;
   std::size_t current = 0;  // the circuit being drawn, while the state is inside one
+  std::string path;         // of its picture
   int failures = 0;
   bool drawing = false;  // inside a circuit, its screen open
 };
@@ -148,6 +160,9 @@ void beginCircuit(SharedPass& pass, const std::string& name) {
   state.graphicsReady = state.screenFailed = false;
   state.requestedCircuit = pass.circuits.back().name.c_str();
   state.inCircuit = true;
+  const int position = static_cast<int>(pass.circuits.size());
+  pass.path = picturePath(pass.request.pattern, pass.circuits.back().safe, position, pass.request.fileName);
+  recordForPath(pass.shown, pass.request, pass.path);
   pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
                                         : startGraphics(state, state.requestedCircuit);
   if (!pass.drawing && pass.request.fitScreen) {
@@ -165,7 +180,7 @@ void endCircuit(SharedPass& pass) {
   if (written && pass.request.fitScreen) {
     written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
   }
-  if (written) written = writePicture(state, pass.request, circuit.name, circuit.safe, position, pass.lines[position]);
+  if (written) written = writePicture(state, pass.request, circuit.name, pass.path, position, pass.lines[position]);
   if (!written) ++pass.failures;
   pass.drawing = false;
 }
@@ -191,7 +206,7 @@ void takeLine(SharedPass& pass) {
 }
 
 int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
-  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, 0, false};
+  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, {}, 0, false};
   errno = 0;
   std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
   if (!stream) {
@@ -310,10 +325,14 @@ std::string picturePath(const char* pattern, const std::string& safe, int positi
 }
 
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
+  return redrawAllCircuits(state, request);
+}
+
+int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.fileName = request.fileName;
   state.requestedCircuit = "";
   state.requestedPosition = 0;
-  if (state.console) std::fprintf(state.console, "Load \"%s\"\n", state.fileName);
   std::FILE* const console = state.console;
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/drawing_record.h"
 #include "platform/keys.h"
 #include "viewer/viewer_state.h"
 
@@ -41,6 +42,7 @@ struct AllCircuitsRequest {
   ScreenSize screenSize;
   bool fitScreen;
   KeyScript* keys;  // rewound for every circuit
+  DrawingRecord* record;  // where the screen records a picture written as SVG
 };
 
 // Draws every circuit and writes its picture. When the runs would not redraw
@@ -52,3 +54,7 @@ struct AllCircuitsRequest {
 // the circuit's name. Returns 0, 1 when some picture failed (each said on
 // stderr), -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
+
+// As runAllCircuits, without the "Load" line: every picture drawn and written
+// again, for a change of the watched file.
+int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request);

@@ -161,12 +161,35 @@ bool namesCircuit(const Options& options) {
   return options.positionalCount >= 2 && options.positional[1][0] != '\0';
 }
 
+// Every picture, then all of them again after every change of the file, until
+// SIGINT or SIGTERM. The status is that of the last round that could read the
+// file: while it is gone the pictures stay as they were.
+int runWatchedAll(const Options& options, const AllCircuitsRequest& request) {
+  FileWatch watch;
+  int failedStatus = 0;
+  if (!startWatch(watch, options, failedStatus)) return failedStatus;
+  holdQuitSignals();
+  int result = runAllCircuits(gState, request);
+  if (result == -2) {  // unreadable at the start: as without --watch
+    stopFileWatch(watch);
+    return result & 0xFF;
+  }
+  // Each round's lines reach a script that reads along as soon as they are written.
+  for (std::fflush(gState.console); waitForChange(watch) == ChangeWait::Changed; std::fflush(gState.console)) {
+    const int round = redrawAllCircuits(gState, request);
+    if (round != -2) result = round;
+  }
+  stopFileWatch(watch);
+  return result & 0xFF;
+}
+
 int runAll(Options& options) {
   if (options.positionalCount < 1) return runViewer(gState, 0, options.positional) & 0xFF;  // the usage text
   HeadlessFrontend frontend(options.keys);
   gState.frontend = &frontend;
   const AllCircuitsRequest request = {options.positional[0], options.snapshotPath, options.screenSize,
-                                      options.fitScreen, &options.keys};
+                                      options.fitScreen, &options.keys, &gRecord};
+  if (options.watch) return runWatchedAll(options, request);
   return runAllCircuits(gState, request) & 0xFF;
 }
 

@@ -38,6 +38,14 @@ inline constexpr int kFitted = 0x7fffffff;
 // (said on stderr).
 int fitScreenToCircuit(ViewerState& state, bool& drawn);
 
+// With --watch, after the file changed: measures the circuit again and, when
+// it fits, puts the new fitted picture on the open screen at its new size and
+// origin: `drawn`; after arrows, the view keeps their offset from the new
+// origin and is left white for the pass to draw there. When the file or the circuit is gone, or the circuit no
+// longer fits (said on stderr), the run's pass decides at the last size and
+// origin. Returns kFitted, or kScreenFailedResult when a screen cannot be made.
+int refitScreenToCircuit(ViewerState& state, bool& drawn);
+
 // Draws the selected circuit at scroll (0, 0) on `measuring`, opened sparse
 // at kMaxScreenSide x kMaxScreenSide; the state is left as before. `found`
 // tells whether the circuit was in the file.
@@ -46,8 +54,8 @@ PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found
 // The sparse screen that circuits are measured on, kept for the whole program.
 Surface& measuringScreen();
 
-// Opens `measuring` as the screen the state draws on, white, at scroll (0, 0).
-// False when it cannot be made.
+// Opens `measuring` as the screen the state draws on, white, at scroll (0, 0),
+// recording where the state's screen records. False when it cannot be made.
 bool openMeasuringScreen(ViewerState& state, Surface& measuring);
 
 // After the circuit was drawn on `measuring`: the fit, then `shown` made the

@@ -68,7 +68,11 @@ int runPasses(ViewerState& state) {
     const int fitted = fitScreenToCircuit(state, drawn);
     if (fitted != kFitted) return endRun(state, fitted);
   }
-  for (;; drawn = false) {
+  for (KeyOutcome key = KeyOutcome::Redraw;; drawn = false) {
+    if (key == KeyOutcome::FileChanged && state.fitScreen) {
+      const int fitted = refitScreenToCircuit(state, drawn);
+      if (fitted != kFitted) return endRun(state, fitted);
+    }
     const PassOutcome pass = drawn ? PassOutcome::Finished : runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
     if (pass == PassOutcome::FrontendFailed) return endRun(state, kFrontendFailedResult);
@@ -81,7 +85,8 @@ int runPasses(ViewerState& state) {
       }
       if (!state.inCircuit) return endRun(state, 0);
     }
-    if (awaitKey(state) == KeyOutcome::Quit) return endRun(state, 0);
+    key = awaitKey(state);
+    if (key == KeyOutcome::Quit) return endRun(state, 0);
   }
 }
 
@@ -179,7 +184,7 @@ KeyOutcome awaitKey(ViewerState& state) {
   if (code == kEscapeCode) return KeyOutcome::Quit;
   whitenScreen(screen);
   if (code == 0) scrollBy(state, state.frontend->readKeyCode());
-  return KeyOutcome::Redraw;
+  return code == kFileChangedCode ? KeyOutcome::FileChanged : KeyOutcome::Redraw;
 }
 
 int endRun(ViewerState& state, int result) {

@@ -14,7 +14,9 @@ inline constexpr int kFrontendFailedResult = 253;
 
 // The result of a run whose circuit needs a larger screen than can be made.
 inline constexpr int kDoesNotFitResult = 2;
-enum class KeyOutcome { Quit, Redraw };
+// A redraw that the file's change asked for (--watch) is told apart: a
+// fitted screen is fitted again for it.
+enum class KeyOutcome { Quit, Redraw, FileChanged };
 
 // The whole run over the positional arguments (file name, circuit name).
 // Returns -1 without a file name, -2 when the file cannot be opened or read,

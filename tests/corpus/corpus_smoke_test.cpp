@@ -163,6 +163,26 @@ TEST_P(CorpusFile, EveryCircuitDrawsAsItsSvg) {
   }
 }
 
+// Catches a fitted first picture whose SVG is not its PNG: shapes of the
+// measuring screen left uncropped, missing, or moved by other than the origin;
+// and the same after a redraw at the fitted size.
+TEST_P(CorpusFile, EveryFittedCircuitDrawsAsItsSvg) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  const std::string file = GetParam().string();
+  fixture::RunResult listing = fixture::run(file, nullptr);
+  ASSERT_EQ(listing.result, 0);
+  for (const std::string& circuit : listedCircuits(listing.viewer->output())) {
+    for (const char* keys : {"", "space"}) {
+      SCOPED_TRACE(testing::Message() << GetParam().filename().string() << ": circuit \"" << circuit
+                                      << "\" fitted, keys \"" << keys << "\"");
+      svgcheck::RecordedRun run = svgcheck::recordedRun(file, circuit.c_str(), keys, {}, true);
+      if (run.result == kDoesNotFitResult) continue;  // too large: nothing is drawn
+      ASSERT_EQ(run.result, 0);
+      EXPECT_TRUE(svgcheck::svgOfScreenDrawsIt(run.viewer->screen, *run.record, circuit.c_str()));
+    }
+  }
+}
+
 std::string testNameOf(const testing::TestParamInfo<fs::path>& info) {
   std::string name = info.param.stem().string();
   for (char& c : name) {

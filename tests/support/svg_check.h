@@ -245,9 +245,10 @@ struct RecordedRun {
 };
 
 inline RecordedRun recordedRun(const std::string& path, const char* circuitName, const char* keyList = "",
-                               ScreenSize size = {}) {
+                               ScreenSize size = {}, bool fitScreen = false) {
   RecordedRun run{std::make_unique<fixture::Viewer>(size), std::make_unique<DrawingRecord>(), 0};
   run.viewer->screen.record = run.record.get();
+  run.viewer->state.fitScreen = fitScreen;
   if (keyList[0] != '\0') {
     const char* bad = nullptr;
     std::size_t badLength = 0;

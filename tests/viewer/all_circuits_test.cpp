@@ -123,41 +123,68 @@ TEST(AllCircuits, HostileNamesStayInTheFolder) {
 // first picture, or the one pass for all drawing a circuit otherwise than its
 // own run: after a header that closes itself, a run draws the next circuit's
 // lines; a circuit without an end tag is drawn to the end of the file.
+// Also as SVG: a PNG written to an .svg path, or a record that holds another
+// circuit's shapes or the measuring screen's uncropped ones.
 TEST(AllCircuits, EachPictureIsTheRunOfItsCircuitAlone) {
   fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)) + circuit("b", wire(20, 20, 20, 300)) +
                             circuit("a", wire(30, 30, 200, 200)) + "  <circuit name=\"closed\"/>\n" +
                             circuit("c", wire(40, 40, 40, 90) + fixture::component("AND Gate", 100, 100)) +
                             "  <circuit name=\"open\">\n" + wire(50, 60, 300, 60));
-  const std::string out = file.folder() + "/%n.png";
   const char* const names[] = {"a", "b", "", "closed", "c", "open"};  // "" for the second "a"
-  for (const char* keys : {"", "esc,right", "space", "right,down,space"}) {
-    for (const char* screen : {"640x350", "fit", "100x80"}) {
-      SCOPED_TRACE(std::string(keys) + " " + screen);
-      std::vector<std::string> arguments = {"--all", "--screen", screen, "--snapshot", out, file.path()};
-      if (keys[0] != '\0') arguments.insert(arguments.begin(), {"--keys", keys});
-      process::Outcome all = process::runVelvis(arguments);
-      ASSERT_EQ(all.exitStatus, 0) << all.err;
-      for (int position = 1; position <= 6; ++position) {
-        const std::string picture = file.folder() + "/" + std::to_string(position) + ".png";
-        const char* name = names[position - 1];
-        if (name[0] != '\0') {
-          const std::string single = file.folder() + "/single.png";
-          arguments = {"--screen", screen, "--snapshot", single, file.path(), name};
-          if (keys[0] != '\0') arguments.insert(arguments.begin(), {"--keys", keys});
-          process::Outcome one = process::runVelvis(arguments);
-          ASSERT_EQ(one.exitStatus, 0) << one.err;
-          EXPECT_TRUE(process::readWholeFile(picture) == process::readWholeFile(single)) << name;
-          std::remove(single.c_str());
+  for (const std::string extension : {".png", ".svg"}) {
+    const std::string out = file.folder() + "/%n" + extension;
+    for (const char* keys : {"", "esc,right", "space", "right,down,space"}) {
+      for (const char* screen : {"640x350", "fit", "100x80"}) {
+        SCOPED_TRACE(std::string(keys) + " " + screen + " " + extension);
+        std::vector<std::string> arguments = {"--all", "--screen", screen, "--snapshot", out, file.path()};
+        if (keys[0] != '\0') arguments.insert(arguments.begin(), {"--keys", keys});
+        process::Outcome all = process::runVelvis(arguments);
+        ASSERT_EQ(all.exitStatus, 0) << all.err;
+        for (int position = 1; position <= 6; ++position) {
+          const std::string picture = file.folder() + "/" + std::to_string(position) + extension;
+          const char* name = names[position - 1];
+          if (name[0] != '\0') {
+            const std::string single = file.folder() + "/single" + extension;
+            arguments = {"--screen", screen, "--snapshot", single, file.path(), name};
+            if (keys[0] != '\0') arguments.insert(arguments.begin(), {"--keys", keys});
+            process::Outcome one = process::runVelvis(arguments);
+            ASSERT_EQ(one.exitStatus, 0) << one.err;
+            EXPECT_TRUE(process::readWholeFile(picture) == process::readWholeFile(single)) << name;
+            std::remove(single.c_str());
+          }
         }
-      }
-      // The third circuit, the second "a", is drawn by its own lines.
-      EXPECT_NE(process::readWholeFile(file.folder() + "/3.png"), process::readWholeFile(file.folder() + "/1.png"));
-      for (int position = 1; position <= 6; ++position) {
-        std::remove((file.folder() + "/" + std::to_string(position) + ".png").c_str());
+        // The third circuit, the second "a", is drawn by its own lines.
+        EXPECT_NE(process::readWholeFile(file.folder() + "/3" + extension),
+                  process::readWholeFile(file.folder() + "/1" + extension));
+        for (int position = 1; position <= 6; ++position) {
+          std::remove((file.folder() + "/" + std::to_string(position) + extension).c_str());
+        }
       }
     }
   }
 }
+
+// A pattern whose paths end in .svg for some circuits only: a PNG written as
+// SVG, or the record of an SVG circuit kept for the next PNG one.
+TEST(AllCircuits, EachPathChoosesItsOwnFormat) {
+  fixture::CircuitFile file(circuit("a.svg", wire(10, 10, 600, 10)) + circuit("b", wire(20, 20, 20, 300)) +
+                            circuit("c.SVG", wire(30, 30, 200, 200)));
+  process::Outcome all = process::runVelvis({"--all", "--snapshot", file.folder() + "/%c", file.path()});
+  ASSERT_EQ(all.exitStatus, 0) << all.err;
+  for (const char* name : {"a.svg", "b", "c.SVG"}) {
+    SCOPED_TRACE(name);
+    const std::string single = file.folder() + "/single-" + name;
+    process::Outcome one = process::runVelvis({"--snapshot", single, file.path(), name});
+    ASSERT_EQ(one.exitStatus, 0) << one.err;
+    const std::string written = process::readWholeFile(file.folder() + "/" + name);
+    EXPECT_TRUE(written == process::readWholeFile(single));
+    EXPECT_EQ(written.rfind("<?xml", 0) == 0, name[0] != 'b');
+    std::remove(single.c_str());
+    std::remove((file.folder() + "/" + name).c_str());
+  }
+}
+
+
 
 int gOpens = 0;
 std::FILE* countingOpen(const char* path) {
@@ -191,7 +218,7 @@ TEST(AllCircuits, PassesOverTheFile) {
     viewer.state.openCircuit = countingOpen;
     gOpens = 0;
     const std::string pattern = file.folder() + "/%n.png";
-    const AllCircuitsRequest request = {file.path().c_str(), pattern.c_str(), {}, c.fit, &viewer.keys};
+    const AllCircuitsRequest request = {file.path().c_str(), pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
     EXPECT_EQ(runAllCircuits(viewer.state, request), 0);
     EXPECT_EQ(gOpens, c.opens);
     for (const char* n : {"1", "2", "3", "4"}) {
@@ -262,14 +289,13 @@ std::vector<fs::path> corpusFiles() {
   return files;
 }
 
-// On real files: a picture of --all that differs from the run for its circuit alone.
-TEST(AllCircuits, CorpusPicturesAreThoseOfSingleRuns) {
-  const std::vector<fs::path> files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+// Every picture of --all over `files` against the run for its circuit alone,
+// byte for byte, at each screen, the pictures in the format of `extension`.
+void expectPicturesOfSingleRuns(const std::vector<fs::path>& files, const std::string& extension) {
   char folder[] = "/tmp/velvis-all-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string out = std::string(folder) + "/%n.png";
-  const std::string single = std::string(folder) + "/single.png";
+  const std::string out = std::string(folder) + "/%n" + extension;
+  const std::string single = std::string(folder) + "/single" + extension;
   for (const char* screen : {"640x350", "fit"}) {
     for (const fs::path& path : files) {
       SCOPED_TRACE(path.filename().string() + " at --screen " + screen);
@@ -295,6 +321,25 @@ TEST(AllCircuits, CorpusPicturesAreThoseOfSingleRuns) {
   }
   std::remove(single.c_str());
   rmdir(folder);
+}
+
+// On real files: a picture of --all that differs from the run for its circuit alone.
+TEST(AllCircuits, CorpusPicturesAreThoseOfSingleRuns) {
+  const std::vector<fs::path> files = corpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+  expectPicturesOfSingleRuns(files, ".png");
+}
+
+// The same as SVG, over the examples and every tenth corpus file: an SVG of
+// --all that is not the one its circuit's own run writes.
+TEST(AllCircuits, SvgPicturesAreThoseOfSingleRuns) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(std::string(VELVIS_SOURCE_DIR) + "/examples")) {
+    if (entry.path().extension() == ".circ") files.push_back(entry.path());
+  }
+  const std::vector<fs::path> corpus = corpusFiles();
+  for (std::size_t i = 0; i < corpus.size(); i += 10) files.push_back(corpus[i]);
+  expectPicturesOfSingleRuns(files, ".svg");
 }
 
 }  // namespace

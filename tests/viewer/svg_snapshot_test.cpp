@@ -104,6 +104,14 @@ TEST(SvgSnapshot, ExamplesOnOtherScreensDrawAsTheirPng) {
   expectExamplesMatch({"--screen", "100x60", "--keys", "right,down"});
 }
 
+// Catches a fitted first picture written from an empty or uncropped record,
+// and a redraw at the fitted size and origin that differs from its PNG.
+TEST(SvgSnapshot, FittedExamplesDrawAsTheirPng) {
+  expectExamplesMatch({"--screen", "fit"});
+  expectExamplesMatch({"--screen", "fit", "--keys", "space"});
+  expectExamplesMatch({"--screen", "fit", "--keys", "right,down"});
+}
+
 // Every figure the viewer draws, on the screen, across its edges and past
 // them; and texts in several languages.
 std::string everyFigure() {

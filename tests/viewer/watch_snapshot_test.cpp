@@ -250,4 +250,107 @@ TEST(WatchSnapshot, DiffWithAFailedWriteEndsWithTwoAtTheSignal) {
   EXPECT_EQ(endWith(run, SIGTERM), 2);
 }
 
+// The picture that a one-off run with `options` writes for the circuit `name`.
+std::string oneOffPicture(std::vector<std::string> options, const std::string& circuitPath, const std::string& name,
+                          const std::string& extension) {
+  const std::string path = process::temporaryPath("watch-reference") + extension;
+  options.insert(options.end(), {"--snapshot", path, circuitPath, name});
+  EXPECT_EQ(process::runVelvis(options).exitStatus, 0);
+  std::string picture = process::readWholeFile(path);
+  std::remove(path.c_str());
+  return picture;
+}
+
+struct WatchedCase {
+  const char* what;
+  std::vector<std::string> options;
+  const char* extension;
+};
+
+const WatchedCase kWatchedCases[] = {
+    {"PNG", {}, ".png"},
+    {"SVG", {}, ".svg"},
+    {"fitted PNG", {"--screen", "fit"}, ".png"},
+    {"fitted SVG", {"--screen", "fit"}, ".svg"},
+    {"fitted after keys", {"--screen", "fit", "--keys", "right,down"}, ".png"},
+};
+
+const std::string kFirstFile = fixture::circuit("main", fixture::wire(10, 10, 100, 10)) +
+                               fixture::circuit("second", fixture::wire(20, 20, 20, 200));
+// Larger, so that a fit measured once cuts it off, and with a circuit more.
+const std::string kChangedFile = fixture::circuit("main", fixture::wire(10, 300, 1200, 300)) +
+                                 fixture::circuit("second", fixture::wire(20, 20, 900, 700)) +
+                                 fixture::circuit("third", fixture::wire(5, 5, 60, 5));
+
+// --watch with --screen fit or an SVG: a fit measured only once, or a picture
+// other than the one-off run's for the changed file.
+TEST(WatchSnapshot, FittedAndSvgPicturesFollowTheFile) {
+  for (const WatchedCase& c : kWatchedCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(kFirstFile);
+    const std::string picture = file.folder() + "/shot" + c.extension;
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--watch", "--snapshot", picture, file.path(), "main"});
+    BackgroundRun run = startVelvis(arguments);
+    ASSERT_TRUE(awaitLines(run, 3));
+    EXPECT_TRUE(process::readWholeFile(picture) == oneOffPicture(c.options, file.path(), "main", c.extension));
+    file.write(kChangedFile);
+    ASSERT_TRUE(awaitLines(run, 4));
+    EXPECT_TRUE(process::readWholeFile(picture) == oneOffPicture(c.options, file.path(), "main", c.extension));
+    EXPECT_EQ(endWith(run, SIGTERM), 0);
+    std::remove(picture.c_str());
+  }
+}
+
+// --all with --watch: pictures not written again after a change, a new
+// circuit left out, a picture other than its one-off run's, a line missing,
+// a temporary file left behind, or an end other than 0 at the signal.
+TEST(WatchSnapshot, EveryCircuitIsWrittenAgainAfterEachChange) {
+  for (const WatchedCase& c : kWatchedCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(kFirstFile);
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--all", "--watch", "--snapshot", file.folder() + "/%c" + c.extension,
+                                       file.path()});
+    BackgroundRun run = startVelvis(arguments);
+    ASSERT_TRUE(awaitLines(run, 3));
+    const auto pictureOf = [&](const std::string& name) {
+      return process::readWholeFile(file.folder() + "/" + name + c.extension);
+    };
+    for (const char* name : {"main", "second"}) {
+      EXPECT_TRUE(pictureOf(name) == oneOffPicture(c.options, file.path(), name, c.extension)) << name;
+    }
+    file.write(kChangedFile);
+    ASSERT_TRUE(awaitLines(run, 6));
+    for (const char* name : {"main", "second", "third"}) {
+      EXPECT_TRUE(pictureOf(name) == oneOffPicture(c.options, file.path(), name, c.extension)) << name;
+    }
+    std::remove(file.path().c_str());  // gone: the pictures stay, nothing is written
+    usleep(300000);
+    EXPECT_EQ(linesWritten(run), 6);
+    const std::string out = process::readWholeFile(run.outPath);
+    EXPECT_EQ(endWith(run, SIGTERM), 0);
+    const std::string folder = file.folder() + "/";
+    const std::string ext = c.extension;
+    EXPECT_EQ(out, "Load \"" + file.path() + "\"\n1\t" + folder + "main" + ext + "\tmain\n2\t" + folder + "second" +
+                       ext + "\tsecond\n1\t" + folder + "main" + ext + "\tmain\n2\t" + folder + "second" + ext +
+                       "\tsecond\n3\t" + folder + "third" + ext + "\tthird\n");
+    EXPECT_EQ(namesIn(file.folder()), (std::vector<std::string>{"main" + ext, "second" + ext, "third" + ext}));
+    for (const char* name : {"main", "second", "third"}) std::remove((folder + name + ext).c_str());
+  }
+}
+
+// --all with --watch on a file that cannot be read at the start ends as
+// without --watch; a picture that fails makes the end 1.
+TEST(WatchSnapshot, AllCircuitsEndAsWithoutWatchOrWithTheLastFailure) {
+  fixture::CircuitFile file(kFirstFile);
+  process::Outcome missing = process::runVelvis(
+      {"--all", "--watch", "--snapshot", file.folder() + "/%c.png", file.folder() + "/nosuch.circ"});
+  EXPECT_EQ(missing.exitStatus, 254);
+  BackgroundRun run = startVelvis({"--all", "--watch", "--snapshot", file.folder() + "/none/%c.png", file.path()});
+  ASSERT_TRUE(awaitLines(run, 1));
+  usleep(200000);
+  EXPECT_EQ(endWith(run, SIGTERM), 1);
+}
+
 }  // namespace

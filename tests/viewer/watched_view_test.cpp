@@ -110,4 +110,78 @@ TEST(WatchedView, AFirstPassWithoutThePictureEndsAsWithoutWatch) {
   }
 }
 
+// At each key wait: the screen's size, the scroll offset and the pixels.
+struct ShownPicture {
+  int width, height;
+  ScrollOffset scroll;
+  std::vector<std::uint8_t> pixels;
+};
+
+ShownPicture shownPicture(const ViewerState& state) {
+  const Surface& screen = *state.schematic.screen;
+  return {screen.width, screen.height, state.schematic.view.scroll,
+          std::vector<std::uint8_t>(screen.pixels, screen.pixels + std::size_t(screen.width) * screen.height)};
+}
+
+// The picture that a one-off run with --screen fit shows for `contents`.
+ShownPicture fittedPictureOf(const std::string& contents, const char* keys = "") {
+  fixture::CircuitFile file(contents);
+  auto viewer = std::make_unique<fixture::Viewer>();
+  viewer->state.fitScreen = true;
+  const char* bad = nullptr;
+  std::size_t badLength = 0;
+  if (keys[0] != '\0') {
+    EXPECT_TRUE(parseKeyList(keys, viewer->keys, bad, badLength));
+  }
+  const char* arguments[2] = {file.path().c_str(), "main"};
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  return shownPicture(viewer->state);
+}
+
+void expectSamePicture(const ShownPicture& shown, const ShownPicture& expected) {
+  EXPECT_EQ(shown.width, expected.width);
+  EXPECT_EQ(shown.height, expected.height);
+  EXPECT_EQ(shown.scroll.x, expected.scroll.x);
+  EXPECT_EQ(shown.scroll.y, expected.scroll.y);
+  EXPECT_TRUE(shown.pixels == expected.pixels);
+}
+
+// A fitted view that keeps its first fit after a change of the file, so that
+// the grown circuit is cut off; arrows whose offset is lost or not kept from
+// the new fitted origin; or a change to a circuit too large that ends the run.
+TEST(WatchedView, AFittedScreenIsFittedAgainAfterEachChange) {
+  const std::string small = fixture::circuit("main", fixture::wire(10, 10, 100, 10));
+  const std::string grown = fixture::circuit("main", fixture::wire(200, 300, 1500, 300) + fixture::wire(200, 300, 200, 900));
+  const std::string tooLarge = fixture::circuit("main", fixture::wire(10, 10, 32760, 10) + fixture::wire(10, 10, 10, 32760));
+  fixture::CircuitFile file(small);
+  auto viewer = std::make_unique<fixture::Viewer>();
+  viewer->state.fitScreen = true;
+  Surface lastPicture;
+  std::vector<ShownPicture> shown;
+  SteppingFrontend frontend;
+  const auto keep = [&] { shown.push_back(shownPicture(viewer->state)); };
+  frontend.steps = {{[&] { keep(); file.write(grown); }, kFileChangedCode},
+                    {keep, 0}, {nullptr, 0x4D},  // right
+                    {keep, ' '},
+                    {[&] { keep(); file.write(small); }, kFileChangedCode},
+                    {[&] { keep(); file.write(tooLarge); }, kFileChangedCode},
+                    {keep, kEscapeCode}};
+  viewer->state.frontend = &frontend;
+  viewer->state.lastPicture = &lastPicture;
+  const char* arguments[2] = {file.path().c_str(), "main"};
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  ASSERT_EQ(shown.size(), 6u);
+  expectSamePicture(shown[0], fittedPictureOf(small));
+  expectSamePicture(shown[1], fittedPictureOf(grown));
+  expectSamePicture(shown[2], fittedPictureOf(grown, "right"));
+  expectSamePicture(shown[3], fittedPictureOf(grown, "right,space"));
+  // The arrow's step kept from the new origin, as a run with the key draws it.
+  expectSamePicture(shown[4], fittedPictureOf(small, "right"));
+  // Too large now: the last fitted size and scroll stay, and the run goes on.
+  EXPECT_EQ(shown[5].width, shown[4].width);
+  EXPECT_EQ(shown[5].height, shown[4].height);
+  EXPECT_EQ(shown[5].scroll.x, shown[4].scroll.x);
+  EXPECT_EQ(viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 # CASE is one of: picture, showcase, keys, script-then-keyboard, close-button,
 # signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
 # screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
-# first-size, close-during-keys, watch, watch-circuit, watch-idle, diff,
+# first-size, close-during-keys, watch, watch-circuit, watch-fit, watch-idle, diff,
 # diff-watch, difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # has a deadline, and every process started here is ended here.
@@ -809,6 +809,23 @@ case_diff_watch() {
   grep -q '^main: wires -1 +1, components -0 +0$' "$work/velvis.out" || fail "no summary after the change"
 }
 
+# With --watch and --screen fit, a change that makes the circuit larger fits
+# the window's screen to it again, without a key.
+case_watch_fit() {
+  cp "$circuit" "$work/original.circ"
+  snapshot first "" --screen fit
+  start_velvis --watch --screen fit "$circuit" main
+  await_picture first
+  sed '/<circuit name="main">/a <wire from="(20,1500)" to="(1800,1500)"/>' "$work/original.circ" >"$work/grown.circ"
+  mv "$work/grown.circ" "$circuit"
+  snapshot grown "" --screen fit
+  cmp -s "$work/grown.png" "$work/first.png" && fail "the change does not change the fitted picture"
+  await_picture_within grown 1
+  send_keys Escape
+  await_exit 10
+  expect_status 0
+}
+
 # A watched window left alone costs no processor time: no polling, no redraw.
 case_watch_idle() {
   start_velvis --watch "$circuit" main
@@ -833,7 +850,7 @@ case "$case_name" in
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
     diff-fit | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
-    first-size | close-during-keys | watch | watch-circuit | watch-idle | diff | diff-watch | difftool)
+    first-size | close-during-keys | watch | watch-circuit | watch-fit | watch-idle | diff | diff-watch | difftool)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
     [ -x "$python" ] || python=python3
