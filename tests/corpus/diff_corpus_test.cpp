@@ -18,6 +18,7 @@
 
 #include "circuitfile/circuit_lines.h"
 #include "support/changed_corpus.h"
+#include "support/overlay_check.h"
 #include "support/picture.h"
 #include "support/svg_check.h"
 #include "support/viewer_fixture.h"
@@ -42,23 +43,7 @@ std::unique_ptr<Surface> singlePicture(const std::string& path, const std::strin
   return screen;
 }
 
-::testing::AssertionResult overlayOf(const Surface& overlay, const Surface& older, const Surface& newer) {
-  for (int y = 0; y < overlay.height; ++y) {
-    for (int x = 0; x < overlay.width; ++x) {
-      const bool a = picture::pixel(older, x, y) != kBackgroundColour;
-      const bool b = picture::pixel(newer, x, y) != kBackgroundColour;
-      const std::uint8_t want = a && b ? kInkInBothColour
-                                : a    ? kInkOnlyInOldColour
-                                : b    ? kInkOnlyInNewColour
-                                       : kBackgroundColour;
-      if (picture::pixel(overlay, x, y) != want) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << int{picture::pixel(overlay, x, y)} << ", not " << int{want};
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using overlay_check::overlayOf;
 
 class DiffCorpusFile : public testing::TestWithParam<fs::path> {};
 

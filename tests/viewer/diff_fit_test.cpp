@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/overlay_check.h"
 #include "support/picture.h"
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
@@ -61,24 +62,7 @@ std::unique_ptr<Surface> singleAt(const std::string& path, const ViewRectangle& 
   return screen;
 }
 
-// Black where both have ink, red where only the old one has, green where only the new one has.
-::testing::AssertionResult overlayOf(const Surface& overlay, const Surface& older, const Surface& newer) {
-  if (overlay.width != older.width || overlay.height != older.height) return ::testing::AssertionFailure() << "size";
-  for (int y = 0; y < overlay.height; ++y) {
-    for (int x = 0; x < overlay.width; ++x) {
-      const bool a = picture::pixel(older, x, y) != kBackgroundColour;
-      const bool b = picture::pixel(newer, x, y) != kBackgroundColour;
-      const std::uint8_t want = a && b ? kInkInBothColour
-                                : a    ? kInkOnlyInOldColour
-                                : b    ? kInkOnlyInNewColour
-                                       : kBackgroundColour;
-      if (picture::pixel(overlay, x, y) != want) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ")";
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using overlay_check::overlayOf;
 
 struct FittedDiff {
   std::unique_ptr<DiffRun> run = std::make_unique<DiffRun>();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/overlay_check.h"
 #include "support/picture.h"
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
@@ -52,25 +53,7 @@ std::unique_ptr<Surface> singlePicture(const std::string& path, const char* circ
   return screen;
 }
 
-// Every pixel of the overlay follows from the two single pictures.
-::testing::AssertionResult overlayOf(const Surface& overlay, const Surface& older, const Surface& newer) {
-  if (overlay.width != older.width || overlay.height != older.height) return ::testing::AssertionFailure() << "size";
-  for (int y = 0; y < overlay.height; ++y) {
-    for (int x = 0; x < overlay.width; ++x) {
-      const bool a = picture::pixel(older, x, y) != kBackgroundColour;
-      const bool b = picture::pixel(newer, x, y) != kBackgroundColour;
-      const std::uint8_t want = a && b ? kInkInBothColour
-                                : a    ? kInkOnlyInOldColour
-                                : b    ? kInkOnlyInNewColour
-                                       : kBackgroundColour;
-      if (picture::pixel(overlay, x, y) != want) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << int{picture::pixel(overlay, x, y)} << ", not " << int{want};
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using overlay_check::overlayOf;
 
 // The smallest rectangle around the pixels of one colour: left, top, right, bottom.
 struct Extent {
