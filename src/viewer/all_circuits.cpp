@@ -70,11 +70,7 @@ void recordForPath(Surface& screen, const AllCircuitsRequest& request, const std
 // The picture on the state's screen, and its line for standard output.
 bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
                   const std::string& path, int position, std::string& line) {
-  if (snapshotWouldReplaceCircuit(path.c_str(), request.fileName)) {
-    std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n", path.c_str(),
-                 request.fileName);
-    return false;
-  }
+  if (refuseSnapshotOverCircuit(path.c_str(), request.fileName)) return false;
   char error[512];
   const Surface& screen = *state.schematic.screen;
   const bool written = screen.record

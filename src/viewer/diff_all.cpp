@@ -17,12 +17,8 @@ struct DiffPictures {
 };
 
 bool writesOverEitherFile(const DiffRun& run, const std::string& path) {
-  for (const char* file : {run.older.fileName, run.newer.fileName}) {
-    if (!snapshotWouldReplaceCircuit(path.c_str(), file)) continue;
-    std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n", path.c_str(), file);
-    return true;
-  }
-  return false;
+  return refuseSnapshotOverCircuit(path.c_str(), run.older.fileName) ||
+         refuseSnapshotOverCircuit(path.c_str(), run.newer.fileName);
 }
 
 // Every circuit takes its safe name, so that a picture's path does not hang

@@ -24,21 +24,16 @@ const char* baseName(const char* path) {
 }
 
 // The picture must never take the place of either file it is drawn from.
-bool snapshotIsSafe(const Options& options) {
-  for (int i = 0; i < 2; ++i) {
-    if (!snapshotWouldReplaceCircuit(options.snapshotPath, options.positional[i])) continue;
-    std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n",
-                 options.snapshotPath, options.positional[i]);
-    return false;
-  }
-  return true;
+bool snapshotIsRefused(const Options& options) {
+  return refuseSnapshotOverCircuit(options.snapshotPath, options.positional[0]) ||
+         refuseSnapshotOverCircuit(options.snapshotPath, options.positional[1]);
 }
 
 // The overlay as it stands, to the snapshot path; with a console, a line
 // there for the picture written. The status of the write: 0, or trouble.
 int writeOverlay(const DiffRun& run, const Options& options, const char* circuit, std::FILE* console) {
   // Checked again: a file may have been replaced while the run read it.
-  if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
+  if (snapshotIsRefused(options)) return kDiffTroubleStatus;
   char error[512];
   if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit, options.snapshotPath, error,
                               sizeof error)) {
@@ -154,6 +149,6 @@ int runDiffCommand(Options& options) {
   if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
   // A picture streamed to standard output keeps it to itself: the summary moves aside.
   if (namesStandardOutput(options.snapshotPath)) run->console = stderr;
-  if (!snapshotIsSafe(options)) return kDiffTroubleStatus;
+  if (snapshotIsRefused(options)) return kDiffTroubleStatus;
   return options.watch ? drawWatchedHeadless(*run, options, circuit) : drawHeadless(*run, options, circuit);
 }

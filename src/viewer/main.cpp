@@ -29,16 +29,11 @@ Surface gLastPicture;
 ViewerState gState;
 DrawingRecord gRecord;  // kept only for an SVG snapshot
 
-// The snapshot must never take the place of the circuit file it is drawn from.
-bool snapshotIsSafe(const Options& options) {
-  return !options.snapshotPath || options.positionalCount < 1 ||
-         !snapshotWouldReplaceCircuit(options.snapshotPath, options.positional[0]);
-}
-
-int refuseSnapshot(const Options& options) {
-  std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n",
-               options.snapshotPath, options.positional[0]);
-  return kSnapshotRefusedStatus;
+// The snapshot must never take the place of the circuit file it is drawn
+// from; the refusal is said on stderr.
+bool snapshotIsRefused(const Options& options) {
+  return options.snapshotPath && options.positionalCount >= 1 &&
+         refuseSnapshotOverCircuit(options.snapshotPath, options.positional[0]);
 }
 
 // A run that ends without the circuit it was asked for says so. Only a
@@ -78,7 +73,7 @@ int finishConsole(std::FILE* console, int status) {
 // write: 0 when every picture was written.
 int writePictures(const Options& options, const Surface& screen, std::FILE* console) {
   // Checked again: the file may have been replaced while the run read it.
-  if (!snapshotIsSafe(options)) return refuseSnapshot(options);
+  if (snapshotIsRefused(options)) return kSnapshotRefusedStatus;
   char error[512];
   if (!writeSnapshotAs(screen, gRecord, gState.requestedCircuit, options.snapshotPath, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
@@ -210,7 +205,7 @@ int main(int argc, char** argv) {
     return finishConsole(stdout, exitStatus);
   }
   if (options.diff) return runDiffCommand(options);
-  if (!snapshotIsSafe(options)) return refuseSnapshot(options);
+  if (snapshotIsRefused(options)) return kSnapshotRefusedStatus;
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
   gState.fitScreen = options.fitScreen;

@@ -21,6 +21,13 @@ bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPa
   return circuit.st_dev == target.st_dev && circuit.st_ino == target.st_ino;
 }
 
+bool refuseSnapshotOverCircuit(const char* snapshotPath, const char* circuitPath) {
+  if (!snapshotWouldReplaceCircuit(snapshotPath, circuitPath)) return false;
+  std::fprintf(stderr, "velvis: refusing to write the snapshot '%s' over the circuit file '%s'\n", snapshotPath,
+               circuitPath);
+  return true;
+}
+
 SnapshotFormat snapshotFormatOf(const char* path) {
   const std::size_t length = std::strlen(path);
   return length >= 4 && strcasecmp(path + length - 4, ".svg") == 0 ? SnapshotFormat::Svg : SnapshotFormat::Png;

@@ -10,6 +10,10 @@
 // absolute, through a symbolic link or as a hard link.
 bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPath);
 
+// snapshotWouldReplaceCircuit, and when it would, the refusal said on stderr.
+// True when the snapshot must not be written.
+bool refuseSnapshotOverCircuit(const char* snapshotPath, const char* circuitPath);
+
 enum class SnapshotFormat { Png, Svg };
 
 // The format a snapshot path asks for: SVG for a name ending in ".svg" in
