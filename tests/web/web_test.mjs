@@ -195,9 +195,9 @@ async function badInputs(page, base) {
 // A file of hundreds of megabytes that the page cannot read in blocks and draw.
 async function largeFile(page, base) {
   if (!generator) return console.log('note: no circuit generator given, so no large file');
-  const file = path.join(workDir, 'large.circ');
+  // Inside the served folder: the server follows no link out of it.
+  const file = path.join(served, 'large.circ');
   execFileSync(generator, ['200M', file]);
-  fs.symlinkSync(file, path.join(served, 'large.circ'));
   const shown = await visit(page, base, query('large.circ', 'main'));
   check(shown.state === 'drawn', `200 MB file: '${shown.state}': ${shown.message}`);
   samePicture(await canvasPicture(page), snapshotOf(file, 'main'), 'the 200 MB file');
@@ -313,15 +313,16 @@ function nativeRedraw(file, count) {
 
 // ---- the run ----------------------------------------------------------------
 
+// Copies, in the scratch folder only: the server follows no link out of its folder.
 function serveFiles() {
   fs.mkdirSync(served, { recursive: true });
   const files = [];
   for (const name of fs.readdirSync(path.join(sourceDir, 'examples')).filter((n) => n.endsWith('.circ')).sort()) {
-    fs.symlinkSync(path.join(sourceDir, 'examples', name), path.join(served, name));
+    fs.copyFileSync(path.join(sourceDir, 'examples', name), path.join(served, name));
     files.push(name);
   }
   for (const name of CORPUS_PICKS.filter((n) => fs.existsSync(path.join(corpusDir, n)))) {
-    fs.symlinkSync(path.join(corpusDir, name), path.join(served, name));
+    fs.copyFileSync(path.join(corpusDir, name), path.join(served, name));
     files.push(name);
   }
   return files;
