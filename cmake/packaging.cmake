@@ -45,8 +45,10 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Where bash-completion looks for a command's completion when it is first used.
 install(FILES completion/velvis DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README shows this picture by its path relative to the README.
+# The README of the installed program, not that of the source tree (which
+# describes scripts and tests the package does not hold); it shows these
+# pictures by their paths relative to it.
+install(FILES packaging/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/showcase.png docs/diff.png docs/latch.svg docs/computer-machine.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The files the package carries besides the program: the Debian changelog made
-# from NEWS, and the licence texts of the copyright file against their sources.
+# from NEWS, the licence texts of the copyright file against their sources,
+# and the files that the installed README links and names.
 #   package_files_test.sh SOURCE_DIR BINARY_DIR VERSION FONT_HEADER
 set -uo pipefail
 source_dir=$1
@@ -40,5 +41,37 @@ grep -q "^Copyright: 2026 velvis maintainers" "$source_dir/packaging/copyright" 
   fail "the copyright file does not name velvis's copyright"
 grep -q "^Copyright (c) 2026 velvis maintainers$" "$source_dir/LICENSE" || fail "LICENSE names no copyright holder"
 
+# The installed README: every file it links or names is in the installation
+# (a link to a picture of the source tree, or a script, that the package lacks).
+# Installed into a folder of its own, as the package is made from.
+work=$(mktemp -d /tmp/velvis-package-files-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+if cmake --install "$binary_dir" --prefix "$work/usr" >"$work/install.log" 2>&1; then
+  doc="$work/usr/share/doc/velvis"
+  readme="$doc/README.md"
+  if [ -f "$readme" ]; then
+    while IFS= read -r target; do
+      case "$target" in http://* | https://* | mailto:*) continue ;; esac
+      [ -e "$doc/$target" ] || fail "the installed README links '$target', which the package lacks"
+    done < <(grep -o '](\([^)]*\))' "$readme" | sed 's/^](\(.*\))$/\1/')
+    # Paths in `code`: absolute ones in the installation, relative ones beside the README.
+    while IFS= read -r named; do
+      case "$named" in
+        *velvis-window.so) [ -f "$binary_dir/velvis-window.so" ] || continue ;;  # a build without the window
+      esac
+      case "$named" in
+        /usr/*) [ -e "$work$named" ] || fail "the installed README names '$named', which the package lacks" ;;
+        /* | ~* | -* | *%*) ;;
+        */*) [ -e "$doc/$named" ] || fail "the installed README names '$named', which the package lacks" ;;
+      esac
+    done < <(grep -o '`[^` ]*`' "$readme" | tr -d '`')
+  else
+    fail "no README installed in /usr/share/doc/velvis"
+  fi
+else
+  cat "$work/install.log"
+  fail "cmake --install failed"
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures package file checks failed"; exit 1; }
-echo "package files: the changelog and the licence texts agree with their sources"
+echo "package files: the changelog, the licence texts and the README's files agree with their sources"
