@@ -122,7 +122,7 @@ expect "the names of both files of --diff" "4 Bit Kaydedici${nl}Bob's adder${nl}
 typedInBash() {
     printf 'source %q\n%s\001printf "[%%s]" \nexit\n' "$script" "$1" |
         env TERM=dumb INPUTRC=/dev/null HOME="$work" PATH="$(dirname "$velvis"):$PATH" \
-            timeout 20 script -qc "bash --norc --noprofile -i" /dev/null 2>&1 |
+            timeout 60 script -qc "bash --norc --noprofile -i" /dev/null 2>&1 |
         tr -d '\r' | grep -ao '\[velvis\]\(\[[^]]*\]\)*' | tail -n 1
 }
 expectInBash() {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "hostile/child_process.h"
@@ -20,9 +21,11 @@ using hostile::ScratchFolder;
 
 const std::string kCircuit = "<project>\n" + fixture::circuit("main", fixture::wire(10, 10, 50, 10)) + "</project>\n";
 
-// Opens the FIFO for writing once a pass has opened it to read, within 10 s.
+// Opens the FIFO for writing once a pass has opened it to read; only a hang
+// takes a minute.
 int openWhenRead(const std::string& fifo) {
-  for (int tries = 0; tries < 10000; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) {
       fcntl(fd, F_SETFL, 0);

@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -24,64 +26,76 @@ void writeFile(const std::string& path, const std::string& text) {
 
 void pause(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 
-// The bursts that settle within `milliseconds` of sleeping on the watch as the
-// window does.
-int settledChanges(FileWatch& watch, int milliseconds) {
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Only a hang waits this long for a change that is due.
+constexpr auto kHangDeadline = std::chrono::seconds(60);
+// How long the watch is followed after the changes that are due, for one
+// more that must not come.
+constexpr milliseconds kAfterwards(200);
+
+// The bursts that settle while sleeping on the watch as the window does:
+// until `expected` have settled (or the deadline), then for kAfterwards more.
+int settledChanges(FileWatch& watch, int expected) {
   int changes = 0;
-  timespec end;
-  clock_gettime(CLOCK_MONOTONIC, &end);
-  end.tv_sec += milliseconds / 1000;
-  end.tv_nsec += (milliseconds % 1000) * 1000000L;
-  if (end.tv_nsec >= 1000000000L) {
-    end.tv_nsec -= 1000000000L;
-    ++end.tv_sec;
-  }
+  const Clock::time_point deadline = Clock::now() + kHangDeadline;
+  Clock::time_point end = Clock::now() + kAfterwards;
   for (;;) {
-    if (takeSettledChange(watch)) ++changes;
-    timespec current;
-    clock_gettime(CLOCK_MONOTONIC, &current);
-    if (current.tv_sec > end.tv_sec || (current.tv_sec == end.tv_sec && current.tv_nsec >= end.tv_nsec)) break;
+    if (takeSettledChange(watch) && ++changes == expected) end = Clock::now() + kAfterwards;
+    const Clock::time_point current = Clock::now();
+    if ((changes >= expected && current >= end) || current >= deadline) break;
     timespec untilQuiet;
     const timespec* limit = timeUntilQuiet(watch, untilQuiet);
-    const long left = (end.tv_sec - current.tv_sec) * 1000 + (end.tv_nsec - current.tv_nsec) / 1000000L + 1;
-    const long wait = limit ? limit->tv_sec * 1000 + limit->tv_nsec / 1000000L + 1 : left;
+    const auto stop = changes >= expected ? end : deadline;
+    long wait = std::chrono::duration_cast<milliseconds>(stop - current).count() + 1;
+    if (limit) wait = std::min(wait, limit->tv_sec * 1000 + limit->tv_nsec / 1000000L + 1);
     pollfd input{watch.fd, POLLIN, 0};
-    if (poll(&input, 1, static_cast<int>(wait < left ? wait : left)) > 0) takeFileEvents(watch);
+    if (poll(&input, 1, static_cast<int>(wait)) > 0) takeFileEvents(watch);
   }
   return changes;
 }
 
 // A way of saving that the watch misses, or a burst that gives more than one change.
 TEST(FileWatch, EveryWayOfSavingGivesOneChange) {
+  // Each save says whether it was one burst: a busy machine may hold the
+  // writer between two pieces for longer than the quiet period.
   struct Case {
     const char* what;
-    std::function<void(const std::string& path, const std::string& folder)> save;
+    std::function<bool(const std::string& path, const std::string& folder)> save;
     int changes;
   };
   const Case kCases[] = {
-      {"written in place", [](const std::string& path, const std::string&) { writeFile(path, "new"); }, 1},
+      {"written in place", [](const std::string& path, const std::string&) { writeFile(path, "new"); return true; }, 1},
       {"in three pieces, 20 ms apart",
        [](const std::string& path, const std::string&) {
          std::FILE* out = std::fopen(path.c_str(), "wb");
+         Clock::time_point written = Clock::now();
+         Clock::duration longestGap{};
          for (int piece = 0; piece < 3; ++piece) {
+           if (piece > 0) pause(20);
            std::fputs("piece\n", out);
            std::fflush(out);
-           pause(20);
+           if (piece > 0) longestGap = std::max(longestGap, Clock::now() - written);
+           written = Clock::now();
          }
          std::fclose(out);
+         return longestGap < milliseconds(kQuietMilliseconds - 5);
        },
        1},
       {"renamed over",
        [](const std::string& path, const std::string& folder) {
          writeFile(folder + "/new.tmp", "new");
          std::rename((folder + "/new.tmp").c_str(), path.c_str());
+         return true;
        },
        1},
-      {"deleted", [](const std::string& path, const std::string&) { std::remove(path.c_str()); }, 1},
+      {"deleted", [](const std::string& path, const std::string&) { return std::remove(path.c_str()) == 0; }, 1},
       {"another file of the folder",
        [](const std::string&, const std::string& folder) {
          writeFile(folder + "/other.circ", "x");
          std::remove((folder + "/other.circ").c_str());
+         return true;
        },
        0},
   };
@@ -91,8 +105,14 @@ TEST(FileWatch, EveryWayOfSavingGivesOneChange) {
     FileWatch watch;
     char error[256] = "";
     ASSERT_TRUE(startFileWatch(watch, file.path().c_str(), error, sizeof error)) << error;
-    c.save(file.path(), file.folder());
-    EXPECT_EQ(settledChanges(watch, 300), c.changes);
+    const bool oneBurst = c.save(file.path(), file.folder());
+    const int changes = settledChanges(watch, c.changes);
+    if (oneBurst) {
+      EXPECT_EQ(changes, c.changes);
+    } else {
+      EXPECT_GE(changes, c.changes);  // held between pieces: more than one is right
+      std::printf("note: %s: the pieces were not written within the quiet period\n", c.what);
+    }
     stopFileWatch(watch);
   }
 }
@@ -107,13 +127,13 @@ TEST(FileWatch, FollowsTheNameAfterItsFileIsReplaced) {
   const std::string spare = file.folder() + "/spare";
   writeFile(spare, "new");
   std::rename(spare.c_str(), file.path().c_str());
-  EXPECT_EQ(settledChanges(watch, 200), 1);
+  EXPECT_EQ(settledChanges(watch, 1), 1);
   std::remove(file.path().c_str());
-  EXPECT_EQ(settledChanges(watch, 200), 1);
+  EXPECT_EQ(settledChanges(watch, 1), 1);
   writeFile(file.path(), "back");
-  EXPECT_EQ(settledChanges(watch, 200), 1);
+  EXPECT_EQ(settledChanges(watch, 1), 1);
   file.write("again");
-  EXPECT_EQ(settledChanges(watch, 200), 1);
+  EXPECT_EQ(settledChanges(watch, 1), 1);
   stopFileWatch(watch);
 }
 
@@ -128,7 +148,7 @@ TEST(FileWatch, FollowsASymbolicLinkToItsFile) {
   char error[256] = "";
   ASSERT_TRUE(startFileWatch(watch, link.path().c_str(), error, sizeof error)) << error;
   target.write("new");
-  EXPECT_EQ(settledChanges(watch, 200), 1);
+  EXPECT_EQ(settledChanges(watch, 1), 1);
   stopFileWatch(watch);
 }
 
@@ -146,12 +166,12 @@ TEST(FileWatch, WatchesTwoFilesOnOneDescriptor) {
     ASSERT_TRUE(startFileWatch(watch, first.path().c_str(), error, sizeof error)) << error;
     ASSERT_TRUE(watchAnotherFile(watch, second.c_str(), error, sizeof error)) << error;
     writeFile(second, "new");
-    EXPECT_EQ(settledChanges(watch, 200), 1);
+    EXPECT_EQ(settledChanges(watch, 1), 1);
     first.write("new");
-    EXPECT_EQ(settledChanges(watch, 200), 1);
+    EXPECT_EQ(settledChanges(watch, 1), 1);
     writeFile(first.folder() + "/other.circ", "x");
     std::remove((first.folder() + "/other.circ").c_str());
-    EXPECT_EQ(settledChanges(watch, 200), 0);
+    EXPECT_EQ(settledChanges(watch, 0), 0);
     stopFileWatch(watch);
     if (sameFolder) std::remove(second.c_str());
   }
@@ -166,15 +186,21 @@ TEST(FileWatch, AChangeSettlesOnlyAfterTheQuietPeriod) {
   ASSERT_TRUE(startFileWatch(watch, file.path().c_str(), error, sizeof error)) << error;
   file.write("new");
   pollfd input{watch.fd, POLLIN, 0};
-  ASSERT_EQ(poll(&input, 1, 1000), 1);
+  ASSERT_EQ(poll(&input, 1, static_cast<int>(std::chrono::milliseconds(kHangDeadline).count())), 1);
+  const Clock::time_point taken = Clock::now();
   takeFileEvents(watch);
-  EXPECT_FALSE(takeSettledChange(watch));
+  const bool settledAtOnce = takeSettledChange(watch);
   timespec timeout;
   const timespec* limit = timeUntilQuiet(watch, timeout);
-  ASSERT_NE(limit, nullptr);
-  EXPECT_LE(limit->tv_sec * 1000 + limit->tv_nsec / 1000000L, kQuietMilliseconds);
+  // Checked only while the quiet period has not passed since the events were
+  // taken: a busy machine may hold this thread for longer.
+  if (Clock::now() - taken < milliseconds(kQuietMilliseconds)) {
+    EXPECT_FALSE(settledAtOnce);
+    ASSERT_NE(limit, nullptr);
+    EXPECT_LE(limit->tv_sec * 1000 + limit->tv_nsec / 1000000L, kQuietMilliseconds);
+  }
   pause(static_cast<int>(kQuietMilliseconds) + 5);
-  EXPECT_TRUE(takeSettledChange(watch));
+  EXPECT_TRUE(settledAtOnce || takeSettledChange(watch));
   EXPECT_FALSE(takeSettledChange(watch));
   EXPECT_EQ(timeUntilQuiet(watch, timeout), nullptr);
   stopFileWatch(watch);

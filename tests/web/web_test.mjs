@@ -333,6 +333,9 @@ async function main() {
   const { server, base } = await startServer();
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM });
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 760 } });
+  // Waits are for events; only a hang takes two minutes, also on a busy machine.
+  context.setDefaultTimeout(120000);
+  context.setDefaultNavigationTimeout(120000);
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();

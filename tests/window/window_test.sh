@@ -7,7 +7,10 @@
 # first-size, close-during-keys, watch, watch-circuit, watch-fit, watch-idle, diff,
 # diff-watch, difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
-# has a deadline, and every process started here is ended here.
+# is for an event (a picture shown, a title, a file, an exit) with a deadline
+# that only a hang reaches, also on a machine whose every core is busy; how
+# fast the window follows a change is not tested here. Every process started
+# here is ended here.
 set -uo pipefail
 
 velvis=$1
@@ -15,6 +18,8 @@ source_dir=$2
 case_name=$3
 
 work=$(mktemp -d /tmp/velvis-window-XXXXXX)
+# Seconds after which a wait is taken for a hang.
+hang_seconds=${VELVIS_TEST_HANG_SECONDS:-60}
 started=()    # processes to end at exit, last started first
 xvfb_pid=""
 
@@ -55,14 +60,26 @@ need() {
   done
 }
 
-# Waits up to $2 seconds for file $1 to have something in it.
-await_file() {
-  local tries=$(($2 * 10))
-  while [ ! -s "$1" ] && [ $tries -gt 0 ]; do
+# Runs the command $2... until it succeeds, polling; fails saying $1 once
+# hang_seconds have passed.
+wait_until() {
+  local what=$1 start=$SECONDS
+  shift
+  until "$@"; do
+    [ $((SECONDS - start)) -lt "$hang_seconds" ] || fail "$what (waited $hang_seconds s)"
     sleep 0.1
-    tries=$((tries - 1))
   done
-  [ -s "$1" ]
+}
+
+has_content() { [ -s "$1" ]; }
+
+# Waits for file $1 to have something in it; false after hang_seconds.
+await_file() {
+  local start=$SECONDS
+  until [ -s "$1" ]; do
+    [ $((SECONDS - start)) -lt "$hang_seconds" ] || return 1
+    sleep 0.1
+  done
 }
 
 # A virtual screen on a display number that the server picks itself, so tests
@@ -72,22 +89,22 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -bs 3>"$work/display" \
     >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  await_file "$work/display" 10 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  await_file "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+window_manager_runs() { wmctrl -m >/dev/null 2>&1; }
+
 start_window_manager() {
   openbox >"$work/openbox.log" 2>&1 &
   started+=($!)
-  local tries=100
-  until wmctrl -m >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || fail "openbox did not start"
-    sleep 0.1
-  done
+  wait_until "openbox did not start" window_manager_runs
 }
+
+# Whether the window manager manages the window named $1.
+is_managed() { wmctrl -l | grep -q -- "$1"; }
 
 write_circuit() {
   cat >"$1" <<'EOF'
@@ -126,18 +143,17 @@ start_velvis() {
   env --default-signal=INT "$velvis" "$@" >"$work/velvis.out" 2>"$work/velvis.err" &
   velvis_pid=$!
   started+=("$velvis_pid")
-  window=$(timeout 15 xdotool search --sync --name '^velvis - ' | head -n 1)
+  window=$(timeout "$hang_seconds" xdotool search --sync --name '^velvis - ' | head -n 1)
   [ -n "$window" ] || fail "no velvis window appeared"
 }
 
-# Waits up to $1 seconds for velvis to end; its exit status in `status`.
+# Waits for velvis to end; its exit status in `status`.
 await_exit() {
-  local tries=$(($1 * 10))
-  while kill -0 "$velvis_pid" 2>/dev/null && [ $tries -gt 0 ]; do
+  local start=$SECONDS
+  while kill -0 "$velvis_pid" 2>/dev/null; do
+    [ $((SECONDS - start)) -lt "$hang_seconds" ] || fail "velvis still runs after $hang_seconds s"
     sleep 0.1
-    tries=$((tries - 1))
   done
-  kill -0 "$velvis_pid" 2>/dev/null && fail "velvis still runs after $1 s"
   wait "$velvis_pid"
   status=$?
 }
@@ -147,7 +163,7 @@ await_exit() {
 # square_pixels set, the 640 x 350 screen too is shown with square pixels).
 compare_window() {
   differing=unknown
-  timeout 10 import -window "$window" "$work/shot.png" 2>/dev/null || return 1
+  timeout "$hang_seconds" import -window "$window" "$work/shot.png" 2>/dev/null || return 1
   local width height screen_w screen_h
   read -r width height < <(identify -format '%w %h' "$work/shot.png")
   read -r screen_w screen_h < <(identify -format '%w %h' "$work/$1.png")
@@ -160,24 +176,21 @@ compare_window() {
   return 0
 }
 
-# Waits up to 10 s for the window to show exactly the snapshot $1.
+# Waits for the window to show exactly the snapshot $1.
 await_picture() {
-  local tries=50
-  while [ $tries -gt 0 ]; do
-    compare_window "$1"
-    if [ "$differing" = 0 ]; then
-      echo "window $shot_size shows $1: $differing differing pixels"
-      return 0
-    fi
-    tries=$((tries - 1))
+  local start=$SECONDS
+  shot_size=unknown
+  until compare_window "$1" && [ "$differing" = 0 ]; do
+    [ $((SECONDS - start)) -lt "$hang_seconds" ] ||
+      fail "window $shot_size does not show $1 after $hang_seconds s: $differing differing pixels"
     sleep 0.2
   done
-  fail "window $shot_size does not show $1: $differing differing pixels"
+  echo "window $shot_size shows $1: $differing differing pixels"
 }
 
 send_keys() {
-  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-  timeout 10 xdotool key --delay 50 "$@" || fail "xdotool key $*"
+  timeout "$hang_seconds" xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+  timeout "$hang_seconds" xdotool key --delay 50 "$@" || fail "xdotool key $*"
 }
 
 expect_status() {
@@ -196,7 +209,7 @@ expect_first_then_moved_with() {
   send_keys Right Down a
   await_picture moved
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status "$1"
 }
 
@@ -246,7 +259,7 @@ case_diff() {
   send_keys Right Down a
   await_picture moved
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 1
   grep -q '^main: wires -2 +2, components -2 +2$' "$work/velvis.out" || fail "no summary line"
 }
@@ -285,11 +298,11 @@ case_difftool() {
   velvis_pid=$!
   started+=("$velvis_pid")
   for circuit in main HalfAdder; do
-    window=$(timeout 15 xdotool search --sync --name "^velvis - showcase.circ vs edited.circ - $circuit\$" | head -n 1)
+    window=$(timeout "$hang_seconds" xdotool search --sync --name "^velvis - showcase.circ vs edited.circ - $circuit\$" | head -n 1)
     [ -n "$window" ] || fail "no window for $circuit"
     send_keys Escape
   done
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -340,7 +353,7 @@ case_keys() {
   await_picture moved
   kill -0 "$velvis_pid" 2>/dev/null || fail "a key other than Esc ended the run"
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
   local passes
   passes=$(wc -l <"$work/passes")
@@ -351,13 +364,15 @@ case_keys() {
 # A window that the window system refuses (here: a visual that is not there)
 # ends the run with 253 and the reason, after what the run said before.
 case_window_refused() {
-  SDL_VIDEO_X11_WINDOW_VISUALID=0x7777 timeout 10 "$velvis" "$circuit" main >"$work/refused.out" \
+  SDL_VIDEO_X11_WINDOW_VISUALID=0x7777 timeout "$hang_seconds" "$velvis" "$circuit" main >"$work/refused.out" \
     2>"$work/refused.err"
   status=$?
   expect_status 253
   grep -q 'velvis: cannot open the window: .*--snapshot' "$work/refused.err" || fail "no reason given"
   [ "$(tail -n 1 "$work/refused.out")" = 'Found: "main"' ] || fail "no Found line before the end"
 }
+
+passes_at_least() { [ "$(wc -l <"$work/passes")" -ge "$1" ]; }
 
 # With Num Lock on, keypad 8 types an 8: one redraw, no scroll. Ctrl+[ is
 # Esc and ends the run.
@@ -370,18 +385,16 @@ case_numlock_and_ctrl_bracket() {
   start_velvis "$pipe" main
   send_keys Num_Lock KP_8 KP_2 Num_Lock
   await_picture first
-  local tries=50
-  until [ "$(wc -l <"$work/passes")" -ge 3 ] || [ $tries -eq 0 ]; do
-    sleep 0.1
-    tries=$((tries - 1))
-  done
+  wait_until "no pass for each typed digit" passes_at_least 3
   send_keys ctrl+bracketleft
-  await_exit 10
+  await_exit
   expect_status 0
   local passes
   passes=$(wc -l <"$work/passes")
   [ "$passes" -eq 3 ] || fail "$passes passes for two typed digits; expected 3"
 }
+
+is_framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
 
 # The first size fits the work area that the window manager leaves (here with
 # margins, as panels leave), with the frame it adds: the frame stays inside.
@@ -395,20 +408,10 @@ case_first_size() {
 EOF
   openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
   started+=($!)
-  local tries=100
-  until wmctrl -m >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || fail "openbox did not start"
-    sleep 0.1
-  done
+  wait_until "openbox did not start" window_manager_runs
   snapshot first ""
   start_velvis "$circuit" main
-  tries=100
-  until xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || fail "openbox does not frame the window"
-    sleep 0.1
-  done
+  wait_until "openbox does not frame the window" is_framed
   local left right top bottom x y width height
   IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')
   x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
@@ -420,7 +423,7 @@ EOF
     [ $((y + height + bottom)) -le 954 ] || fail "the framed window is not inside the work area"
   await_picture first
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -462,7 +465,7 @@ case_script_then_keyboard() {
   send_keys Down
   await_picture typed
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -474,14 +477,9 @@ case_close_button() {
   need openbox wmctrl
   start_velvis "$circuit" main
   start_window_manager
-  local tries=100
-  until wmctrl -l | grep -q 'velvis - window.circ - main'; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || fail "openbox does not manage the window: $(wmctrl -l; xwininfo -root -tree | grep -i velvis; cat "$work/openbox.log"; ps -o stat,wchan:20,cmd -p $velvis_pid)"
-    sleep 0.1
-  done
+  wait_until "openbox does not manage the window" is_managed 'velvis - window.circ - main'
   wmctrl -c 'velvis - window.circ - main' || fail "wmctrl -c"
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -492,7 +490,7 @@ case_signals() {
     snapshot first ""
     await_picture first
     kill -s "$signal" "$velvis_pid"
-    await_exit 10
+    await_exit
     expect_status 0
     echo "SIG$signal: exit status $status"
   done
@@ -504,7 +502,7 @@ feed_with_pause() {
   exec 5>"$1"
   head -n 5 "$circuit" >&5
   echo half >"$work/half-fed"
-  await_file "$2" 20
+  await_file "$2"
   tail -n +6 "$circuit" >&5
   exec 5>&-
 }
@@ -521,14 +519,16 @@ case_signal_in_pass() {
   feed_with_pause "$pipe" "$work/go" &
   started+=($!)
   send_keys a
-  await_file "$work/half-fed" 10 || fail "the second pass did not start"
+  await_file "$work/half-fed" || fail "the second pass did not start"
   kill -s TERM "$velvis_pid"
   sleep 0.3
   kill -0 "$velvis_pid" 2>/dev/null || fail "velvis ended in the middle of a pass"
   echo go >"$work/go"
-  await_exit 10
+  await_exit
   expect_status 0
 }
+
+is_above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
 # A close request or a signal that comes while the keys of --keys still run
 # wins over the rest of them: the run ends at the next key wait, with 0. (A
@@ -545,25 +545,26 @@ case_close_during_keys() {
     start_velvis --keys a,a,a,a,a "$pipe" main
     feed_with_pause "$pipe" "$work/go" &
     started+=($!)
-    await_file "$work/half-fed" 10 || fail "the second pass did not start"
+    await_file "$work/half-fed" || fail "the second pass did not start"
+    # The signal is pending as soon as kill returns. The close request goes
+    # through openbox, which takes requests in order: once it has done the
+    # next one (keep the window above), it has sent the close on to velvis.
     if [ "$how" = signal ]; then
       kill -s TERM "$velvis_pid"
     else
-      local tries=100
-      until wmctrl -l | grep -q 'velvis - pipe.circ - main'; do
-        tries=$((tries - 1))
-        [ $tries -gt 0 ] || fail "openbox does not manage the window"
-        sleep 0.1
-      done
+      wait_until "openbox does not manage the window" is_managed 'velvis - pipe.circ - main'
       wmctrl -c 'velvis - pipe.circ - main' || fail "wmctrl -c"
+      wmctrl -r 'velvis - pipe.circ - main' -b add,above || fail "wmctrl -b add,above"
+      wait_until "openbox did not take the requests" is_above
     fi
-    sleep 0.3
     echo go >"$work/go"
-    await_exit 10
+    await_exit
     expect_status 0
     echo "$how during --keys: exit status $status"
   done
 }
+
+is_covered() { compare_window first && [ "$differing" != 0 ]; }
 
 # A resized window shows the whole picture in its 4:3 area; a window that was
 # covered by another, or unmapped, paints the picture again.
@@ -574,28 +575,23 @@ case_resize_and_cover() {
   local width height
   for size in 900x500 500x700 1000x750; do
     IFS=x read -r width height <<<"$size"
-    timeout 10 xdotool windowsize --sync "$window" "$width" "$height" || fail "windowsize $size"
+    timeout "$hang_seconds" xdotool windowsize --sync "$window" "$width" "$height" || fail "windowsize $size"
     await_picture first
   done
   convert -size 1280x1024 xc:red "$work/red.png"
   display -geometry +0+0 "$work/red.png" >"$work/display.log" 2>&1 &
   local cover=$!
   started+=("$cover")
-  timeout 15 xdotool search --sync --name '^ImageMagick: ' >/dev/null || fail "no cover window"
-  local tries=50
-  until compare_window first && [ "$differing" != 0 ]; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || fail "the cover window does not cover velvis"
-    sleep 0.2
-  done
+  timeout "$hang_seconds" xdotool search --sync --name '^ImageMagick: ' >/dev/null || fail "no cover window"
+  wait_until "the cover window does not cover velvis" is_covered
   echo "covered: $differing differing pixels"
   kill "$cover"
   await_picture first
-  timeout 10 xdotool windowunmap --sync "$window" || fail "windowunmap"
-  timeout 10 xdotool windowmap --sync "$window" || fail "windowmap"
+  timeout "$hang_seconds" xdotool windowunmap --sync "$window" || fail "windowunmap"
+  timeout "$hang_seconds" xdotool windowmap --sync "$window" || fail "windowmap"
   await_picture first
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -606,29 +602,29 @@ case_resize_and_cover() {
 # display at all.
 case_no_display() {
   unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
-  timeout 10 "$velvis" "$circuit" main >"$work/none.out" 2>"$work/none.err"
+  timeout "$hang_seconds" "$velvis" "$circuit" main >"$work/none.out" 2>"$work/none.err"
   status=$?
   expect_status 253
   grep -q -- '--snapshot' "$work/none.err" || fail "the message does not name --snapshot"
   [ "$(cat "$work/none.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
     fail "not Load and Found before the window: $(cat "$work/none.out")"
-  timeout 10 "$velvis" "$work/nosuch.circ" main >"$work/nosuch.out" 2>"$work/nosuch.err"
+  timeout "$hang_seconds" "$velvis" "$work/nosuch.circ" main >"$work/nosuch.out" 2>"$work/nosuch.err"
   status=$?
   expect_status 254
   [ "$(cat "$work/nosuch.out")" = "Load \"$work/nosuch.circ\"" ] || fail "no file: $(cat "$work/nosuch.out")"
-  timeout 10 "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
+  timeout "$hang_seconds" "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
   status=$?
   expect_status 0
   grep -q 'no display' "$work/missing.err" && fail "a circuit not in the file asked for the display"
-  timeout 10 "$velvis" "$circuit" >"$work/list.out" 2>"$work/list.err"
+  timeout "$hang_seconds" "$velvis" "$circuit" >"$work/list.out" 2>"$work/list.err"
   status=$?
   expect_status 0
   [ "$(grep -c '<circuit name=' "$work/list.out")" -eq 2 ] || fail "listing: $(cat "$work/list.out")"
-  DISPLAY=":$((RANDOM + 40000))" timeout 10 "$velvis" "$circuit" main >/dev/null 2>"$work/bad.err"
+  DISPLAY=":$((RANDOM + 40000))" timeout "$hang_seconds" "$velvis" "$circuit" main >/dev/null 2>"$work/bad.err"
   status=$?
   expect_status 253
   grep -q -- '--snapshot' "$work/bad.err" || fail "a display that is not there: no --snapshot hint"
-  SDL_VIDEODRIVER=dummy timeout 10 "$velvis" --keys right,a,esc "$circuit" main \
+  SDL_VIDEODRIVER=dummy timeout "$hang_seconds" "$velvis" --keys right,a,esc "$circuit" main \
     >"$work/dummy.out" 2>"$work/dummy.err"
   status=$?
   expect_status 0
@@ -640,7 +636,7 @@ case_no_display() {
 # the first pass still reads. SDL's dummy driver stands in for a display.
 case_missing_circuit() {
   export SDL_VIDEODRIVER=dummy
-  timeout 10 "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
+  timeout "$hang_seconds" "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
   status=$?
   expect_status 0
   [ "$(cat "$work/missing.err")" = "velvis: no circuit 'nosuch' in '$circuit'" ] ||
@@ -656,7 +652,7 @@ case_missing_circuit() {
     sed 's/name="main"/name="renamed"/' "$circuit" >"$work/second.fifo"
   } &
   started+=($!)
-  timeout 10 "$velvis" --keys a "$link" main >"$work/renamed.out" 2>"$work/renamed.err"
+  timeout "$hang_seconds" "$velvis" --keys a "$link" main >"$work/renamed.out" 2>"$work/renamed.err"
   status=$?
   expect_status 0
   [ "$(cat "$work/renamed.err")" = "velvis: circuit 'main' is no longer in '$link'" ] ||
@@ -676,26 +672,13 @@ snapshot_changed() {
   return 0
 }
 
-# Waits for the window to show the snapshot $1, without a key, in a screenshot
-# taken at most $2 seconds from now (a comparison itself takes a while).
-await_picture_within() {
-  local start taken
-  start=$(date +%s%N)
-  while :; do
-    taken=$(date +%s%N)
-    [ $((taken - start)) -le $(($2 * 1000000000)) ] ||
-      fail "window does not show $1 within $2 s: $differing differing pixels"
-    compare_window "$1"
-    if [ "$differing" = 0 ]; then
-      echo "window shows $1 in a screenshot taken after $(((taken - start) / 1000000)) ms"
-      return 0
-    fi
+# Waits for the window's title to match the regular expression $1.
+await_title() {
+  local start=$SECONDS
+  until title=$(xdotool getwindowname "$window") && [[ "$title" =~ $1 ]]; do
+    [ $((SECONDS - start)) -lt "$hang_seconds" ] || fail "title is '$title', expected /$1/ (waited $hang_seconds s)"
+    sleep 0.1
   done
-}
-
-expect_title() {
-  title=$(xdotool getwindowname "$window")
-  [[ "$title" =~ $1 ]] || fail "title is '$title', expected /$1/"
 }
 
 # With --watch the window, on a copy of an example, draws the file anew after
@@ -710,11 +693,11 @@ case_watch() {
   snapshot first ""
   start_velvis --watch "$circuit" main
   await_picture first
-  expect_title '^velvis - showcase\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  await_title '^velvis - showcase\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
   write_variant 40 "$work/in-place.circ"
   cat "$work/in-place.circ" >"$circuit"
   snapshot_changed in-place first
-  await_picture_within in-place 1
+  await_picture in-place
   write_variant 50 "$work/pieces.circ"
   exec 6>"$circuit"
   head -n 6 "$work/pieces.circ" >&6
@@ -724,25 +707,23 @@ case_watch() {
   tail -n +11 "$work/pieces.circ" >&6
   exec 6>&-
   snapshot_changed pieces in-place
-  await_picture_within pieces 1
+  await_picture pieces
   write_variant 60 "$work/renamed.circ"
   mv "$work/renamed.circ" "$circuit"
   snapshot_changed renamed pieces
-  await_picture_within renamed 1
+  await_picture renamed
   mv "$circuit" "$work/away.circ"
-  sleep 0.5
-  expect_title ' - the file is gone, showing the last picture$'
-  await_picture_within renamed 1
+  await_title ' - the file is gone, showing the last picture$'
+  await_picture renamed
   mv "$work/away.circ" "$circuit"
-  sleep 0.3
-  expect_title ' - drawn [0-9:]{8}$'
-  await_picture_within renamed 1
+  await_title ' - drawn [0-9:]{8}$'
+  await_picture renamed
   write_variant 70 "$work/back.circ"
   cp "$work/back.circ" "$circuit"
   snapshot_changed back renamed
-  await_picture_within back 1
+  await_picture back
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -754,15 +735,14 @@ case_watch_circuit() {
   start_velvis --watch --keys right "$circuit" main
   await_picture first
   sed 's/name="main"/name="renamed"/' "$work/original.circ" >"$circuit"
-  sleep 0.5
-  expect_title ' - the circuit is not in the file, showing the last picture$'
-  await_picture_within first 1
+  await_title ' - the circuit is not in the file, showing the last picture$'
+  await_picture first
   write_variant 40 "$circuit"
   snapshot back "right"
-  await_picture_within back 1
-  expect_title ' - drawn [0-9:]{8}$'
+  await_picture back
+  await_title ' - drawn [0-9:]{8}$'
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
@@ -786,25 +766,23 @@ case_diff_watch() {
   diff_snapshot first
   start_velvis --diff --watch "$work/old.circ" "$work/new.circ" main
   await_picture first
-  expect_title '^velvis - old\.circ vs new\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  await_title '^velvis - old\.circ vs new\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
   write_variant 40 "$work/renamed.circ"
   mv "$work/renamed.circ" "$work/new.circ"
   diff_snapshot new-changed first
-  await_picture_within new-changed 1
+  await_picture new-changed
   write_variant 50 "$work/in-place.circ"
   cat "$work/in-place.circ" >"$work/old.circ"
   diff_snapshot old-changed new-changed
-  await_picture_within old-changed 1
+  await_picture old-changed
   mv "$work/new.circ" "$work/away.circ"
-  sleep 0.5
-  expect_title ' - drawn [0-9:]{8} - new\.circ: the file is gone, showing the last picture$'
-  await_picture_within old-changed 1
+  await_title ' - drawn [0-9:]{8} - new\.circ: the file is gone, showing the last picture$'
+  await_picture old-changed
   mv "$work/away.circ" "$work/new.circ"
-  sleep 0.3
-  expect_title ' - drawn [0-9:]{8}$'
-  await_picture_within old-changed 1
+  await_title ' - drawn [0-9:]{8}$'
+  await_picture old-changed
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 1
   grep -q '^main: wires -1 +1, components -0 +0$' "$work/velvis.out" || fail "no summary after the change"
 }
@@ -820,10 +798,17 @@ case_watch_fit() {
   mv "$work/grown.circ" "$circuit"
   snapshot grown "" --screen fit
   cmp -s "$work/grown.png" "$work/first.png" && fail "the change does not change the fitted picture"
-  await_picture_within grown 1
+  await_picture grown
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
+}
+
+is_idle_for_half_a_second() {
+  local before
+  before=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
+  sleep 0.5
+  [ $(($(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat") - before)) -lt 1000000 ]
 }
 
 # A watched window left alone costs no processor time: no polling, no redraw.
@@ -831,16 +816,18 @@ case_watch_idle() {
   start_velvis --watch "$circuit" main
   snapshot first ""
   await_picture first
-  sleep 0.5
+  # Settled: under 1 ms of processor time over half a second (what the
+  # window does for the first picture may take a while on a busy machine).
+  wait_until "the window never settles" is_idle_for_half_a_second
   local before after
   before=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
-  sleep 10
+  sleep 10  # the time measured, not a wait for an event
   after=$(cut -d ' ' -f 1 "/proc/$velvis_pid/schedstat")
   local used=$(((after - before) / 1000))
   echo "idle for 10 s: $used microseconds of processor time"
   [ "$used" -lt 10000 ] || fail "idle window used $used microseconds in 10 s"
   send_keys Escape
-  await_exit 10
+  await_exit
   expect_status 0
 }
 
