@@ -521,6 +521,8 @@ case_signal_in_pass() {
   send_keys a
   await_file "$work/half-fed" || fail "the second pass did not start"
   kill -s TERM "$velvis_pid"
+  # A run that wrongly ends at the signal has the time of this pause to do
+  # so; a busy machine can only hide that fault, never fail a good run.
   sleep 0.3
   kill -0 "$velvis_pid" 2>/dev/null || fail "velvis ended in the middle of a pass"
   echo go >"$work/go"
