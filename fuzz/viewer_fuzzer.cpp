@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -325,11 +326,15 @@ void checkOptionReader(Records& records, const std::vector<std::string>& lines) 
     if (status != 0 && status != 2) std::abort();
     return;
   }
+  const auto pointsIntoAnArgument = [&](const char* name) {
+    const std::less_equal<const char*> notAfter;  // a total order, also between unrelated strings
+    for (const std::string& line : lines) {
+      if (notAfter(line.c_str(), name) && notAfter(name, line.c_str() + line.size())) return true;
+    }
+    return false;
+  };
   for (const char* name : options.positional) {
-    if (name == nullptr) continue;
-    bool inside = false;
-    for (const std::string& line : lines) inside = inside || (name >= line.c_str() && name <= line.c_str() + line.size());
-    if (!inside) std::abort();
+    if (name != nullptr && !pointsIntoAnArgument(name)) std::abort();
   }
 }
 
