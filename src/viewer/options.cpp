@@ -117,14 +117,22 @@ const char* longNameOf(int code) {
   return "";
 }
 
-void addPositional(Options& options, const char* argument) {
-  const int kept = options.diff ? 3 : 2;
-  if (options.positionalCount < kept) {
-    options.positional[options.positionalCount] = argument;
-  } else {
-    options.extraArguments.push_back(argument);
+// Only once every option is read: how many are kept depends on --diff,
+// which may come after them.
+void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
+  const std::size_t kept = options.diff ? 3 : 2;
+  for (std::size_t i = 0; i < positionals.size(); ++i) {
+    if (i < kept) options.positional[i] = positionals[i];
+    else options.extraArguments.push_back(positionals[i]);
   }
-  ++options.positionalCount;
+  options.positionalCount = static_cast<int>(positionals.size());
+}
+
+// The option as written: in a group such as "-xy" the letter alone, since
+// the argument it came in may not be the one last stepped over.
+std::string unknownOptionName(const std::vector<char*>& arguments) {
+  if (optopt > 0 && optopt < kSnapshotOption) return std::string("-") + static_cast<char>(optopt);
+  return arguments[optind - 1];
 }
 
 // `velvis f.circ 4 Bit Register` looks for a circuit named "4": say why the rest is ignored.
@@ -223,13 +231,14 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   std::vector<char*> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));  // never written through
   arguments.push_back(nullptr);
+  std::vector<const char*> positionals;
   opterr = 0;
   optind = 0;  // a fresh start, also when called more than once
   for (;;) {
     const int code = getopt_long(argc, arguments.data(), "-:hV", kLongOptions, nullptr);
     if (code == -1) break;
     if (code == 1) {
-      addPositional(options, optarg);
+      positionals.push_back(optarg);
     } else if (code == 'h') {
       std::fputs(kHelpText, out);
       exitStatus = 0;
@@ -253,12 +262,13 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
     } else if (code == kAllOption) {
       options.allCircuits = true;
     } else if (code == '?') {
-      return fail(exitStatus, err, "unknown option ", arguments[optind - 1]);
+      return fail(exitStatus, err, "unknown option ", unknownOptionName(arguments).c_str());
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
       return OptionsOutcome::Exit;
     }
   }
-  for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
+  for (int i = optind; i < argc; ++i) positionals.push_back(arguments[i]);
+  assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

@@ -134,6 +134,8 @@ TEST(VelvisProgram, BadOptionsExitWithTwoAndSayWhy) {
   };
   const Case kCases[] = {
       {{"--bogus", file.path()}, "--bogus"},
+      {{file.path(), "-xy"}, "unknown option '-x'"},  // not the argument before the group
+      {{file.path(), "--all=yes"}, "unknown option '--all=yes'"},
       {{file.path(), "main", "--snapshot"}, "--snapshot"},
       {{"--keys", "right,bogus,left", file.path(), "main"}, "bogus"},
       {{"--keys", "right,,left", file.path(), "main"}, "''"},
@@ -232,6 +234,49 @@ TEST(VelvisProgram, OptionsGoAnywhereUntilDoubleDash) {
     EXPECT_EQ(exists(png), c.snapshot);
   }
   std::remove(png.c_str());
+}
+
+// Every mode with its options before, between and after the positional
+// arguments: how many of them were kept was decided before a later --diff
+// was seen, and the run read a circuit name that was never set (SIGSEGV).
+TEST(VelvisProgram, EveryModeTakesItsOptionsAnywhere) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string changed = file.folder() + "/changed.circ";
+  std::ofstream(changed) << "<project>\n" + fixture::circuit("main", fixture::wire(10, 10, 90, 10));
+  const std::string png = file.folder() + "/shot.png";
+  const std::string pattern = file.folder() + "/all-%c.png";
+  using Words = std::vector<std::string>;
+  struct Case {
+    const char* mode;
+    std::vector<Words> options;  // each group stays together
+    Words positional;
+    int exitStatus;
+  };
+  const Case kCases[] = {
+      {"listing", {{"--keys", "esc"}, {"--screen", "800x400"}}, {file.path()}, 0},
+      {"snapshot", {{"--snapshot", png}, {"--keys", "right"}}, {file.path(), "main"}, 0},
+      {"all", {{"--all"}, {"--snapshot", pattern}}, {file.path()}, 0},
+      {"diff listing", {{"--diff"}}, {file.path(), changed}, 1},
+      {"diff snapshot", {{"--diff"}, {"--snapshot", png}}, {file.path(), changed, "main"}, 1},
+      {"diff all", {{"--all"}, {"--snapshot", pattern}, {"--diff"}}, {file.path(), changed}, 1},
+  };
+  for (const Case& c : kCases) {
+    process::Outcome first;
+    for (std::size_t at = 0; at <= c.positional.size(); ++at) {  // the options go in before positional `at`
+      Words arguments(c.positional.begin(), c.positional.begin() + at);
+      for (const Words& group : c.options) arguments.insert(arguments.end(), group.begin(), group.end());
+      arguments.insert(arguments.end(), c.positional.begin() + at, c.positional.end());
+      SCOPED_TRACE(std::string(c.mode) + ":" + joined(arguments));
+      process::Outcome outcome = process::runVelvis(arguments);
+      EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.err;
+      if (at == 0) first = outcome;
+      EXPECT_EQ(outcome.out, first.out);
+      EXPECT_EQ(outcome.err, first.err);
+    }
+    std::filesystem::remove(png);
+    for (const char* name : {"/all-main.png", "/all-other.png"}) std::filesystem::remove(file.folder() + name);
+  }
+  std::filesystem::remove(changed);
 }
 
 // A picture written when nothing was drawn, or not written when something was.
