@@ -86,12 +86,22 @@ int writePictures(const Options& options, const Surface& screen, std::FILE* cons
   return 0;
 }
 
+bool namesCircuit(const Options& options) {
+  return options.positionalCount >= 2 && options.positional[1][0] != '\0';
+}
+
 int runHeadless(Options& options) {
   HeadlessFrontend frontend(options.keys);
   gState.frontend = &frontend;
   const int result = reportCircuitFate(options, runViewer(gState, options.positionalCount, options.positional));
   // The short usage stays on the console as it always was; the hint is a message.
   if (options.positionalCount < 1) std::fputs("Try 'velvis --help'.\n", stderr);
+  // A listing asked for a picture: the script that asked must not take it for one.
+  if (options.snapshotPath && options.positionalCount >= 1 && !namesCircuit(options) && result == 0) {
+    std::fflush(gState.console);
+    std::fputs("velvis: no circuit named; nothing written\n", stderr);
+    return kSnapshotFailedStatus;
+  }
   if (options.snapshotPath && gState.graphicsReady) {
     const int written = writePictures(options, gScreen, nullptr);
     if (written != 0) return written;
@@ -150,10 +160,6 @@ int runInWindow(Options& options) {
   const int result = runViewer(gState, options.positionalCount, options.positional);
   stopFileWatch(watch);
   return reportCircuitFate(options, result) & 0xFF;
-}
-
-bool namesCircuit(const Options& options) {
-  return options.positionalCount >= 2 && options.positional[1][0] != '\0';
 }
 
 // Every picture, then all of them again after every change of the file, until

@@ -290,8 +290,8 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
   };
   const Case kCases[] = {
       {{file.path(), "main"}, 0, true},
-      {{file.path()}, 0, false},
-      {{file.path(), ""}, 0, false},
+      {{file.path()}, 1, false},      // a listing: no circuit named
+      {{file.path(), ""}, 1, false},
       {{file.path(), "nosuch"}, 1, false},  // a script must not take nothing for a picture
       {{file.folder() + "/missing.circ", "main"}, 254, false},
   };
@@ -308,6 +308,35 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
     }
   }
   std::remove(png.c_str());
+}
+
+// A snapshot asked for without a circuit name: the listing ended with 0 and
+// no word that nothing was written.
+TEST(VelvisProgram, SnapshotWithoutACircuitSaysNothingWasWritten) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/shot.png";
+  const std::string listing = "Load \"" + file.path() + "\"\n  <circuit name=\"main\">\n<circuit name=\"other\">\n";
+  const std::string said = "velvis: no circuit named; nothing written\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string out;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{"--snapshot", png, file.path()}, 1, listing, said},
+      {{"--snapshot", png, "--watch", file.path(), ""}, 1, listing, said},
+      {{"--snapshot", "-", file.path()}, 1, "", listing + said},  // the listing makes way for the picture
+      {{"--diff", "--snapshot", png, file.path(), file.path()}, 2, "=\tmain\n=\tother\n", said},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(joined(c.arguments));
+    process::Outcome outcome = process::runVelvis(c.arguments);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_FALSE(exists(png));
+  }
 }
 
 // Words after the circuit name dropped without a word: an unquoted name with
