@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
@@ -9,6 +10,7 @@
 #include "platform/output_file.h"
 #include "platform/window_module.h"
 #include "viewer/all_circuits.h"
+#include "viewer/circuit_suggestion.h"
 #include "viewer/diff_command.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
@@ -43,8 +45,10 @@ int reportCircuitFate(const Options& options, int result) {
   const CircuitFate fate = circuitFate(gState);
   std::fflush(gState.console);  // the Load line first where both streams meet
   if (fate == CircuitFate::NotInFile) {
-    std::fprintf(stderr, "velvis: no circuit '%s' in '%s'%s\n", gState.requestedCircuit, gState.fileName,
-                 options.snapshotPath ? "; nothing written" : "");
+    const std::string suggestion = suggestCircuitName(gState);
+    std::fprintf(stderr, "velvis: no circuit '%s' in '%s'%s%s%s%s\n", gState.requestedCircuit, gState.fileName,
+                 options.snapshotPath ? "; nothing written" : "", suggestion.empty() ? "" : "; did you mean '",
+                 suggestion.c_str(), suggestion.empty() ? "" : "'?");
     return options.snapshotPath ? kSnapshotFailedStatus : 0;
   }
   if (fate == CircuitFate::NoLongerInFile) {
