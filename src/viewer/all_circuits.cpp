@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 
 #include "circuitfile/fields.h"
 #include "circuitfile/line_markers.h"
@@ -37,6 +36,17 @@ std::size_t characterBoundary(const std::string& text, std::size_t limit) {
   while (start > 0 && limit - start < 3 && isContinuation(static_cast<unsigned char>(text[start]))) --start;
   const bool straddles = start < limit && start + announcedLength(static_cast<unsigned char>(text[start])) > limit;
   return straddles ? start : limit;
+}
+
+std::string numbered(const std::string& safe, int number) { return safe + "-" + std::to_string(number); }
+
+// Whether %c is in the pattern (not "%%c").
+bool holdsCircuitName(const char* pattern) {
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (*p == '%' && *++p == 'c') return true;
+    if (*p == '\0') return false;
+  }
+  return false;
 }
 
 // The base name of the circuit file without ".circ".
@@ -88,10 +98,9 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
 // One circuit's run and picture, and its line for standard output; false,
 // said on stderr, when it failed.
 bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
-                 const std::string& safe, int position, std::string& line) {
+                 const std::string& path, int position, std::string& line) {
   std::FILE* const console = state.console;
   startFreshRun(state, request, name.c_str(), position);
-  const std::string path = picturePath(request.pattern, safe, position, request.fileName);
   recordForPath(*state.schematic.screen, request, path);
   state.console = nullptr;  // no "Found" line: the picture's line says it
   const int result = runPasses(state);
@@ -109,7 +118,7 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
 
 struct ListedCircuit {
   std::string name;
-  std::string safe;
+  std::string path;  // of its picture
   bool ownRun;  // its lines are also another circuit's: it gets a run of its own
 };
 
@@ -121,9 +130,8 @@ struct SharedPass {
   std::FILE* console;     // for the picture lines; the state's is null meanwhile
   std::map<int, std::string> lines;  // of the pictures written, by position
   std::vector<ListedCircuit> circuits;
-  std::set<std::string> taken;
+  PictureNames names;
   std::size_t current = 0;  // the circuit being drawn, while the state is inside one
-  std::string path;         // of its picture
   int failures = 0;
   bool drawing = false;  // inside a circuit, its screen open
 };
@@ -141,7 +149,8 @@ bool headerName(LineBuffer& line, std::string& name) {
 }
 
 void listCircuit(SharedPass& pass, const std::string& name, bool ownRun) {
-  pass.circuits.push_back({name, unusedSafeName(name, pass.taken), ownRun});
+  const int position = static_cast<int>(pass.circuits.size()) + 1;
+  pass.circuits.push_back({name, takePictureName(pass.names, name, position).path, ownRun});
 }
 
 // The header of the next circuit, met outside any: its run would start here,
@@ -156,9 +165,7 @@ void beginCircuit(SharedPass& pass, const std::string& name) {
   state.graphicsReady = state.screenFailed = false;
   state.requestedCircuit = pass.circuits.back().name.c_str();
   state.inCircuit = true;
-  const int position = static_cast<int>(pass.circuits.size());
-  pass.path = picturePath(pass.request.pattern, pass.circuits.back().safe, position, pass.request.fileName);
-  recordForPath(pass.shown, pass.request, pass.path);
+  recordForPath(pass.shown, pass.request, pass.circuits.back().path);
   pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
                                         : startGraphics(state, state.requestedCircuit);
   if (!pass.drawing && pass.request.fitScreen) {
@@ -176,7 +183,7 @@ void endCircuit(SharedPass& pass) {
   if (written && pass.request.fitScreen) {
     written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
   }
-  if (written) written = writePicture(state, pass.request, circuit.name, pass.path, position, pass.lines[position]);
+  if (written) written = writePicture(state, pass.request, circuit.name, circuit.path, position, pass.lines[position]);
   if (!written) ++pass.failures;
   pass.drawing = false;
 }
@@ -202,7 +209,8 @@ void takeLine(SharedPass& pass) {
 }
 
 int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
-  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, {}, 0, false};
+  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {request.pattern, request.fileName, {}, {}, {}},
+                  0, 0, false};
   errno = 0;
   std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
   if (!stream) {
@@ -229,7 +237,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   for (std::size_t i = 0; i < pass.circuits.size(); ++i) {
     const ListedCircuit& circuit = pass.circuits[i];
     const int position = static_cast<int>(i) + 1;
-    if (circuit.ownRun && !drawCircuit(state, request, circuit.name, circuit.safe, position, pass.lines[position])) {
+    if (circuit.ownRun && !drawCircuit(state, request, circuit.name, circuit.path, position, pass.lines[position])) {
       ++pass.failures;
     }
   }
@@ -249,11 +257,13 @@ int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
     reportFileFailure(state, listing);
     return -2;
   }
-  const std::vector<std::string> safe = uniqueSafeNames(names);
+  PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
   int failures = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
+    const int position = static_cast<int>(i) + 1;
+    const std::string path = takePictureName(pictures, names[i], position).path;
     std::string line;
-    if (!drawCircuit(state, request, names[i], safe[i], static_cast<int>(i) + 1, line)) ++failures;
+    if (!drawCircuit(state, request, names[i], path, position, line)) ++failures;
     if (state.console) std::fputs(line.c_str(), state.console);
   }
   return failures > 0 ? 1 : 0;
@@ -269,21 +279,31 @@ std::string safeName(std::string_view name) {
   return safe;
 }
 
-std::string unusedSafeName(const std::string& name, std::set<std::string>& taken) {
-  std::string safe = safeName(name);
-  if (!taken.insert(safe).second) {
-    int number = 2;
-    while (taken.count(safe + "-" + std::to_string(number)) != 0) ++number;
-    safe += "-" + std::to_string(number);
-    taken.insert(safe);
+PictureName takePictureName(PictureNames& names, const std::string& name, int position) {
+  const std::string base = safeName(name);
+  PictureName picture = {base, picturePath(names.pattern, base, position, names.circuitFile)};
+  // Without %c a path hangs on the position alone, and no two positions give one path.
+  const bool pathTaken = names.paths.count(picture.path) != 0 && holdsCircuitName(names.pattern);
+  if (names.safeNames.count(base) != 0 || pathTaken) {
+    int& next = names.nextNumber.try_emplace(base, 2).first->second;
+    while (names.safeNames.count(numbered(base, next)) != 0) ++next;
+    // A path taken skips a number for this circuit only: another position gives another path.
+    for (int number = next;; ++number) {
+      picture.safe = numbered(base, number);
+      if (names.safeNames.count(picture.safe) != 0) continue;
+      picture.path = picturePath(names.pattern, picture.safe, position, names.circuitFile);
+      if (names.paths.count(picture.path) == 0) break;
+    }
   }
-  return safe;
+  names.safeNames.insert(picture.safe);
+  names.paths.insert(picture.path);
+  return picture;
 }
 
 std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
-  std::set<std::string> taken;
+  PictureNames taken = {"%c", "", {}, {}, {}};
   std::vector<std::string> safe;
-  for (const std::string& name : names) safe.push_back(unusedSafeName(name, taken));
+  for (const std::string& name : names) safe.push_back(takePictureName(taken, name, 0).safe);
   return safe;
 }
 

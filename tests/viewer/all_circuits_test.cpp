@@ -59,6 +59,31 @@ TEST(SafeName, RepeatsGetTheNextFreeNumber) {
   const std::vector<std::string> names = {"a", "a", "a b", "a-2", "a_b", "x", "a"};
   const std::vector<std::string> expected = {"a", "a-2", "a_b", "a-2-2", "a_b-2", "x", "a-3"};
   EXPECT_EQ(uniqueSafeNames(names), expected);
+  // A number remembered past one that a later circuit's own name took.
+  EXPECT_EQ(uniqueSafeNames({"c", "c", "c-3", "c", "c"}), (std::vector<std::string>{"c", "c-2", "c-3", "c-4", "c-5"}));
+}
+
+// Two pictures given one path: with %c%n, "a1" first and "a" eleventh both
+// gave a11; the later one takes a number as a repeated name does.
+TEST(SafeName, NoTwoPicturesShareAPath) {
+  PictureNames names = {"out/%c%n.png", "board.circ", {}, {}, {}};
+  struct Case {
+    const char* name;
+    int position;
+    const char* path;
+  };
+  const Case kCases[] = {
+      {"a1", 1, "out/a11.png"},  {"a", 11, "out/a-211.png"}, {"a-2", 11, "out/a-2-211.png"},
+      {"a", 12, "out/a12.png"},  // the name itself was free, only the path had been taken
+      {"b", 1, "out/b1.png"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(takePictureName(names, c.name, c.position).path, c.path);
+  }
+  PictureNames byPosition = {"%n.png", "board.circ", {}, {}, {}};
+  EXPECT_EQ(takePictureName(byPosition, "a", 1).path, "1.png");
+  EXPECT_EQ(takePictureName(byPosition, "a", 2).path, "2.png");
 }
 
 // A pattern that can give two pictures one path, or an escape that means nothing.
@@ -254,6 +279,30 @@ TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
       process::runVelvis({"--all", "--snapshot", file.folder() + "/none/%c.png", file.path()});
   EXPECT_EQ(missingFolder.exitStatus, 1);
   EXPECT_EQ(std::count(missingFolder.err.begin(), missingFolder.err.end(), '\n'), 3) << missingFolder.err;
+}
+
+// A picture that replaced an earlier one of the same run, both lines naming
+// one path: circuit 1 "a1" and circuit 11 "a" with %c%n, also with --diff.
+TEST(AllCircuits, NoTwoPicturesOfARunShareAPath) {
+  std::string body = circuit("a1", wire(10, 10, 50, 10));
+  for (int i = 2; i <= 10; ++i) body += circuit("g" + std::to_string(i), wire(10, 10, 50, 10));
+  body += circuit("a", wire(10, 10, 60, 10));
+  fixture::CircuitFile file(body, "board.circ");
+  fixture::CircuitFile empty("<project>\n", "empty.circ");
+  const std::string pattern = file.folder() + "/%c%n.png";
+  const std::vector<std::vector<std::string>> kRuns = {{"--all", "--snapshot", pattern, file.path()},
+                                                       {"--diff", "--all", "--snapshot", pattern, empty.path(),
+                                                        file.path()}};
+  for (const std::vector<std::string>& arguments : kRuns) {
+    SCOPED_TRACE(arguments[0]);
+    process::Outcome outcome = process::runVelvis(arguments);
+    EXPECT_NE(outcome.out.find("1\t" + file.folder() + "/a11.png\ta1\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("11\t" + file.folder() + "/a-211.png\ta\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(filesUnder(file.folder()).size(), 12u);  // the circuit file and eleven pictures
+    for (const std::string& name : filesUnder(file.folder())) {
+      if (name != "board.circ") std::remove((file.folder() + "/" + name).c_str());
+    }
+  }
 }
 
 // --all in a form that cannot work, taken as a run all the same.
