@@ -90,7 +90,7 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", position, name.c_str(), error);
     return false;
   }
-  line = std::to_string(position) + "\t" + path + "\t" + name + "\n";
+  line = std::to_string(position) + "\t" + lineField(path) + "\t" + lineField(name) + "\n";
   return true;
 }
 
@@ -305,6 +305,17 @@ std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) 
   std::vector<std::string> safe;
   for (const std::string& name : names) safe.push_back(takePictureName(taken, name, 0).safe);
   return safe;
+}
+
+std::string lineField(std::string_view text) {
+  std::string field;
+  for (const char c : text) {
+    if (c == '\t') field += "\\t";
+    else if (c == '\n') field += "\\n";
+    else if (c == '\\') field += "\\\\";
+    else field += c;
+  }
+  return field;
 }
 
 bool checkPicturePattern(const char* pattern, std::string& problem) {

@@ -54,6 +54,10 @@ PictureName takePictureName(PictureNames& names, const std::string& name, int po
 // The safe names of a file's circuits in file order, each by takePictureName.
 std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names);
 
+// A field of a picture's line (its path, the circuit's name) with tab,
+// newline and backslash written \t, \n and \\, so that the line keeps its three fields.
+std::string lineField(std::string_view text);
+
 struct AllCircuitsRequest {
   const char* fileName;
   const char* pattern;
@@ -69,7 +73,7 @@ struct AllCircuitsRequest {
 // that closes itself), and every circuit when keys redraw, gets the passes of
 // its own run, selected by position. Standard output: the "Load" line, then
 // a line per picture in file order: its position, a tab, the path, a tab,
-// the circuit's name. Returns 0, 1 when some picture failed (each said on
+// the circuit's name, both as lineField writes them. Returns 0, 1 when some picture failed (each said on
 // stderr), -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
 

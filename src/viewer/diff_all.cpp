@@ -35,7 +35,8 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.name.c_str(), error);
     ++pictures.failures;
   } else {
-    std::fprintf(run.console, "%d\t%s\t%s\n", pictures.position, path.c_str(), circuit.name.c_str());
+    std::fprintf(run.console, "%d\t%s\t%s\n", pictures.position, lineField(path).c_str(),
+                 lineField(circuit.name).c_str());
   }
   return true;
 }

@@ -305,6 +305,20 @@ TEST(AllCircuits, NoTwoPicturesOfARunShareAPath) {
   }
 }
 
+// A tab in a name, or a newline in the pattern, that broke the line into
+// other fields or lines; a backslash that made the escapes ambiguous.
+TEST(AllCircuits, LinesEscapeTabNewlineAndBackslash) {
+  fixture::CircuitFile file(circuit("a\tb\\c", wire(10, 10, 50, 10)), "board.circ");
+  fixture::CircuitFile empty("<project>\n", "empty.circ");
+  const std::string pattern = file.folder() + "/x\ny %c.png";
+  const std::string line = "1\t" + file.folder() + "/x\\ny a_b_c.png\ta\\tb\\\\c\n";
+  process::Outcome all = process::runVelvis({"--all", "--snapshot", pattern, file.path()});
+  EXPECT_EQ(all.out, "Load \"" + file.path() + "\"\n" + line);
+  process::Outcome diff = process::runVelvis({"--diff", "--all", "--snapshot", pattern, empty.path(), file.path()});
+  EXPECT_EQ(diff.out.substr(0, line.size()), line);
+  EXPECT_EQ(std::remove((file.folder() + "/x\ny a_b_c.png").c_str()), 0);
+}
+
 // --all in a form that cannot work, taken as a run all the same.
 TEST(AllCircuits, RefusesWhatCannotWork) {
   fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)));
