@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "circuitfile/fields.h"
 #include "circuitfile/line_markers.h"
 #include "circuitfile/line_reader.h"
@@ -351,6 +353,23 @@ std::string picturePath(const char* pattern, const std::string& safe, int positi
   return path;
 }
 
+bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
+  std::string fixed;  // the pattern up to its first %c or %n
+  for (const char* p = pattern; *p != '\0' && !(p[0] == '%' && (p[1] == 'c' || p[1] == 'n')); ++p) {
+    if (*p != '%') fixed += *p;
+    else if (*++p == 'f') fixed += safeName(fileStem(circuitFile));
+    else fixed += '%';
+  }
+  const std::size_t slash = fixed.rfind('/');
+  if (slash == std::string::npos) return true;  // the current folder
+  const std::string folder = slash == 0 ? "/" : fixed.substr(0, slash);
+  struct stat info = {};
+  const int reason = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  if (reason == 0) return true;
+  std::fprintf(stderr, "velvis: cannot write the pictures in '%s': %s\n", folder.c_str(), std::strerror(reason));
+  return false;
+}
+
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
   return redrawAllCircuits(state, request);
@@ -361,6 +380,8 @@ int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.requestedCircuit = "";
   state.requestedPosition = 0;
   std::FILE* const console = state.console;
+  if (console) std::fflush(console);
+  if (!pictureFolderIsThere(request.pattern, request.fileName)) return 1;
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.
   const std::vector<std::uint8_t>& keys = request.keys->codes;

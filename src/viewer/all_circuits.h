@@ -30,6 +30,11 @@ bool checkPicturePattern(const char* pattern, std::string& problem);
 // circuit file's base name without ".circ" (made safe in the same way), %% a '%'.
 std::string picturePath(const char* pattern, const std::string& safe, int position, const char* circuitFile);
 
+// Whether the folder that every picture of the pattern goes into is there,
+// where the pattern fixes it (no %c or %n before its last '/'); when it is
+// not, said once on stderr for all the pictures.
+bool pictureFolderIsThere(const char* pattern, const char* circuitFile);
+
 // The safe names and paths given to the pictures of one run so far.
 struct PictureNames {
   const char* pattern;
@@ -73,8 +78,9 @@ struct AllCircuitsRequest {
 // that closes itself), and every circuit when keys redraw, gets the passes of
 // its own run, selected by position. Standard output: the "Load" line, then
 // a line per picture in file order: its position, a tab, the path, a tab,
-// the circuit's name, both as lineField writes them. Returns 0, 1 when some picture failed (each said on
-// stderr), -2 when the file cannot be read.
+// the circuit's name, both as lineField writes them. Returns 0, 1 when some
+// picture failed or the pattern's folder is not there (each said on stderr),
+// -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
 
 // As runAllCircuits, without the "Load" line: every picture drawn and written

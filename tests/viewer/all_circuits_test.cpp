@@ -275,10 +275,17 @@ TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
   EXPECT_EQ(process::readWholeFile(named.path()), before);
   EXPECT_EQ(std::remove((named.folder() + "/other.circ").c_str()), 0);
 
+  // A folder that is not there: one message for all the pictures, not one each.
+  const std::string missing = "velvis: cannot write the pictures in '" + file.folder() +
+                              "/none': No such file or directory\n";
   process::Outcome missingFolder =
       process::runVelvis({"--all", "--snapshot", file.folder() + "/none/%c.png", file.path()});
   EXPECT_EQ(missingFolder.exitStatus, 1);
-  EXPECT_EQ(std::count(missingFolder.err.begin(), missingFolder.err.end(), '\n'), 3) << missingFolder.err;
+  EXPECT_EQ(missingFolder.err, missing);
+  process::Outcome missingForDiff =
+      process::runVelvis({"--diff", "--all", "--snapshot", file.folder() + "/none/%c.png", named.path(), file.path()});
+  EXPECT_EQ(missingForDiff.exitStatus, 2);
+  EXPECT_EQ(missingForDiff.err, missing);
 }
 
 // A picture that replaced an earlier one of the same run, both lines naming
