@@ -10,6 +10,7 @@
 #include "circuitfile/fields.h"
 #include "circuitfile/line_markers.h"
 #include "circuitfile/line_reader.h"
+#include "platform/output_file.h"
 #include "viewer/dispatch.h"
 #include "viewer/screen_fit.h"
 #include "viewer/snapshot_target.h"
@@ -58,6 +59,43 @@ std::string fileStem(const char* path) {
   constexpr std::string_view kExtension = ".circ";
   if (std::string_view(base).ends_with(kExtension)) base.resize(base.size() - kExtension.size());
   return base;
+}
+
+// The folder that the pattern fixes for every picture: up to the last '/'
+// before its first %c or %n, "." without one.
+std::string fixedFolderOf(const char* pattern, const char* circuitFile) {
+  std::string fixed;
+  for (const char* p = pattern; *p != '\0' && !(p[0] == '%' && (p[1] == 'c' || p[1] == 'n')); ++p) {
+    if (*p != '%') fixed += *p;
+    else if (*++p == 'f') fixed += safeName(fileStem(circuitFile));
+    else fixed += '%';
+  }
+  const std::size_t slash = fixed.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : fixed.substr(0, slash);
+}
+
+// Whether some picture would be written to the file that standard output is
+// open on. The listing pass that tells is made only when standard output is
+// a regular file of the file system that holds the pictures' folder.
+bool picturesTakeStandardOutput(ViewerState& state, const AllCircuitsRequest& request) {
+  struct stat output = {}, folder = {};
+  if (fstat(1, &output) != 0 || !S_ISREG(output.st_mode)) return false;
+  if (stat(fixedFolderOf(request.pattern, request.fileName).c_str(), &folder) != 0) return false;
+  if (folder.st_dev != output.st_dev) return false;
+  std::vector<std::string> names;
+  state.fileName = request.fileName;
+  state.requestedCircuit = "";
+  state.requestedPosition = 0;
+  state.listedNames = &names;
+  const PassOutcome listing = runDrawingPass(state);
+  state.listedNames = nullptr;
+  if (listing != PassOutcome::Finished) return false;  // the run says why
+  PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (namesStandardOutput(takePictureName(pictures, names[i], static_cast<int>(i) + 1).path.c_str())) return true;
+  }
+  return false;
 }
 
 // A run as it starts for a circuit alone; the screen and frontend are kept.
@@ -354,15 +392,8 @@ std::string picturePath(const char* pattern, const std::string& safe, int positi
 }
 
 bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
-  std::string fixed;  // the pattern up to its first %c or %n
-  for (const char* p = pattern; *p != '\0' && !(p[0] == '%' && (p[1] == 'c' || p[1] == 'n')); ++p) {
-    if (*p != '%') fixed += *p;
-    else if (*++p == 'f') fixed += safeName(fileStem(circuitFile));
-    else fixed += '%';
-  }
-  const std::size_t slash = fixed.rfind('/');
-  if (slash == std::string::npos) return true;  // the current folder
-  const std::string folder = slash == 0 ? "/" : fixed.substr(0, slash);
+  const std::string folder = fixedFolderOf(pattern, circuitFile);
+  if (folder == ".") return true;
   struct stat info = {};
   const int reason = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
   if (reason == 0) return true;
@@ -371,6 +402,8 @@ bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
 }
 
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+  // A picture streamed to standard output keeps it to itself, as a single snapshot does.
+  if (state.console == stdout && picturesTakeStandardOutput(state, request)) state.console = stderr;
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
   return redrawAllCircuits(state, request);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +325,24 @@ TEST(AllCircuits, LinesEscapeTabNewlineAndBackslash) {
   process::Outcome diff = process::runVelvis({"--diff", "--all", "--snapshot", pattern, empty.path(), file.path()});
   EXPECT_EQ(diff.out.substr(0, line.size()), line);
   EXPECT_EQ(std::remove((file.folder() + "/x\ny a_b_c.png").c_str()), 0);
+}
+
+// Standard output redirected to a picture's own path: the picture streamed
+// into it, then the lines appended to the PNG.
+TEST(AllCircuits, LinesMakeWayForAPictureOnStandardOutput) {
+  fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)) + circuit("b", wire(20, 20, 20, 300)));
+  const std::string pattern = file.folder() + "/%n.png";
+  process::Outcome plain = process::runVelvis({"--all", "--snapshot", pattern, file.path()});
+  ASSERT_EQ(plain.exitStatus, 0);
+  const std::string first = process::readWholeFile(file.folder() + "/1.png");
+  std::remove((file.folder() + "/1.png").c_str());
+  std::ofstream(file.folder() + "/1.png").flush();  // the shell's redirection makes it before the run
+  process::Outcome redirected =
+      process::runVelvis({"--all", "--snapshot", pattern, file.path()}, file.folder() + "/1.png");
+  EXPECT_EQ(redirected.exitStatus, 0);
+  EXPECT_EQ(redirected.err, plain.out);
+  EXPECT_TRUE(process::readWholeFile(file.folder() + "/1.png") == first);
+  for (const char* name : {"/1.png", "/2.png"}) std::remove((file.folder() + name).c_str());
 }
 
 // --all in a form that cannot work, taken as a run all the same.
