@@ -249,8 +249,8 @@ void takeLine(SharedPass& pass) {
 }
 
 int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
-  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {request.pattern, request.fileName, {}, {}, {}},
-                  0, 0, false};
+  const PictureNames names = {request.pattern, request.fileName, {}, {}, {}};
+  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, names, 0, 0, false};
   errno = 0;
   std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
   if (!stream) {

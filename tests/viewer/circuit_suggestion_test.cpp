@@ -60,7 +60,8 @@ TEST(ClosestCircuitName, TheProgramOffersIt) {
   const Case kCases[] = {
       {{"--snapshot", png, file.path(), "alu"}, 1,
        missing + "alu' in '" + file.path() + "'; nothing written; did you mean 'ALU'?\n"},
-      {{"--snapshot", png, file.path(), "nothing"}, 1, missing + "nothing' in '" + file.path() + "'; nothing written\n"},
+      {{"--snapshot", png, file.path(), "nothing"}, 1,
+       missing + "nothing' in '" + file.path() + "'; nothing written\n"},
       {{file.path(), "mian"}, 0, missing + "mian' in '" + file.path() + "'; did you mean 'main'?\n"},
   };
   for (const Case& c : kCases) {
