@@ -25,6 +25,7 @@ using fixture::wire;
 
 // A byte kept that should be replaced, or a name that could climb out of its folder.
 TEST(SafeName, KeepsOnlyPortableBytesAndNeverNamesAFolder) {
+  const std::string kFourBytes = "\xf0\x9f\x98\x80";  // U+1F600
   struct Case {
     std::string name;
     std::string safe;
@@ -48,6 +49,15 @@ TEST(SafeName, KeepsOnlyPortableBytesAndNeverNamesAFolder) {
       {std::string(198, 'x') + "\xe2\x82\xac" + "y", std::string(198, 'x')},   // nor two thirds of one
       {std::string(197, 'x') + "\xe2\x82\xac" + "y", std::string(197, 'x') + "\xe2\x82\xac"},
       {"." + std::string(250, 'x'), "_." + std::string(198, 'x')},
+      // A four-byte character at every place around the limit: never cut inside.
+      {std::string(196, 'x') + kFourBytes + "y", std::string(196, 'x') + kFourBytes},  // ends at the limit
+      {std::string(196, 'x') + kFourBytes + kFourBytes, std::string(196, 'x') + kFourBytes},
+      {std::string(196, 'x') + kFourBytes, std::string(196, 'x') + kFourBytes},
+      {std::string(197, 'x') + kFourBytes, std::string(197, 'x')},
+      {std::string(198, 'x') + kFourBytes + "y", std::string(198, 'x')},
+      {std::string(199, 'x') + kFourBytes, std::string(199, 'x')},
+      {std::string(200, 'x') + kFourBytes, std::string(200, 'x')},
+      {std::string(198, 'x') + "\xc3\xa9\x80y", std::string(198, 'x') + "\xc3\xa9"},  // a stray byte after it
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name.substr(0, 40));
