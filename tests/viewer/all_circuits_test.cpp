@@ -263,6 +263,52 @@ TEST(AllCircuits, PassesOverTheFile) {
   }
 }
 
+// A file that loses its last circuit after the first open: the listing
+// pass, or the one pass for all, still sees it.
+std::string gFirstContents, gLaterContents;
+std::FILE* shrinkingOpen(const char*) {
+  const std::string& contents = gOpens++ == 0 ? gFirstContents : gLaterContents;
+  return fmemopen(const_cast<char*>(contents.data()), contents.size(), "r");
+}
+
+// A circuit gone between the listing and its own run written all the same,
+// with the screen the previous circuit's run left.
+TEST(AllCircuits, ACircuitGoneBeforeItsOwnRunIsNotWritten) {
+  fixture::CircuitFile folder("");
+  const std::string kept = circuit("a", wire(10, 10, 600, 10)) + "  <circuit name=\"closed\"/>\n";
+  gFirstContents = kept + circuit("b", wire(20, 20, 20, 300));
+  struct Case {
+    const char* keys;  // with a key that redraws, each circuit has a run of its own after the listing
+    bool fit;
+    std::string later;
+  };
+  const Case kCases[] = {
+      {"space", false, kept},
+      {"space", true, kept},
+      {"", false, kept},  // "b", after the header that closes itself, has a run of its own after the pass
+      {"", true, kept},
+      {"space", false, kept + circuit("z", wire(30, 30, 200, 200))},  // another circuit in its place
+      {"", false, kept + circuit("z", wire(30, 30, 200, 200))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.keys << (c.fit ? " fit " : " ") << c.later.size());
+    fixture::Viewer viewer;
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    if (c.keys[0] != '\0') {
+      ASSERT_TRUE(parseKeyList(c.keys, viewer.keys, bad, badLength));
+    }
+    gLaterContents = c.later;
+    viewer.state.openCircuit = shrinkingOpen;
+    gOpens = 0;
+    const std::string pattern = folder.folder() + "/%n.png";
+    const AllCircuitsRequest request = {"board.circ", pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
+    EXPECT_EQ(runAllCircuits(viewer.state, request), 1);
+    EXPECT_EQ(filesUnder(folder.folder()), (std::set<std::string>{"1.png", "2.png", "circuit.circ"}));
+    for (const char* n : {"/1.png", "/2.png"}) std::remove((folder.folder() + n).c_str());
+  }
+}
+
 // One unwritable picture stopping the others, the run ending as if all went
 // well, or a picture written over the circuit file.
 TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
