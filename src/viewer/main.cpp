@@ -8,6 +8,7 @@
 #include "platform/file_watch.h"
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
+#include "platform/terminal_output.h"
 #include "platform/window_module.h"
 #include "viewer/all_circuits.h"
 #include "viewer/circuit_suggestion.h"
@@ -209,6 +210,8 @@ int runAsAsked(Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  escapeControlsOnTerminals();
+  gState.console = stdout;  // the stream that escapes, when standard output is a terminal
   static Options options;
   int exitStatus = 0;
   if (parseOptions(argc, argv, options, exitStatus, stdout, stderr) == OptionsOutcome::Exit) {
