@@ -41,8 +41,9 @@ const char kHelpText[] =
     "                       --snapshot PATTERN: %c the circuit's name made safe for\n"
     "                       a file name, %n its position (1, 2, ...), %f the file's\n"
     "                       name without .circ, %% a percent sign; %c or %n needed.\n"
-    "                       A line per picture: position, tab, path, tab, name;\n"
-    "                       paths ending in .svg get SVG pictures\n"
+    "                       A line per picture: position, tab, path, tab, name,\n"
+    "                       a tab, newline or backslash in them written \\t, \\n,\n"
+    "                       \\\\; paths ending in .svg get SVG pictures\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
     "                       green) and print, per circuit that differs, its wire\n"
@@ -69,16 +70,20 @@ const char kHelpText[] =
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, a snapshot path that is the circuit file, or a\n"
     "       circuit too large for --screen fit\n"
-    "  1    no snapshot written (its circuit is not in the file, or the write\n"
-    "       failed), a picture of --all failed, the screen could not be made, or\n"
-    "       standard output failed\n"
+    "  1    no snapshot written (no circuit named, its circuit is not in the\n"
+    "       file, or the write failed), a picture of --all failed, the screen\n"
+    "       could not be made, or standard output failed\n"
     "With --diff:\n"
     "  0    the pictures are the same\n"
     "  1    the pictures differ\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
-    "with 2 when the last picture could not be written.\n";
+    "with 2 when the last picture could not be written.\n"
+    "\n"
+    "On a terminal, control characters in what velvis prints are shown as C\n"
+    "escapes (ESC as \\033, as ls -b shows them); to a pipe or a file, every\n"
+    "byte goes as it is.\n";
 
 namespace {
 
