@@ -52,6 +52,7 @@ void appendCharacter(TerminalEscaper& escaper, std::string& out) {
   escaper.expected = 0;
 }
 
+#ifdef __GLIBC__
 struct TerminalStream {
   int fd;
   TerminalEscaper escaper;
@@ -81,6 +82,7 @@ void escapeStream(std::FILE*& stream, int fd, int buffering) {
   std::fflush(stream);
   stream = escaped;
 }
+#endif
 
 }  // namespace
 
@@ -107,7 +109,10 @@ void escapeForTerminal(TerminalEscaper& escaper, std::string_view bytes, std::st
 }
 
 void escapeControlsOnTerminals() {
-  // glibc's standard streams are variables that may be given another stream.
+#ifdef __GLIBC__
+  // glibc's standard streams are variables that may be given another stream
+  // (elsewhere they are constants: the bytes go as they are).
   if (isatty(1)) escapeStream(stdout, 1, _IOLBF);
   if (isatty(2)) escapeStream(stderr, 2, _IONBF);
+#endif
 }

@@ -22,5 +22,6 @@ void escapeForTerminal(TerminalEscaper& escaper, std::string_view bytes, std::st
 
 // Asked once, at the start: standard output and standard error, each when
 // it is a terminal, are replaced by a stream that escapes what goes to it.
-// To a pipe or a file every byte goes as it is.
+// To a pipe or a file every byte goes as it is. With glibc only (the web
+// page has no terminal).
 void escapeControlsOnTerminals();
