@@ -323,8 +323,9 @@ PictureName takePictureName(PictureNames& names, const std::string& name, int po
   const std::string base = safeName(name);
   PictureName picture = {base, picturePath(names.pattern, base, position, names.circuitFile)};
   // Without %c a path hangs on the position alone, and no two positions give one path.
-  const bool pathTaken = names.paths.count(picture.path) != 0 && holdsCircuitName(names.pattern);
-  if (names.safeNames.count(base) != 0 || pathTaken) {
+  const bool pathFollowsName = holdsCircuitName(names.pattern);
+  const auto pathIsFree = [&] { return !pathFollowsName || names.paths.count(picture.path) == 0; };
+  if (names.safeNames.count(base) != 0 || !pathIsFree()) {
     int& next = names.nextNumber.try_emplace(base, 2).first->second;
     while (names.safeNames.count(numbered(base, next)) != 0) ++next;
     // A path taken skips a number for this circuit only: another position gives another path.
@@ -332,7 +333,7 @@ PictureName takePictureName(PictureNames& names, const std::string& name, int po
       picture.safe = numbered(base, number);
       if (names.safeNames.count(picture.safe) != 0) continue;
       picture.path = picturePath(names.pattern, picture.safe, position, names.circuitFile);
-      if (names.paths.count(picture.path) == 0) break;
+      if (pathIsFree()) break;
     }
   }
   names.safeNames.insert(picture.safe);
