@@ -44,9 +44,9 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
 }  // namespace
 
 int runDiffAll(DiffRun& run, const char* pattern) {
+  if (!pictureFolderIsThere(pattern, run.newer.fileName)) return kDiffTroubleStatus;
   // The pictures are written in the format of the pattern's path: an SVG
   // needs what each side drew.
-  if (!pictureFolderIsThere(pattern, run.newer.fileName)) return kDiffTroubleStatus;
   if (snapshotFormatOf(pattern) == SnapshotFormat::Svg) recordDiffSides(run);
   DiffPictures pictures{{pattern, run.newer.fileName, {}, {}, {}}, 0, 0};
   const int status = listDiffCircuits(run, writeDifferingPicture, &pictures);
