@@ -77,10 +77,12 @@ std::string fixedFolderOf(const char* pattern, const char* circuitFile) {
 
 // Whether some picture would be written to the file that standard output is
 // open on. The listing pass that tells is made only when standard output is
-// a regular file of the file system that holds the pictures' folder.
+// a regular file of the file system that holds the pictures' folder, and
+// never over a pipe, which the run itself must read.
 bool picturesTakeStandardOutput(ViewerState& state, const AllCircuitsRequest& request) {
-  struct stat output = {}, folder = {};
+  struct stat output = {}, folder = {}, circuits = {};
   if (fstat(1, &output) != 0 || !S_ISREG(output.st_mode)) return false;
+  if (!state.openCircuit && (stat(request.fileName, &circuits) != 0 || !S_ISREG(circuits.st_mode))) return false;
   if (stat(fixedFolderOf(request.pattern, request.fileName).c_str(), &folder) != 0) return false;
   if (folder.st_dev != output.st_dev) return false;
   std::vector<std::string> names;

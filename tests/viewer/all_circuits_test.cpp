@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -399,6 +400,16 @@ TEST(AllCircuits, LinesMakeWayForAPictureOnStandardOutput) {
   EXPECT_EQ(redirected.err, plain.out);
   EXPECT_TRUE(process::readWholeFile(file.folder() + "/1.png") == first);
   for (const char* name : {"/1.png", "/2.png"}) std::remove((file.folder() + name).c_str());
+
+  // The file read from a pipe, standard output a file beside the pictures:
+  // the pass that looks for standard output's path must not take the pipe.
+  const std::string listing = file.folder() + "/list.txt";
+  const std::string command = "cat '" + file.path() + "' | '" VELVIS_BINARY "' --all --snapshot '" + pattern +
+                              "' /dev/stdin > '" + listing + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(process::readWholeFile(listing), "Load \"/dev/stdin\"\n1\t" + file.folder() + "/1.png\ta\n2\t" +
+                                                 file.folder() + "/2.png\tb\n");
+  for (const char* name : {"/1.png", "/2.png", "/list.txt"}) std::remove((file.folder() + name).c_str());
 }
 
 // --all in a form that cannot work, taken as a run all the same.
