@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
+
+#include <sys/stat.h>
 
 #include "circuitfile/fields.h"
 #include "circuitfile/line_markers.h"
 #include "circuitfile/line_reader.h"
+#include "platform/output_file.h"
 #include "viewer/dispatch.h"
 #include "viewer/screen_fit.h"
 #include "viewer/snapshot_target.h"
@@ -39,6 +41,17 @@ std::size_t characterBoundary(const std::string& text, std::size_t limit) {
   return straddles ? start : limit;
 }
 
+std::string numbered(const std::string& safe, int number) { return safe + "-" + std::to_string(number); }
+
+// Whether %c is in the pattern (not "%%c").
+bool holdsCircuitName(const char* pattern) {
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (*p == '%' && *++p == 'c') return true;
+    if (*p == '\0') return false;
+  }
+  return false;
+}
+
 // The base name of the circuit file without ".circ".
 std::string fileStem(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -46,6 +59,45 @@ std::string fileStem(const char* path) {
   constexpr std::string_view kExtension = ".circ";
   if (std::string_view(base).ends_with(kExtension)) base.resize(base.size() - kExtension.size());
   return base;
+}
+
+// The folder that the pattern fixes for every picture: up to the last '/'
+// before its first %c or %n, "." without one.
+std::string fixedFolderOf(const char* pattern, const char* circuitFile) {
+  std::string fixed;
+  for (const char* p = pattern; *p != '\0' && !(p[0] == '%' && (p[1] == 'c' || p[1] == 'n')); ++p) {
+    if (*p != '%') fixed += *p;
+    else if (*++p == 'f') fixed += safeName(fileStem(circuitFile));
+    else fixed += '%';
+  }
+  const std::size_t slash = fixed.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : fixed.substr(0, slash);
+}
+
+// Whether some picture would be written to the file that standard output is
+// open on. The listing pass that tells is made only when standard output is
+// a regular file of the file system that holds the pictures' folder, and
+// never over a pipe, which the run itself must read.
+bool picturesTakeStandardOutput(ViewerState& state, const AllCircuitsRequest& request) {
+  struct stat output = {}, folder = {}, circuits = {};
+  if (fstat(1, &output) != 0 || !S_ISREG(output.st_mode)) return false;
+  if (!state.openCircuit && (stat(request.fileName, &circuits) != 0 || !S_ISREG(circuits.st_mode))) return false;
+  if (stat(fixedFolderOf(request.pattern, request.fileName).c_str(), &folder) != 0) return false;
+  if (folder.st_dev != output.st_dev) return false;
+  std::vector<std::string> names;
+  state.fileName = request.fileName;
+  state.requestedCircuit = "";
+  state.requestedPosition = 0;
+  state.listedNames = &names;
+  const PassOutcome listing = runDrawingPass(state);
+  state.listedNames = nullptr;
+  if (listing != PassOutcome::Finished) return false;  // the run says why
+  PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (namesStandardOutput(takePictureName(pictures, names[i], static_cast<int>(i) + 1).path.c_str())) return true;
+  }
+  return false;
 }
 
 // A run as it starts for a circuit alone; the screen and frontend are kept.
@@ -80,7 +132,7 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", position, name.c_str(), error);
     return false;
   }
-  line = std::to_string(position) + "\t" + path + "\t" + name + "\n";
+  line = std::to_string(position) + "\t" + lineField(path) + "\t" + lineField(name) + "\n";
   return true;
 }
 
@@ -88,10 +140,9 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
 // One circuit's run and picture, and its line for standard output; false,
 // said on stderr, when it failed.
 bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
-                 const std::string& safe, int position, std::string& line) {
+                 const std::string& path, int position, std::string& line) {
   std::FILE* const console = state.console;
   startFreshRun(state, request, name.c_str(), position);
-  const std::string path = picturePath(request.pattern, safe, position, request.fileName);
   recordForPath(*state.schematic.screen, request, path);
   state.console = nullptr;  // no "Found" line: the picture's line says it
   const int result = runPasses(state);
@@ -109,7 +160,7 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
 
 struct ListedCircuit {
   std::string name;
-  std::string safe;
+  std::string path;  // of its picture
   bool ownRun;  // its lines are also another circuit's: it gets a run of its own
 };
 
@@ -121,9 +172,8 @@ struct SharedPass {
   std::FILE* console;     // for the picture lines; the state's is null meanwhile
   std::map<int, std::string> lines;  // of the pictures written, by position
   std::vector<ListedCircuit> circuits;
-  std::set<std::string> taken;
+  PictureNames names;
   std::size_t current = 0;  // the circuit being drawn, while the state is inside one
-  std::string path;         // of its picture
   int failures = 0;
   bool drawing = false;  // inside a circuit, its screen open
 };
@@ -141,7 +191,8 @@ bool headerName(LineBuffer& line, std::string& name) {
 }
 
 void listCircuit(SharedPass& pass, const std::string& name, bool ownRun) {
-  pass.circuits.push_back({name, unusedSafeName(name, pass.taken), ownRun});
+  const int position = static_cast<int>(pass.circuits.size()) + 1;
+  pass.circuits.push_back({name, takePictureName(pass.names, name, position).path, ownRun});
 }
 
 // The header of the next circuit, met outside any: its run would start here,
@@ -156,9 +207,7 @@ void beginCircuit(SharedPass& pass, const std::string& name) {
   state.graphicsReady = state.screenFailed = false;
   state.requestedCircuit = pass.circuits.back().name.c_str();
   state.inCircuit = true;
-  const int position = static_cast<int>(pass.circuits.size());
-  pass.path = picturePath(pass.request.pattern, pass.circuits.back().safe, position, pass.request.fileName);
-  recordForPath(pass.shown, pass.request, pass.path);
+  recordForPath(pass.shown, pass.request, pass.circuits.back().path);
   pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
                                         : startGraphics(state, state.requestedCircuit);
   if (!pass.drawing && pass.request.fitScreen) {
@@ -176,7 +225,7 @@ void endCircuit(SharedPass& pass) {
   if (written && pass.request.fitScreen) {
     written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
   }
-  if (written) written = writePicture(state, pass.request, circuit.name, pass.path, position, pass.lines[position]);
+  if (written) written = writePicture(state, pass.request, circuit.name, circuit.path, position, pass.lines[position]);
   if (!written) ++pass.failures;
   pass.drawing = false;
 }
@@ -202,7 +251,8 @@ void takeLine(SharedPass& pass) {
 }
 
 int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
-  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, {}, 0, false};
+  const PictureNames names = {request.pattern, request.fileName, {}, {}, {}};
+  SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, names, 0, 0, false};
   errno = 0;
   std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
   if (!stream) {
@@ -229,7 +279,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   for (std::size_t i = 0; i < pass.circuits.size(); ++i) {
     const ListedCircuit& circuit = pass.circuits[i];
     const int position = static_cast<int>(i) + 1;
-    if (circuit.ownRun && !drawCircuit(state, request, circuit.name, circuit.safe, position, pass.lines[position])) {
+    if (circuit.ownRun && !drawCircuit(state, request, circuit.name, circuit.path, position, pass.lines[position])) {
       ++pass.failures;
     }
   }
@@ -249,11 +299,13 @@ int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
     reportFileFailure(state, listing);
     return -2;
   }
-  const std::vector<std::string> safe = uniqueSafeNames(names);
+  PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
   int failures = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
+    const int position = static_cast<int>(i) + 1;
+    const std::string path = takePictureName(pictures, names[i], position).path;
     std::string line;
-    if (!drawCircuit(state, request, names[i], safe[i], static_cast<int>(i) + 1, line)) ++failures;
+    if (!drawCircuit(state, request, names[i], path, position, line)) ++failures;
     if (state.console) std::fputs(line.c_str(), state.console);
   }
   return failures > 0 ? 1 : 0;
@@ -269,22 +321,44 @@ std::string safeName(std::string_view name) {
   return safe;
 }
 
-std::string unusedSafeName(const std::string& name, std::set<std::string>& taken) {
-  std::string safe = safeName(name);
-  if (!taken.insert(safe).second) {
-    int number = 2;
-    while (taken.count(safe + "-" + std::to_string(number)) != 0) ++number;
-    safe += "-" + std::to_string(number);
-    taken.insert(safe);
+PictureName takePictureName(PictureNames& names, const std::string& name, int position) {
+  const std::string base = safeName(name);
+  PictureName picture = {base, picturePath(names.pattern, base, position, names.circuitFile)};
+  // Without %c a path hangs on the position alone, and no two positions give one path.
+  const bool pathFollowsName = holdsCircuitName(names.pattern);
+  const auto pathIsFree = [&] { return !pathFollowsName || names.paths.count(picture.path) == 0; };
+  if (names.safeNames.count(base) != 0 || !pathIsFree()) {
+    int& next = names.nextNumber.try_emplace(base, 2).first->second;
+    while (names.safeNames.count(numbered(base, next)) != 0) ++next;
+    // A path taken skips a number for this circuit only: another position gives another path.
+    for (int number = next;; ++number) {
+      picture.safe = numbered(base, number);
+      if (names.safeNames.count(picture.safe) != 0) continue;
+      picture.path = picturePath(names.pattern, picture.safe, position, names.circuitFile);
+      if (pathIsFree()) break;
+    }
   }
-  return safe;
+  names.safeNames.insert(picture.safe);
+  names.paths.insert(picture.path);
+  return picture;
 }
 
 std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names) {
-  std::set<std::string> taken;
+  PictureNames taken = {"%c", "", {}, {}, {}};
   std::vector<std::string> safe;
-  for (const std::string& name : names) safe.push_back(unusedSafeName(name, taken));
+  for (const std::string& name : names) safe.push_back(takePictureName(taken, name, 0).safe);
   return safe;
+}
+
+std::string lineField(std::string_view text) {
+  std::string field;
+  for (const char c : text) {
+    if (c == '\t') field += "\\t";
+    else if (c == '\n') field += "\\n";
+    else if (c == '\\') field += "\\\\";
+    else field += c;
+  }
+  return field;
 }
 
 bool checkPicturePattern(const char* pattern, std::string& problem) {
@@ -320,7 +394,19 @@ std::string picturePath(const char* pattern, const std::string& safe, int positi
   return path;
 }
 
+bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
+  const std::string folder = fixedFolderOf(pattern, circuitFile);
+  if (folder == ".") return true;
+  struct stat info = {};
+  const int reason = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+  if (reason == 0) return true;
+  std::fprintf(stderr, "velvis: cannot write the pictures in '%s': %s\n", folder.c_str(), std::strerror(reason));
+  return false;
+}
+
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+  // A picture streamed to standard output keeps it to itself, as a single snapshot does.
+  if (state.console == stdout && picturesTakeStandardOutput(state, request)) state.console = stderr;
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
   return redrawAllCircuits(state, request);
 }
@@ -330,6 +416,8 @@ int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.requestedCircuit = "";
   state.requestedPosition = 0;
   std::FILE* const console = state.console;
+  if (console) std::fflush(console);
+  if (!pictureFolderIsThere(request.pattern, request.fileName)) return 1;
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.
   const std::vector<std::uint8_t>& keys = request.keys->codes;

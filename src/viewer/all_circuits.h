@@ -1,8 +1,9 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "graphics/drawing_record.h"
@@ -21,13 +22,6 @@ inline constexpr std::size_t kSafeNameLimit = 200;
 // kSafeNameLimit bytes, never inside a UTF-8 character.
 std::string safeName(std::string_view name);
 
-// The next circuit's safe name, unlike every one in `taken`, which it joins:
-// a safe name already taken becomes NAME-2, or NAME-3, ..., the first free.
-std::string unusedSafeName(const std::string& name, std::set<std::string>& taken);
-
-// The safe names of a file's circuits in file order, each by unusedSafeName.
-std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names);
-
 // Whether the pattern is usable for --all: it holds %c or %n, and only %c,
 // %n, %f and %% after a '%'. False with what is wrong in `problem`.
 bool checkPicturePattern(const char* pattern, std::string& problem);
@@ -35,6 +29,39 @@ bool checkPicturePattern(const char* pattern, std::string& problem);
 // The pattern with %c the safe name, %n the position (1, 2, ...), %f the
 // circuit file's base name without ".circ" (made safe in the same way), %% a '%'.
 std::string picturePath(const char* pattern, const std::string& safe, int position, const char* circuitFile);
+
+// Whether the folder that every picture of the pattern goes into is there,
+// where the pattern fixes it (no %c or %n before its last '/'); when it is
+// not, said once on stderr for all the pictures.
+bool pictureFolderIsThere(const char* pattern, const char* circuitFile);
+
+// The safe names and paths given to the pictures of one run so far.
+struct PictureNames {
+  const char* pattern;
+  const char* circuitFile;
+  std::unordered_set<std::string> safeNames;
+  std::unordered_set<std::string> paths;
+  // Per safe name, a number below which every NAME-N is taken: repeats of a
+  // name find their number at once, not by trying all the taken ones again.
+  std::unordered_map<std::string, int> nextNumber;
+};
+
+struct PictureName {
+  std::string safe;
+  std::string path;
+};
+
+// The safe name and path of the circuit at `position`, unlike all given so
+// far, and taken: when its safe name or the path it gives is taken, NAME-2,
+// or NAME-3, ..., the first that is free and gives a free path.
+PictureName takePictureName(PictureNames& names, const std::string& name, int position);
+
+// The safe names of a file's circuits in file order, each by takePictureName.
+std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names);
+
+// A field of a picture's line (its path, the circuit's name) with tab,
+// newline and backslash written \t, \n and \\, so that the line keeps its three fields.
+std::string lineField(std::string_view text);
 
 struct AllCircuitsRequest {
   const char* fileName;
@@ -51,8 +78,9 @@ struct AllCircuitsRequest {
 // that closes itself), and every circuit when keys redraw, gets the passes of
 // its own run, selected by position. Standard output: the "Load" line, then
 // a line per picture in file order: its position, a tab, the path, a tab,
-// the circuit's name. Returns 0, 1 when some picture failed (each said on
-// stderr), -2 when the file cannot be read.
+// the circuit's name, both as lineField writes them. Returns 0, 1 when some
+// picture failed or the pattern's folder is not there (each said on stderr),
+// -2 when the file cannot be read.
 int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
 
 // As runAllCircuits, without the "Load" line: every picture drawn and written

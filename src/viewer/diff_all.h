@@ -11,5 +11,5 @@
 // line summary of each circuit that differs. Returns 0 when no pictures
 // differ, 1 when some do, 2 for trouble, also when a picture could not be
 // written (each said on stderr, the others written all the same) and when
-// the pattern asks for SVG.
+// the pattern's folder is not there (said once).
 int runDiffAll(DiffRun& run, const char* pattern);

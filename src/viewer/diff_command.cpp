@@ -130,6 +130,15 @@ int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
   return status;
 }
 
+// A listing; asked for a picture as well, it says that none was written and
+// ends in trouble, which a script cannot take for a comparison.
+int listAsked(DiffRun& run, const Options& options) {
+  const int status = listDiffCircuits(run);
+  if (!options.snapshotPath || status == kDiffTroubleStatus) return status;
+  std::fputs("velvis: no circuit named; nothing written\n", stderr);
+  return kDiffTroubleStatus;
+}
+
 }  // namespace
 
 int runDiffCommand(Options& options) {
@@ -143,7 +152,7 @@ int runDiffCommand(Options& options) {
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
   run->fitScreen = options.fitScreen;
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
-  if (circuit[0] == '\0') return listDiffCircuits(*run);
+  if (circuit[0] == '\0') return listAsked(*run, options);
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return kDiffTroubleStatus;
   if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
   if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);

@@ -64,10 +64,9 @@ void selectCircuit(ViewerState& state) {
     state.listedNames->push_back(name);
     return;
   }
-  if (state.requestedPosition > 0 ? ++state.headersSeen != state.requestedPosition
-                                  : std::strcmp(name, state.requestedCircuit) != 0) {
-    return;
-  }
+  // By position the name must match too: another circuit in its place is not the one listed.
+  if (state.requestedPosition > 0 && ++state.headersSeen != state.requestedPosition) return;
+  if (std::strcmp(name, state.requestedCircuit) != 0) return;
   if (!state.graphicsReady && !startGraphics(state, name)) return;
   state.inCircuit = true;
 }

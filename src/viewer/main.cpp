@@ -1,14 +1,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "platform/file_watch.h"
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
+#include "platform/terminal_output.h"
 #include "platform/window_module.h"
 #include "viewer/all_circuits.h"
+#include "viewer/circuit_suggestion.h"
 #include "viewer/diff_command.h"
 #include "viewer/options.h"
 #include "viewer/snapshot_target.h"
@@ -43,8 +46,10 @@ int reportCircuitFate(const Options& options, int result) {
   const CircuitFate fate = circuitFate(gState);
   std::fflush(gState.console);  // the Load line first where both streams meet
   if (fate == CircuitFate::NotInFile) {
-    std::fprintf(stderr, "velvis: no circuit '%s' in '%s'%s\n", gState.requestedCircuit, gState.fileName,
-                 options.snapshotPath ? "; nothing written" : "");
+    const std::string suggestion = suggestCircuitName(gState);
+    std::fprintf(stderr, "velvis: no circuit '%s' in '%s'%s%s%s%s\n", gState.requestedCircuit, gState.fileName,
+                 options.snapshotPath ? "; nothing written" : "", suggestion.empty() ? "" : "; did you mean '",
+                 suggestion.c_str(), suggestion.empty() ? "" : "'?");
     return options.snapshotPath ? kSnapshotFailedStatus : 0;
   }
   if (fate == CircuitFate::NoLongerInFile) {
@@ -86,12 +91,22 @@ int writePictures(const Options& options, const Surface& screen, std::FILE* cons
   return 0;
 }
 
+bool namesCircuit(const Options& options) {
+  return options.positionalCount >= 2 && options.positional[1][0] != '\0';
+}
+
 int runHeadless(Options& options) {
   HeadlessFrontend frontend(options.keys);
   gState.frontend = &frontend;
   const int result = reportCircuitFate(options, runViewer(gState, options.positionalCount, options.positional));
   // The short usage stays on the console as it always was; the hint is a message.
   if (options.positionalCount < 1) std::fputs("Try 'velvis --help'.\n", stderr);
+  // A listing asked for a picture: the script that asked must not take it for one.
+  if (options.snapshotPath && options.positionalCount >= 1 && !namesCircuit(options) && result == 0) {
+    std::fflush(gState.console);
+    std::fputs("velvis: no circuit named; nothing written\n", stderr);
+    return kSnapshotFailedStatus;
+  }
   if (options.snapshotPath && gState.graphicsReady) {
     const int written = writePictures(options, gScreen, nullptr);
     if (written != 0) return written;
@@ -152,10 +167,6 @@ int runInWindow(Options& options) {
   return reportCircuitFate(options, result) & 0xFF;
 }
 
-bool namesCircuit(const Options& options) {
-  return options.positionalCount >= 2 && options.positional[1][0] != '\0';
-}
-
 // Every picture, then all of them again after every change of the file, until
 // SIGINT or SIGTERM. The status is that of the last round that could read the
 // file: while it is gone the pictures stay as they were.
@@ -199,6 +210,8 @@ int runAsAsked(Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  escapeControlsOnTerminals();
+  gState.console = stdout;  // the stream that escapes, when standard output is a terminal
   static Options options;
   int exitStatus = 0;
   if (parseOptions(argc, argv, options, exitStatus, stdout, stderr) == OptionsOutcome::Exit) {

@@ -41,8 +41,9 @@ const char kHelpText[] =
     "                       --snapshot PATTERN: %c the circuit's name made safe for\n"
     "                       a file name, %n its position (1, 2, ...), %f the file's\n"
     "                       name without .circ, %% a percent sign; %c or %n needed.\n"
-    "                       A line per picture: position, tab, path, tab, name;\n"
-    "                       paths ending in .svg get SVG pictures\n"
+    "                       A line per picture: position, tab, path, tab, name,\n"
+    "                       a tab, newline or backslash in them written \\t, \\n,\n"
+    "                       \\\\; paths ending in .svg get SVG pictures\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
     "                       green) and print, per circuit that differs, its wire\n"
@@ -69,16 +70,20 @@ const char kHelpText[] =
     "  253  no display for the window (use --snapshot)\n"
     "  2    bad option or key, a snapshot path that is the circuit file, or a\n"
     "       circuit too large for --screen fit\n"
-    "  1    no snapshot written (its circuit is not in the file, or the write\n"
-    "       failed), a picture of --all failed, the screen could not be made, or\n"
-    "       standard output failed\n"
+    "  1    no snapshot written (no circuit named, its circuit is not in the\n"
+    "       file, or the write failed), a picture of --all failed, the screen\n"
+    "       could not be made, or standard output failed\n"
     "With --diff:\n"
     "  0    the pictures are the same\n"
     "  1    the pictures differ\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
-    "with 2 when the last picture could not be written.\n";
+    "with 2 when the last picture could not be written.\n"
+    "\n"
+    "On a terminal, control characters in what velvis prints are shown as C\n"
+    "escapes (ESC as \\033, as ls -b shows them); to a pipe or a file, every\n"
+    "byte goes as it is.\n";
 
 namespace {
 
@@ -117,14 +122,22 @@ const char* longNameOf(int code) {
   return "";
 }
 
-void addPositional(Options& options, const char* argument) {
-  const int kept = options.diff ? 3 : 2;
-  if (options.positionalCount < kept) {
-    options.positional[options.positionalCount] = argument;
-  } else {
-    options.extraArguments.push_back(argument);
+// Only once every option is read: how many are kept depends on --diff,
+// which may come after them.
+void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
+  const std::size_t kept = options.diff ? 3 : 2;
+  for (std::size_t i = 0; i < positionals.size(); ++i) {
+    if (i < kept) options.positional[i] = positionals[i];
+    else options.extraArguments.push_back(positionals[i]);
   }
-  ++options.positionalCount;
+  options.positionalCount = static_cast<int>(positionals.size());
+}
+
+// The option as written: in a group such as "-xy" the letter alone, since
+// the argument it came in may not be the one last stepped over.
+std::string unknownOptionName(const std::vector<char*>& arguments) {
+  if (optopt > 0 && optopt < kSnapshotOption) return std::string("-") + static_cast<char>(optopt);
+  return arguments[optind - 1];
 }
 
 // `velvis f.circ 4 Bit Register` looks for a circuit named "4": say why the rest is ignored.
@@ -223,13 +236,14 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   std::vector<char*> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));  // never written through
   arguments.push_back(nullptr);
+  std::vector<const char*> positionals;
   opterr = 0;
   optind = 0;  // a fresh start, also when called more than once
   for (;;) {
     const int code = getopt_long(argc, arguments.data(), "-:hV", kLongOptions, nullptr);
     if (code == -1) break;
     if (code == 1) {
-      addPositional(options, optarg);
+      positionals.push_back(optarg);
     } else if (code == 'h') {
       std::fputs(kHelpText, out);
       exitStatus = 0;
@@ -253,12 +267,13 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
     } else if (code == kAllOption) {
       options.allCircuits = true;
     } else if (code == '?') {
-      return fail(exitStatus, err, "unknown option ", arguments[optind - 1]);
+      return fail(exitStatus, err, "unknown option ", unknownOptionName(arguments).c_str());
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
       return OptionsOutcome::Exit;
     }
   }
-  for (int i = optind; i < argc; ++i) addPositional(options, arguments[i]);
+  for (int i = optind; i < argc; ++i) positionals.push_back(arguments[i]);
+  assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

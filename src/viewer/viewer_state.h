@@ -23,7 +23,7 @@ struct ViewerState {
   ScreenSize screenSize = {};
   bool fitScreen = false;      // size the screen and place the view around the whole circuit
   ScrollOffset fitOrigin = {}; // with fitScreen: where the fitted view starts
-  int requestedPosition = 0;   // 1, 2, ...: select the circuit of that header, not by name
+  int requestedPosition = 0;   // 1, 2, ...: select the circuit of that header, if it has the name
   int headersSeen = 0;         // named circuit headers met so far in this pass
   int fileError = 0;           // errno of the last open or read that failed
   bool inCircuit = false;

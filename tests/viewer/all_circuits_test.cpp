@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ using fixture::wire;
 
 // A byte kept that should be replaced, or a name that could climb out of its folder.
 TEST(SafeName, KeepsOnlyPortableBytesAndNeverNamesAFolder) {
+  const std::string kFourBytes = "\xf0\x9f\x98\x80";  // U+1F600
   struct Case {
     std::string name;
     std::string safe;
@@ -47,6 +50,15 @@ TEST(SafeName, KeepsOnlyPortableBytesAndNeverNamesAFolder) {
       {std::string(198, 'x') + "\xe2\x82\xac" + "y", std::string(198, 'x')},   // nor two thirds of one
       {std::string(197, 'x') + "\xe2\x82\xac" + "y", std::string(197, 'x') + "\xe2\x82\xac"},
       {"." + std::string(250, 'x'), "_." + std::string(198, 'x')},
+      // A four-byte character at every place around the limit: never cut inside.
+      {std::string(196, 'x') + kFourBytes + "y", std::string(196, 'x') + kFourBytes},  // ends at the limit
+      {std::string(196, 'x') + kFourBytes + kFourBytes, std::string(196, 'x') + kFourBytes},
+      {std::string(196, 'x') + kFourBytes, std::string(196, 'x') + kFourBytes},
+      {std::string(197, 'x') + kFourBytes, std::string(197, 'x')},
+      {std::string(198, 'x') + kFourBytes + "y", std::string(198, 'x')},
+      {std::string(199, 'x') + kFourBytes, std::string(199, 'x')},
+      {std::string(200, 'x') + kFourBytes, std::string(200, 'x')},
+      {std::string(198, 'x') + "\xc3\xa9\x80y", std::string(198, 'x') + "\xc3\xa9"},  // a stray byte after it
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name.substr(0, 40));
@@ -59,6 +71,31 @@ TEST(SafeName, RepeatsGetTheNextFreeNumber) {
   const std::vector<std::string> names = {"a", "a", "a b", "a-2", "a_b", "x", "a"};
   const std::vector<std::string> expected = {"a", "a-2", "a_b", "a-2-2", "a_b-2", "x", "a-3"};
   EXPECT_EQ(uniqueSafeNames(names), expected);
+  // A number remembered past one that a later circuit's own name took.
+  EXPECT_EQ(uniqueSafeNames({"c", "c", "c-3", "c", "c"}), (std::vector<std::string>{"c", "c-2", "c-3", "c-4", "c-5"}));
+}
+
+// Two pictures given one path: with %c%n, "a1" first and "a" eleventh both
+// gave a11; the later one takes a number as a repeated name does.
+TEST(SafeName, NoTwoPicturesShareAPath) {
+  PictureNames names = {"out/%c%n.png", "board.circ", {}, {}, {}};
+  struct Case {
+    const char* name;
+    int position;
+    const char* path;
+  };
+  const Case kCases[] = {
+      {"a1", 1, "out/a11.png"},  {"a", 11, "out/a-211.png"}, {"a-2", 11, "out/a-2-211.png"},
+      {"a", 12, "out/a12.png"},  // the name itself was free, only the path had been taken
+      {"b", 1, "out/b1.png"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(takePictureName(names, c.name, c.position).path, c.path);
+  }
+  PictureNames byPosition = {"%n.png", "board.circ", {}, {}, {}};
+  EXPECT_EQ(takePictureName(byPosition, "a", 1).path, "1.png");
+  EXPECT_EQ(takePictureName(byPosition, "a", 2).path, "2.png");
 }
 
 // A pattern that can give two pictures one path, or an escape that means nothing.
@@ -227,6 +264,52 @@ TEST(AllCircuits, PassesOverTheFile) {
   }
 }
 
+// A file that loses its last circuit after the first open: the listing
+// pass, or the one pass for all, still sees it.
+std::string gFirstContents, gLaterContents;
+std::FILE* shrinkingOpen(const char*) {
+  const std::string& contents = gOpens++ == 0 ? gFirstContents : gLaterContents;
+  return fmemopen(const_cast<char*>(contents.data()), contents.size(), "r");
+}
+
+// A circuit gone between the listing and its own run written all the same,
+// with the screen the previous circuit's run left.
+TEST(AllCircuits, ACircuitGoneBeforeItsOwnRunIsNotWritten) {
+  fixture::CircuitFile folder("");
+  const std::string kept = circuit("a", wire(10, 10, 600, 10)) + "  <circuit name=\"closed\"/>\n";
+  gFirstContents = kept + circuit("b", wire(20, 20, 20, 300));
+  struct Case {
+    const char* keys;  // with a key that redraws, each circuit has a run of its own after the listing
+    bool fit;
+    std::string later;
+  };
+  const Case kCases[] = {
+      {"space", false, kept},
+      {"space", true, kept},
+      {"", false, kept},  // "b", after the header that closes itself, has a run of its own after the pass
+      {"", true, kept},
+      {"space", false, kept + circuit("z", wire(30, 30, 200, 200))},  // another circuit in its place
+      {"", false, kept + circuit("z", wire(30, 30, 200, 200))},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.keys << (c.fit ? " fit " : " ") << c.later.size());
+    fixture::Viewer viewer;
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    if (c.keys[0] != '\0') {
+      ASSERT_TRUE(parseKeyList(c.keys, viewer.keys, bad, badLength));
+    }
+    gLaterContents = c.later;
+    viewer.state.openCircuit = shrinkingOpen;
+    gOpens = 0;
+    const std::string pattern = folder.folder() + "/%n.png";
+    const AllCircuitsRequest request = {"board.circ", pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
+    EXPECT_EQ(runAllCircuits(viewer.state, request), 1);
+    EXPECT_EQ(filesUnder(folder.folder()), (std::set<std::string>{"1.png", "2.png", "circuit.circ"}));
+    for (const char* n : {"/1.png", "/2.png"}) std::remove((folder.folder() + n).c_str());
+  }
+}
+
 // One unwritable picture stopping the others, the run ending as if all went
 // well, or a picture written over the circuit file.
 TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
@@ -250,10 +333,83 @@ TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
   EXPECT_EQ(process::readWholeFile(named.path()), before);
   EXPECT_EQ(std::remove((named.folder() + "/other.circ").c_str()), 0);
 
+  // A folder that is not there: one message for all the pictures, not one each.
+  const std::string missing = "velvis: cannot write the pictures in '" + file.folder() +
+                              "/none': No such file or directory\n";
   process::Outcome missingFolder =
       process::runVelvis({"--all", "--snapshot", file.folder() + "/none/%c.png", file.path()});
   EXPECT_EQ(missingFolder.exitStatus, 1);
-  EXPECT_EQ(std::count(missingFolder.err.begin(), missingFolder.err.end(), '\n'), 3) << missingFolder.err;
+  EXPECT_EQ(missingFolder.err, missing);
+  process::Outcome missingForDiff =
+      process::runVelvis({"--diff", "--all", "--snapshot", file.folder() + "/none/%c.png", named.path(), file.path()});
+  EXPECT_EQ(missingForDiff.exitStatus, 2);
+  EXPECT_EQ(missingForDiff.err, missing);
+}
+
+// A picture that replaced an earlier one of the same run, both lines naming
+// one path: circuit 1 "a1" and circuit 11 "a" with %c%n, also with --diff.
+TEST(AllCircuits, NoTwoPicturesOfARunShareAPath) {
+  std::string body = circuit("a1", wire(10, 10, 50, 10));
+  for (int i = 2; i <= 10; ++i) body += circuit("g" + std::to_string(i), wire(10, 10, 50, 10));
+  body += circuit("a", wire(10, 10, 60, 10));
+  fixture::CircuitFile file(body, "board.circ");
+  fixture::CircuitFile empty("<project>\n", "empty.circ");
+  const std::string pattern = file.folder() + "/%c%n.png";
+  const std::vector<std::vector<std::string>> kRuns = {{"--all", "--snapshot", pattern, file.path()},
+                                                       {"--diff", "--all", "--snapshot", pattern, empty.path(),
+                                                        file.path()}};
+  for (const std::vector<std::string>& arguments : kRuns) {
+    SCOPED_TRACE(arguments[0]);
+    process::Outcome outcome = process::runVelvis(arguments);
+    EXPECT_NE(outcome.out.find("1\t" + file.folder() + "/a11.png\ta1\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("11\t" + file.folder() + "/a-211.png\ta\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(filesUnder(file.folder()).size(), 12u);  // the circuit file and eleven pictures
+    for (const std::string& name : filesUnder(file.folder())) {
+      if (name != "board.circ") std::remove((file.folder() + "/" + name).c_str());
+    }
+  }
+}
+
+// A tab in a name, or a newline in the pattern, that broke the line into
+// other fields or lines; a backslash that made the escapes ambiguous.
+TEST(AllCircuits, LinesEscapeTabNewlineAndBackslash) {
+  fixture::CircuitFile file(circuit("a\tb\\c", wire(10, 10, 50, 10)), "board.circ");
+  fixture::CircuitFile empty("<project>\n", "empty.circ");
+  const std::string pattern = file.folder() + "/x\ny %c.png";
+  const std::string line = "1\t" + file.folder() + "/x\\ny a_b_c.png\ta\\tb\\\\c\n";
+  process::Outcome all = process::runVelvis({"--all", "--snapshot", pattern, file.path()});
+  EXPECT_EQ(all.out, "Load \"" + file.path() + "\"\n" + line);
+  process::Outcome diff = process::runVelvis({"--diff", "--all", "--snapshot", pattern, empty.path(), file.path()});
+  EXPECT_EQ(diff.out.substr(0, line.size()), line);
+  EXPECT_EQ(std::remove((file.folder() + "/x\ny a_b_c.png").c_str()), 0);
+}
+
+// Standard output redirected to a picture's own path: the picture streamed
+// into it, then the lines appended to the PNG.
+TEST(AllCircuits, LinesMakeWayForAPictureOnStandardOutput) {
+  fixture::CircuitFile file(circuit("a", wire(10, 10, 600, 10)) + circuit("b", wire(20, 20, 20, 300)));
+  const std::string pattern = file.folder() + "/%n.png";
+  process::Outcome plain = process::runVelvis({"--all", "--snapshot", pattern, file.path()});
+  ASSERT_EQ(plain.exitStatus, 0);
+  const std::string first = process::readWholeFile(file.folder() + "/1.png");
+  std::remove((file.folder() + "/1.png").c_str());
+  std::ofstream(file.folder() + "/1.png").flush();  // the shell's redirection makes it before the run
+  process::Outcome redirected =
+      process::runVelvis({"--all", "--snapshot", pattern, file.path()}, file.folder() + "/1.png");
+  EXPECT_EQ(redirected.exitStatus, 0);
+  EXPECT_EQ(redirected.err, plain.out);
+  EXPECT_TRUE(process::readWholeFile(file.folder() + "/1.png") == first);
+  for (const char* name : {"/1.png", "/2.png"}) std::remove((file.folder() + name).c_str());
+
+  // The file read from a pipe, standard output a file beside the pictures:
+  // the pass that looks for standard output's path must not take the pipe.
+  const std::string listing = file.folder() + "/list.txt";
+  const std::string command = "cat '" + file.path() + "' | '" VELVIS_BINARY "' --all --snapshot '" + pattern +
+                              "' /dev/stdin > '" + listing + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(process::readWholeFile(listing), "Load \"/dev/stdin\"\n1\t" + file.folder() + "/1.png\ta\n2\t" +
+                                                 file.folder() + "/2.png\tb\n");
+  for (const char* name : {"/1.png", "/2.png", "/list.txt"}) std::remove((file.folder() + name).c_str());
 }
 
 // --all in a form that cannot work, taken as a run all the same.

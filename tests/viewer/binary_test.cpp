@@ -134,6 +134,8 @@ TEST(VelvisProgram, BadOptionsExitWithTwoAndSayWhy) {
   };
   const Case kCases[] = {
       {{"--bogus", file.path()}, "--bogus"},
+      {{file.path(), "-xy"}, "unknown option '-x'"},  // not the argument before the group
+      {{file.path(), "--all=yes"}, "unknown option '--all=yes'"},
       {{file.path(), "main", "--snapshot"}, "--snapshot"},
       {{"--keys", "right,bogus,left", file.path(), "main"}, "bogus"},
       {{"--keys", "right,,left", file.path(), "main"}, "''"},
@@ -234,6 +236,49 @@ TEST(VelvisProgram, OptionsGoAnywhereUntilDoubleDash) {
   std::remove(png.c_str());
 }
 
+// Every mode with its options before, between and after the positional
+// arguments: how many of them were kept was decided before a later --diff
+// was seen, and the run read a circuit name that was never set (SIGSEGV).
+TEST(VelvisProgram, EveryModeTakesItsOptionsAnywhere) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string changed = file.folder() + "/changed.circ";
+  std::ofstream(changed) << "<project>\n" + fixture::circuit("main", fixture::wire(10, 10, 90, 10));
+  const std::string png = file.folder() + "/shot.png";
+  const std::string pattern = file.folder() + "/all-%c.png";
+  using Words = std::vector<std::string>;
+  struct Case {
+    const char* mode;
+    std::vector<Words> options;  // each group stays together
+    Words positional;
+    int exitStatus;
+  };
+  const Case kCases[] = {
+      {"listing", {{"--keys", "esc"}, {"--screen", "800x400"}}, {file.path()}, 0},
+      {"snapshot", {{"--snapshot", png}, {"--keys", "right"}}, {file.path(), "main"}, 0},
+      {"all", {{"--all"}, {"--snapshot", pattern}}, {file.path()}, 0},
+      {"diff listing", {{"--diff"}}, {file.path(), changed}, 1},
+      {"diff snapshot", {{"--diff"}, {"--snapshot", png}}, {file.path(), changed, "main"}, 1},
+      {"diff all", {{"--all"}, {"--snapshot", pattern}, {"--diff"}}, {file.path(), changed}, 1},
+  };
+  for (const Case& c : kCases) {
+    process::Outcome first;
+    for (std::size_t at = 0; at <= c.positional.size(); ++at) {  // the options go in before positional `at`
+      Words arguments(c.positional.begin(), c.positional.begin() + at);
+      for (const Words& group : c.options) arguments.insert(arguments.end(), group.begin(), group.end());
+      arguments.insert(arguments.end(), c.positional.begin() + at, c.positional.end());
+      SCOPED_TRACE(std::string(c.mode) + ":" + joined(arguments));
+      process::Outcome outcome = process::runVelvis(arguments);
+      EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.err;
+      if (at == 0) first = outcome;
+      EXPECT_EQ(outcome.out, first.out);
+      EXPECT_EQ(outcome.err, first.err);
+    }
+    std::filesystem::remove(png);
+    for (const char* name : {"/all-main.png", "/all-other.png"}) std::filesystem::remove(file.folder() + name);
+  }
+  std::filesystem::remove(changed);
+}
+
 // A picture written when nothing was drawn, or not written when something was.
 TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
   fixture::CircuitFile file(kCircuitFile);
@@ -245,8 +290,8 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
   };
   const Case kCases[] = {
       {{file.path(), "main"}, 0, true},
-      {{file.path()}, 0, false},
-      {{file.path(), ""}, 0, false},
+      {{file.path()}, 1, false},      // a listing: no circuit named
+      {{file.path(), ""}, 1, false},
       {{file.path(), "nosuch"}, 1, false},  // a script must not take nothing for a picture
       {{file.folder() + "/missing.circ", "main"}, 254, false},
   };
@@ -263,6 +308,35 @@ TEST(VelvisProgram, SnapshotIsWrittenOnlyWhenGraphicsOpened) {
     }
   }
   std::remove(png.c_str());
+}
+
+// A snapshot asked for without a circuit name: the listing ended with 0 and
+// no word that nothing was written.
+TEST(VelvisProgram, SnapshotWithoutACircuitSaysNothingWasWritten) {
+  fixture::CircuitFile file(kCircuitFile);
+  const std::string png = file.folder() + "/shot.png";
+  const std::string listing = "Load \"" + file.path() + "\"\n  <circuit name=\"main\">\n<circuit name=\"other\">\n";
+  const std::string said = "velvis: no circuit named; nothing written\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string out;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{"--snapshot", png, file.path()}, 1, listing, said},
+      {{"--snapshot", png, "--watch", file.path(), ""}, 1, listing, said},
+      {{"--snapshot", "-", file.path()}, 1, "", listing + said},  // the listing makes way for the picture
+      {{"--diff", "--snapshot", png, file.path(), file.path()}, 2, "=\tmain\n=\tother\n", said},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(joined(c.arguments));
+    process::Outcome outcome = process::runVelvis(c.arguments);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_FALSE(exists(png));
+  }
 }
 
 // Words after the circuit name dropped without a word: an unquoted name with
