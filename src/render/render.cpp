@@ -1,0 +1,177 @@
+#include "render/render.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "render/cairo_context.h"
+
+namespace {
+
+// What the replay last set on the context, so that a run of shapes in one
+// style sets it once.
+struct ContextState {
+  bool haveColour = false;
+  Colour colour;
+  bool haveFont = false;
+  FontSpec font;
+};
+
+void setColour(cairo_t* context, ContextState& state, Colour colour) {
+  if (state.haveColour && state.colour == colour) return;
+  cairo_set_source_rgb(context, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+  state.haveColour = true;
+  state.colour = colour;
+}
+
+void drawShape(cairo_t* context, ContextState& state, const DrawShape& shape, const RenderView& view) {
+  const ShapeStyle& style = shape.style;
+  if (style.filled) {
+    tracePath(context, shape.path, 0);
+    setColour(context, state, style.fillColour);
+    cairo_fill(context);
+  }
+  if (style.stroked) {
+    const StrokePlacement placement = strokePlacement(style.stroke.width, view.scale, view.antialias);
+    tracePath(context, shape.path, placement.shift);
+    setColour(context, state, style.stroke.colour);
+    setStrokeStyle(context, style.stroke, placement.width);
+    cairo_stroke(context);
+  }
+}
+
+bool sameFont(const FontSpec& a, const FontSpec& b) {
+  return a.family == b.family && a.bold == b.bold && a.italic == b.italic && a.size == b.size;
+}
+
+void drawText(cairo_t* context, ContextState& state, const DrawText& text, const RenderView& view) {
+  if (!state.haveFont || !sameFont(state.font, text.font)) {
+    selectFont(context, text.font, view.antialias);
+    state.haveFont = true;
+    state.font = text.font;
+  }
+  const std::string utf8 = wellFormedText(text.text);
+  Point origin = textOrigin(text, measureSelectedText(context, utf8));
+  if (!view.antialias) {
+    // Glyphs start on whole units, as the editor's do; a half is rounded towards +x and +y.
+    origin.x = std::floor(origin.x + 0.5);
+    origin.y = std::floor(origin.y + 0.5);
+  }
+  setColour(context, state, text.colour);
+  cairo_move_to(context, origin.x, origin.y);
+  cairo_show_text(context, utf8.c_str());
+}
+
+// Paints the background and replays every item onto `context`, whose device
+// units are the picture's pixels.
+void replay(cairo_t* context, const Drawing& drawing, const RenderView& view) {
+  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgb(context, view.background.r / 255.0, view.background.g / 255.0, view.background.b / 255.0);
+  cairo_paint(context);
+  cairo_scale(context, view.scale, view.scale);
+  cairo_translate(context, -view.originX, -view.originY);
+  cairo_set_miter_limit(context, 10);
+  ContextState state;
+  for (const DrawItem& item : drawing.items) {
+    if (const auto* shape = std::get_if<DrawShape>(&item)) drawShape(context, state, *shape, view);
+    else drawText(context, state, std::get<DrawText>(item), view);
+  }
+}
+
+bool viewHasPixels(const RenderView& view) {
+  return view.width > 0 && view.height > 0 && view.width <= 32767 && view.height <= 32767 && view.scale > 0 &&
+         std::isfinite(view.scale) && std::isfinite(view.originX) && std::isfinite(view.originY);
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Replays onto `surface`, then finishes it: a vector surface writes its
+// document then. False with cairo's reason when either failed.
+bool replayAndFinish(cairo_surface_t* surface, const Drawing& drawing, const RenderView& view, std::string& error) {
+  cairo_t* context = cairo_create(surface);
+  replay(context, drawing, view);
+  cairo_status_t status = cairo_status(context);
+  cairo_destroy(context);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) error = std::string("cairo: ") + cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+using VectorSurfaceMaker = cairo_surface_t* (*)(std::string& bytes, const RenderView& view);
+
+bool renderVector(VectorSurfaceMaker make, const Drawing& drawing, const RenderView& view, std::string& bytes,
+                  std::string& error) {
+  bytes.clear();
+  if (!viewHasPixels(view)) {
+    error = "the picture has no size";
+    return false;
+  }
+  cairo_surface_t* surface = make(bytes, view);
+  const bool drawn = replayAndFinish(surface, drawing, view, error);
+  cairo_surface_destroy(surface);
+  if (!drawn) bytes.clear();
+  return drawn;
+}
+
+}  // namespace
+
+StrokePlacement strokePlacement(double width, double scale, bool antialias) {
+  const bool odd = std::lround(width) % 2 == 1;
+  const double drawn = !antialias && width * scale < 1 ? 1 / scale : width;
+  return {drawn, odd ? 0.5 : 0.0};
+}
+
+bool renderPixels(const Drawing& drawing, const RenderView& view, std::uint32_t* argb, int stridePixels) {
+  if (!viewHasPixels(view) || stridePixels < view.width || argb == nullptr) return false;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb),
+                                                                 CAIRO_FORMAT_ARGB32, view.width, view.height,
+                                                                 stridePixels * 4);
+  std::string error;
+  const bool drawn = replayAndFinish(surface, drawing, view, error);
+  cairo_surface_destroy(surface);
+  return drawn;
+}
+
+bool renderPng(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
+  bytes.clear();
+  if (!viewHasPixels(view)) {
+    error = "the picture has no size";
+    return false;
+  }
+  // RGB24 is written as 8-bit RGB without an alpha channel.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
+  cairo_t* context = cairo_create(surface);
+  replay(context, drawing, view);
+  cairo_status_t status = cairo_status(context);
+  cairo_destroy(context);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
+  cairo_surface_destroy(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  error = std::string("cairo: ") + cairo_status_to_string(status);
+  bytes.clear();
+  return false;
+}
+
+bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
+  return renderVector(
+      [](std::string& out, const RenderView& size) {
+        cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendBytes, &out, size.width, size.height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+        return surface;
+      },
+      drawing, view, bytes, error);
+}
+
+bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
+  return renderVector(
+      [](std::string& out, const RenderView& size) {
+        return cairo_pdf_surface_create_for_stream(appendBytes, &out, size.width, size.height);
+      },
+      drawing, view, bytes, error);
+}
