@@ -57,9 +57,9 @@ void selectFont(cairo_t* context, const FontSpec& font, bool antialias) {
                          font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(context, font.size);
   cairo_font_options_t* options = cairo_font_options_create();
-  // Whole-pixel advances and metrics, as the editor's texts have; without
-  // anti-aliasing FreeType's hinting gives the same glyphs whatever the style,
-  // so the style is fixed only so that no machine's settings change it.
+  // Whole-pixel advances and metrics, and hinted glyphs: without hinting
+  // "HIxg" is 28 units wide, with any hinting 26, as the editor draws it. The
+  // style is fixed so that no machine's settings change it.
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   cairo_font_options_set_hint_style(options, antialias ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
   cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
