@@ -4,6 +4,7 @@
 
 #include "render/cairo_context.h"
 #include "render/drawing.h"
+#include "render/render.h"
 
 namespace {
 
@@ -16,14 +17,16 @@ void include(Box& bounds, double x0, double y0, double x1, double y1) {
 }
 
 void includeShape(cairo_t* context, const DrawShape& shape, Box& bounds) {
-  tracePath(context, shape.path, 0);
   double x0, y0, x1, y1;
   if (shape.style.filled) {
+    tracePath(context, shape.path, 0);
     cairo_fill_extents(context, &x0, &y0, &x1, &y1);
     include(bounds, x0, y0, x1, y1);
   }
   if (shape.style.stroked) {
-    setStrokeStyle(context, shape.style.stroke, shape.style.stroke.width);
+    const StrokePlacement placement = strokePlacement(shape.style.stroke.width, 1, false);
+    tracePath(context, shape.path, placement.shift);
+    setStrokeStyle(context, shape.style.stroke, placement.width);
     cairo_stroke_extents(context, &x0, &y0, &x1, &y1);
     include(bounds, x0, y0, x1, y1);
   }
@@ -31,7 +34,7 @@ void includeShape(cairo_t* context, const DrawShape& shape, Box& bounds) {
 
 void includeText(const DrawText& text, Box& bounds) {
   const TextExtent extent = measureText(text.font, text.text);
-  const Point origin = textOrigin(text, extent);
+  const Point origin = wholeUnitOrigin(textOrigin(text, extent));
   include(bounds, origin.x, origin.y - extent.ascent, origin.x + extent.advance, origin.y + extent.descent);
   include(bounds, origin.x + extent.inkLeft, origin.y + extent.inkTop, origin.x + extent.inkRight,
           origin.y + extent.inkBottom);

@@ -111,6 +111,8 @@ void traceArc(cairo_t* context, const PathStep& arc, double shift) {
 
 }  // namespace
 
+Point wholeUnitOrigin(Point origin) { return {std::floor(origin.x + 0.5), std::floor(origin.y + 0.5)}; }
+
 void tracePath(cairo_t* context, const std::vector<PathStep>& path, double shift) {
   cairo_new_path(context);
   for (const PathStep& step : path) {

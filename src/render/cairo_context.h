@@ -21,6 +21,10 @@ std::string wellFormedText(std::string_view utf8);
 // The extent of `utf8` in the context's font, in its user units.
 TextExtent measureSelectedText(cairo_t* context, std::string_view utf8);
 
+// A text's origin as drawn without anti-aliasing: on whole units, as the
+// editor's texts are, a half rounded towards +x and +y.
+Point wholeUnitOrigin(Point origin);
+
 // Replaces the context's path with `path`, every point moved by `shift` in x and y.
 void tracePath(cairo_t* context, const std::vector<PathStep>& path, double shift);
 

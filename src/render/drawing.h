@@ -97,8 +97,9 @@ void addText(Drawing& drawing, DrawText text);
 // The point of the baseline's left end for `text`, whose measure is `extent`.
 Point textOrigin(const DrawText& text, const TextExtent& extent);
 
-// The box the drawing's ink can reach, in file units: each shape's fill and
-// the outline of its stroke (its width, caps and joins), each text's advance,
-// ascent and descent together with its ink. Empty (x0 > x1) for a drawing
-// without ink.
+// The box the drawing's ink can reach at scale 1, in file units: each
+// shape's fill and the outline of its stroke (its width, caps and joins, at
+// the place strokePlacement gives it), each text's advance, ascent and
+// descent together with its ink. A box from (x0, y0) to (x1, y1) covers the
+// pixels x0..x1-1 and y0..y1-1. Empty (x0 > x1) for a drawing without ink.
 Box drawingBounds(const Drawing& drawing);

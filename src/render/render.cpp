@@ -54,11 +54,7 @@ void drawText(cairo_t* context, ContextState& state, const DrawText& text, const
   }
   const std::string utf8 = wellFormedText(text.text);
   Point origin = textOrigin(text, measureSelectedText(context, utf8));
-  if (!view.antialias) {
-    // Glyphs start on whole units, as the editor's do; a half is rounded towards +x and +y.
-    origin.x = std::floor(origin.x + 0.5);
-    origin.y = std::floor(origin.y + 0.5);
-  }
+  if (!view.antialias) origin = wholeUnitOrigin(origin);
   setColour(context, state, text.colour);
   cairo_move_to(context, origin.x, origin.y);
   cairo_show_text(context, utf8.c_str());
