@@ -4,6 +4,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/cairo_context.h"
@@ -17,7 +18,13 @@ struct ContextState {
   Colour colour;
   bool haveFont = false;
   FontSpec font;
+  int pendingBoxes = 0;  // in the context's path, to be filled in pendingColour
+  Colour pendingColour;
 };
+
+// Boxes gathered into one path before it is filled: enough to pay for the fill,
+// few enough that the path stays small.
+constexpr int kBoxesPerFill = 4096;
 
 void setColour(cairo_t* context, ContextState& state, Colour colour) {
   if (state.haveColour && state.colour == colour) return;
@@ -26,8 +33,50 @@ void setColour(cairo_t* context, ContextState& state, Colour colour) {
   state.colour = colour;
 }
 
+// A stroke of one line across or down with butt or square caps covers a box:
+// filled as one, such strokes (the wires, mostly) take cairo's fast path for
+// boxes, and a run of them in one colour is filled at once.
+bool strokeIsBox(const DrawShape& shape, const RenderView& view, Box& box) {
+  const ShapeStyle& style = shape.style;
+  if (style.filled || !style.stroked || shape.path.size() != 2 || style.stroke.cap == LineCap::Round) return false;
+  const PathStep& from = shape.path[0];
+  const PathStep& to = shape.path[1];
+  if (from.verb != PathStep::Move || to.verb != PathStep::Line) return false;
+  const bool across = from.y1 == to.y1 && from.x1 != to.x1;
+  const bool down = from.x1 == to.x1 && from.y1 != to.y1;
+  if (!across && !down) return false;
+  const StrokePlacement placement = strokePlacement(style.stroke.width, view.scale, view.antialias);
+  const double half = placement.width / 2;
+  const double cap = style.stroke.cap == LineCap::Square ? half : 0;
+  const double alongX = across ? cap : half, alongY = across ? half : cap;
+  box = {std::min(from.x1, to.x1) - alongX + placement.shift, std::min(from.y1, to.y1) - alongY + placement.shift,
+         std::max(from.x1, to.x1) + alongX + placement.shift, std::max(from.y1, to.y1) + alongY + placement.shift};
+  return true;
+}
+
+void fillPendingBoxes(cairo_t* context, ContextState& state) {
+  if (state.pendingBoxes == 0) return;
+  setColour(context, state, state.pendingColour);
+  cairo_fill(context);
+  state.pendingBoxes = 0;
+}
+
+void addPendingBox(cairo_t* context, ContextState& state, const Box& box, Colour colour) {
+  if (state.pendingBoxes > 0 && !(state.pendingColour == colour)) fillPendingBoxes(context, state);
+  if (state.pendingBoxes == 0) cairo_new_path(context);
+  state.pendingColour = colour;
+  cairo_rectangle(context, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  if (++state.pendingBoxes == kBoxesPerFill) fillPendingBoxes(context, state);
+}
+
 void drawShape(cairo_t* context, ContextState& state, const DrawShape& shape, const RenderView& view) {
   const ShapeStyle& style = shape.style;
+  Box box;
+  if (strokeIsBox(shape, view, box)) {
+    addPendingBox(context, state, box, style.stroke.colour);
+    return;
+  }
+  fillPendingBoxes(context, state);
   if (style.filled) {
     tracePath(context, shape.path, 0);
     setColour(context, state, style.fillColour);
@@ -47,6 +96,7 @@ bool sameFont(const FontSpec& a, const FontSpec& b) {
 }
 
 void drawText(cairo_t* context, ContextState& state, const DrawText& text, const RenderView& view) {
+  fillPendingBoxes(context, state);
   if (!state.haveFont || !sameFont(state.font, text.font)) {
     selectFont(context, text.font, view.antialias);
     state.haveFont = true;
@@ -74,6 +124,7 @@ void replay(cairo_t* context, const Drawing& drawing, const RenderView& view) {
     if (const auto* shape = std::get_if<DrawShape>(&item)) drawShape(context, state, *shape, view);
     else drawText(context, state, std::get<DrawText>(item), view);
   }
+  fillPendingBoxes(context, state);
 }
 
 bool viewHasPixels(const RenderView& view) {
