@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "render/cairo_context.h"
@@ -175,7 +176,9 @@ StrokePlacement strokePlacement(double width, double scale, bool antialias) {
 }
 
 bool renderPixels(const Drawing& drawing, const RenderView& view, std::uint32_t* argb, int stridePixels) {
-  if (!viewHasPixels(view) || stridePixels < view.width || argb == nullptr) return false;
+  if (!viewHasPixels(view) || stridePixels < view.width || stridePixels > INT_MAX / 4 || argb == nullptr) {
+    return false;
+  }
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb),
                                                                  CAIRO_FORMAT_ARGB32, view.width, view.height,
                                                                  stridePixels * 4);
@@ -218,7 +221,10 @@ bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& byte
 bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
   return renderVector(
       [](std::string& out, const RenderView& size) {
-        return cairo_pdf_surface_create_for_stream(appendBytes, &out, size.width, size.height);
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &out, size.width, size.height);
+        // No creation date: the same drawing gives the same bytes, as its PNG and SVG do.
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+        return surface;
       },
       drawing, view, bytes, error);
 }

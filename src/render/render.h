@@ -28,7 +28,9 @@ bool renderPixels(const Drawing& drawing, const RenderView& view, std::uint32_t*
 // The drawing as the bytes of a PNG file (8-bit RGB, no alpha), of an SVG
 // document or of a one-page PDF document, each `view.width` x `view.height`
 // (pixels, SVG pixels, PDF points). SVG and PDF are vector drawings of the
-// same shapes and glyphs. On failure returns false with the reason in `error`.
+// same shapes and glyphs. The same drawing and view give the same bytes (the
+// PDF carries no creation date). On failure returns false with the reason in
+// `error`.
 bool renderPng(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error);
 bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error);
 bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error);

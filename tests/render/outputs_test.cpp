@@ -137,12 +137,16 @@ TEST(RenderSvg, RasterisedEqualsThePng) {
 }
 
 // The PDF is a PDF, one page the picture's size in points, which pdftoppm at
-// 72 dpi rasterises to the PNG up to anti-aliasing.
+// 72 dpi rasterises to the PNG up to anti-aliasing; the same bytes each time
+// (catches the creation date written).
 TEST(RenderPdf, RasterisedEqualsThePng) {
   std::string pdf, error;
   ASSERT_TRUE(renderPdf(samples::andGateDrawing(), samples::andGateView(), pdf, error)) << error;
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
+  std::string again;
+  ASSERT_TRUE(renderPdf(samples::andGateDrawing(), samples::andGateView(), again, error)) << error;
+  EXPECT_EQ(again, pdf) << "the same bytes for the same drawing";
   if (svgcheck::runTool({"pdftoppm", "-v"}) != 0) GTEST_SKIP() << "pdftoppm is not installed (Debian: poppler-utils)";
   const std::string pdfPath = writeTemporary(pdf, "render-pdf");
   ASSERT_EQ(svgcheck::runTool({"pdftoppm", "-r", "72", "-png", "-singlefile", pdfPath, pdfPath}), 0);
