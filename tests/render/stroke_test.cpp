@@ -200,6 +200,48 @@ TEST(RenderStroke, EllipseOutline) {
             ".............\n");
 }
 
+// Arcs turn counter-clockwise on the page from their start angle, as the
+// editor's are given: 0 to 90 degrees is the top-right quarter, -90 of 180
+// the bottom-left one. Catches the angles taken the other way round.
+TEST(RenderStroke, ArcsTurnCounterClockwiseOnThePage) {
+  struct Case {
+    double start, sweep;
+    InkBox ink;
+  };
+  const Case kCases[] = {
+      {0, 90, {11, 1, 20, 10}},    // from (21,11) up to (11,1), with the half-unit shift
+      {180, 90, {1, 11, 10, 20}},  // from the left down to the bottom
+      {90, -90, {11, 1, 20, 10}},  // the top-right quarter again, drawn clockwise
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.start << " " << c.sweep);
+    Drawing drawing;
+    addArc(drawing, {0.5, 0.5, 20.5, 20.5}, c.start, c.sweep, blackStroke(1, LineCap::Butt));
+    EXPECT_EQ(argb::inkBox(argb::rendered(drawing, argb::viewAt(0, 0, 24, 24))), c.ink);
+  }
+}
+
+// A rounded rectangle has straight edges between rounded corners, closed all
+// round; a polygon is closed back to its first point.
+TEST(RenderStroke, RoundedRectangleAndPolygon) {
+  Drawing drawing;
+  addRoundedRectangle(drawing, {1, 1, 15, 9}, 3, 3, ShapeStyle{false, {}, true, blackStroke(1)});
+  const Point triangle[] = {{18, 1}, {26, 1}, {18, 9}};
+  addPolygon(drawing, triangle, ShapeStyle{true, {}, false, {}});
+  EXPECT_EQ(argb::rows(argb::rendered(drawing, argb::viewAt(0, 0, 28, 11))),
+            "............................\n"
+            "...###########....########..\n"
+            "..#...........#...#######...\n"
+            ".#.............#..######....\n"
+            ".#.............#..#####.....\n"
+            ".#.............#..####......\n"
+            ".#.............#..###.......\n"
+            ".#.............#..##........\n"
+            "..#...........#...#.........\n"
+            "...###########..............\n"
+            "............................\n");
+}
+
 // At scale F every stroke is the scale-1 picture enlarged F times. Catches a
 // shift or width taken in pixels rather than in file units.
 TEST(RenderStroke, ScaleEnlargesThePicture) {
