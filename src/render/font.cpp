@@ -69,6 +69,10 @@ bool fontconfigHasFamily(const std::string& family) {
   return found;
 }
 
+// The families asked of fontconfig, and what each resolved to.
+std::mutex familiesMutex;
+std::map<std::string, std::string, std::less<>> familiesFound;
+
 }  // namespace
 
 bool parseFontSpec(std::string_view text, FontSpec& font) {
@@ -98,14 +102,19 @@ std::string resolvedFontFamily(std::string_view family) {
   for (const LogicalFamily& logical : kLogicalFamilies) {
     if (sameName(logical.name, family)) return std::string(logical.family);
   }
-  static std::mutex mutex;
-  static std::map<std::string, std::string, std::less<>> known;
-  const std::lock_guard lock(mutex);
-  if (const auto found = known.find(family); found != known.end()) return found->second;
+  const std::lock_guard lock(familiesMutex);
+  if (const auto found = familiesFound.find(family); found != familiesFound.end()) return found->second;
   std::string name(family);
   std::string resolved = fontconfigHasFamily(name) ? name : std::string(kFallbackFamily);
-  known.emplace(std::move(name), resolved);
+  familiesFound.emplace(std::move(name), resolved);
   return resolved;
+}
+
+void releaseFontCaches() {
+  const std::lock_guard lock(familiesMutex);
+  familiesFound.clear();
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 TextExtent measureText(const FontSpec& font, std::string_view utf8) {

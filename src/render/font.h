@@ -39,3 +39,8 @@ struct TextExtent {
 // Measures UTF-8 text as renderPixels draws it at scale 1: glyph advances and
 // the font's metrics rounded to whole units (hinted metrics).
 TextExtent measureText(const FontSpec& font, std::string_view utf8);
+
+// Frees what cairo and fontconfig keep for the process (the faces found, the
+// fonts' configuration), for a leak checker at exit. No drawing, surface or
+// context of cairo may still exist; the next text loads everything afresh.
+void releaseFontCaches();
