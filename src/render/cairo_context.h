@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <string_view>
+
+#include "render/drawing.h"
+#include "render/font.h"
+
+// What the measure, the bounds and the renderers do alike on a cairo context.
+
+// Makes `font` the context's font: its resolved family, style and size, hinted
+// metrics, and without anti-aliasing unless `antialias`.
+void selectFont(cairo_t* context, const FontSpec& font, bool antialias);
+
+// `utf8` with each byte that starts no well-formed sequence (and each NUL)
+// replaced by U+FFFD: cairo refuses to draw anything after a malformed text.
+std::string wellFormedText(std::string_view utf8);
+
+// The extent of `utf8` in the context's font, in its user units.
+TextExtent measureSelectedText(cairo_t* context, std::string_view utf8);
+
+// A text's origin as drawn without anti-aliasing: on whole units, as the
+// editor's texts are, a half rounded towards +x and +y.
+Point wholeUnitOrigin(Point origin);
+
+// Replaces the context's path with `path`, every point moved by `shift` in x and y.
+void tracePath(cairo_t* context, const std::vector<PathStep>& path, double shift);
+
+// Sets the width, caps and joins of `stroke` on the context, the width as given.
+void setStrokeStyle(cairo_t* context, const StrokeStyle& stroke, double width);

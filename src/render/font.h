@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A font as circuit files name it ("SansSerif plain 12"): a family, a style
+// and a size in file units.
+struct FontSpec {
+  std::string family = "SansSerif";
+  bool bold = false;
+  bool italic = false;
+  double size = 12;
+};
+
+// Reads "FAMILY STYLE SIZE" (the family may hold spaces; STYLE is plain,
+// bold, italic or bolditalic, any case, and may be left out; SIZE a positive
+// number). Returns false, leaving `font` as it was, when the text is not one.
+bool parseFontSpec(std::string_view text, FontSpec& font);
+
+// The family that fontconfig is asked for: DejaVu Sans, Serif and Sans Mono
+// for the logical names SansSerif (and Dialog), Serif and Monospaced (and
+// DialogInput); another name as it is when fontconfig has it, DejaVu Sans
+// when it has not.
+std::string resolvedFontFamily(std::string_view family);
+
+// A text's size in file units, the origin on the baseline at its left end:
+// the advance, the font's ascent and descent (both positive), and the box of
+// its ink (y down, so inkTop is negative above the baseline).
+struct TextExtent {
+  double advance = 0;
+  double ascent = 0;
+  double descent = 0;
+  double inkLeft = 0;
+  double inkTop = 0;
+  double inkRight = 0;
+  double inkBottom = 0;
+};
+
+// Measures UTF-8 text as renderPixels draws it at scale 1: glyph advances and
+// the font's metrics rounded to whole units (hinted metrics).
+TextExtent measureText(const FontSpec& font, std::string_view utf8);
+
+// Frees what cairo and fontconfig keep for the process (the faces found, the
+// fonts' configuration), for a leak checker at exit. No drawing, surface or
+// context of cairo may still exist; the next text loads everything afresh.
+void releaseFontCaches();

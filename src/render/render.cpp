@@ -1,0 +1,230 @@
+#include "render/render.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "render/cairo_context.h"
+
+namespace {
+
+// What the replay last set on the context, so that a run of shapes in one
+// style sets it once.
+struct ContextState {
+  bool haveColour = false;
+  Colour colour;
+  bool haveFont = false;
+  FontSpec font;
+  int pendingBoxes = 0;  // in the context's path, to be filled in pendingColour
+  Colour pendingColour;
+};
+
+// Boxes gathered into one path before it is filled: enough to pay for the fill,
+// few enough that the path stays small.
+constexpr int kBoxesPerFill = 4096;
+
+void setColour(cairo_t* context, ContextState& state, Colour colour) {
+  if (state.haveColour && state.colour == colour) return;
+  cairo_set_source_rgb(context, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+  state.haveColour = true;
+  state.colour = colour;
+}
+
+// A stroke of one line across or down with butt or square caps covers a box:
+// filled as one, such strokes (the wires, mostly) take cairo's fast path for
+// boxes, and a run of them in one colour is filled at once.
+bool strokeIsBox(const DrawShape& shape, const RenderView& view, Box& box) {
+  const ShapeStyle& style = shape.style;
+  if (style.filled || !style.stroked || shape.path.size() != 2 || style.stroke.cap == LineCap::Round) return false;
+  const PathStep& from = shape.path[0];
+  const PathStep& to = shape.path[1];
+  if (from.verb != PathStep::Move || to.verb != PathStep::Line) return false;
+  const bool across = from.y1 == to.y1 && from.x1 != to.x1;
+  const bool down = from.x1 == to.x1 && from.y1 != to.y1;
+  if (!across && !down) return false;
+  const StrokePlacement placement = strokePlacement(style.stroke.width, view.scale, view.antialias);
+  const double half = placement.width / 2;
+  const double cap = style.stroke.cap == LineCap::Square ? half : 0;
+  const double alongX = across ? cap : half, alongY = across ? half : cap;
+  box = {std::min(from.x1, to.x1) - alongX + placement.shift, std::min(from.y1, to.y1) - alongY + placement.shift,
+         std::max(from.x1, to.x1) + alongX + placement.shift, std::max(from.y1, to.y1) + alongY + placement.shift};
+  return true;
+}
+
+void fillPendingBoxes(cairo_t* context, ContextState& state) {
+  if (state.pendingBoxes == 0) return;
+  setColour(context, state, state.pendingColour);
+  cairo_fill(context);
+  state.pendingBoxes = 0;
+}
+
+void addPendingBox(cairo_t* context, ContextState& state, const Box& box, Colour colour) {
+  if (state.pendingBoxes > 0 && !(state.pendingColour == colour)) fillPendingBoxes(context, state);
+  if (state.pendingBoxes == 0) cairo_new_path(context);
+  state.pendingColour = colour;
+  cairo_rectangle(context, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  if (++state.pendingBoxes == kBoxesPerFill) fillPendingBoxes(context, state);
+}
+
+void drawShape(cairo_t* context, ContextState& state, const DrawShape& shape, const RenderView& view) {
+  const ShapeStyle& style = shape.style;
+  Box box;
+  if (strokeIsBox(shape, view, box)) {
+    addPendingBox(context, state, box, style.stroke.colour);
+    return;
+  }
+  fillPendingBoxes(context, state);
+  if (style.filled) {
+    tracePath(context, shape.path, 0);
+    setColour(context, state, style.fillColour);
+    cairo_fill(context);
+  }
+  if (style.stroked) {
+    const StrokePlacement placement = strokePlacement(style.stroke.width, view.scale, view.antialias);
+    tracePath(context, shape.path, placement.shift);
+    setColour(context, state, style.stroke.colour);
+    setStrokeStyle(context, style.stroke, placement.width);
+    cairo_stroke(context);
+  }
+}
+
+bool sameFont(const FontSpec& a, const FontSpec& b) {
+  return a.family == b.family && a.bold == b.bold && a.italic == b.italic && a.size == b.size;
+}
+
+void drawText(cairo_t* context, ContextState& state, const DrawText& text, const RenderView& view) {
+  fillPendingBoxes(context, state);
+  if (!state.haveFont || !sameFont(state.font, text.font)) {
+    selectFont(context, text.font, view.antialias);
+    state.haveFont = true;
+    state.font = text.font;
+  }
+  const std::string utf8 = wellFormedText(text.text);
+  Point origin = textOrigin(text, measureSelectedText(context, utf8));
+  if (!view.antialias) origin = wholeUnitOrigin(origin);
+  setColour(context, state, text.colour);
+  cairo_move_to(context, origin.x, origin.y);
+  cairo_show_text(context, utf8.c_str());
+}
+
+// Paints the background and replays every item onto `context`, whose device
+// units are the picture's pixels.
+void replay(cairo_t* context, const Drawing& drawing, const RenderView& view) {
+  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgb(context, view.background.r / 255.0, view.background.g / 255.0, view.background.b / 255.0);
+  cairo_paint(context);
+  cairo_scale(context, view.scale, view.scale);
+  cairo_translate(context, -view.originX, -view.originY);
+  cairo_set_miter_limit(context, 10);
+  ContextState state;
+  for (const DrawItem& item : drawing.items) {
+    if (const auto* shape = std::get_if<DrawShape>(&item)) drawShape(context, state, *shape, view);
+    else drawText(context, state, std::get<DrawText>(item), view);
+  }
+  fillPendingBoxes(context, state);
+}
+
+bool viewHasPixels(const RenderView& view) {
+  return view.width > 0 && view.height > 0 && view.width <= 32767 && view.height <= 32767 && view.scale > 0 &&
+         std::isfinite(view.scale) && std::isfinite(view.originX) && std::isfinite(view.originY);
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Replays onto `surface`, then finishes it: a vector surface writes its
+// document then. False with cairo's reason when either failed.
+bool replayAndFinish(cairo_surface_t* surface, const Drawing& drawing, const RenderView& view, std::string& error) {
+  cairo_t* context = cairo_create(surface);
+  replay(context, drawing, view);
+  cairo_status_t status = cairo_status(context);
+  cairo_destroy(context);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  if (status != CAIRO_STATUS_SUCCESS) error = std::string("cairo: ") + cairo_status_to_string(status);
+  return status == CAIRO_STATUS_SUCCESS;
+}
+
+using VectorSurfaceMaker = cairo_surface_t* (*)(std::string& bytes, const RenderView& view);
+
+bool renderVector(VectorSurfaceMaker make, const Drawing& drawing, const RenderView& view, std::string& bytes,
+                  std::string& error) {
+  bytes.clear();
+  if (!viewHasPixels(view)) {
+    error = "the picture has no size";
+    return false;
+  }
+  cairo_surface_t* surface = make(bytes, view);
+  const bool drawn = replayAndFinish(surface, drawing, view, error);
+  cairo_surface_destroy(surface);
+  if (!drawn) bytes.clear();
+  return drawn;
+}
+
+}  // namespace
+
+StrokePlacement strokePlacement(double width, double scale, bool antialias) {
+  const bool odd = std::lround(width) % 2 == 1;
+  const double drawn = !antialias && width * scale < 1 ? 1 / scale : width;
+  return {drawn, odd ? 0.5 : 0.0};
+}
+
+bool renderPixels(const Drawing& drawing, const RenderView& view, std::uint32_t* argb, int stridePixels) {
+  if (!viewHasPixels(view) || stridePixels < view.width || stridePixels > INT_MAX / 4 || argb == nullptr) {
+    return false;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb),
+                                                                 CAIRO_FORMAT_ARGB32, view.width, view.height,
+                                                                 stridePixels * 4);
+  std::string error;
+  const bool drawn = replayAndFinish(surface, drawing, view, error);
+  cairo_surface_destroy(surface);
+  return drawn;
+}
+
+bool renderPng(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
+  bytes.clear();
+  if (!viewHasPixels(view)) {
+    error = "the picture has no size";
+    return false;
+  }
+  // RGB24 is written as 8-bit RGB without an alpha channel.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
+  cairo_t* context = cairo_create(surface);
+  replay(context, drawing, view);
+  cairo_status_t status = cairo_status(context);
+  cairo_destroy(context);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
+  cairo_surface_destroy(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  error = std::string("cairo: ") + cairo_status_to_string(status);
+  bytes.clear();
+  return false;
+}
+
+bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
+  return renderVector(
+      [](std::string& out, const RenderView& size) {
+        cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendBytes, &out, size.width, size.height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+        return surface;
+      },
+      drawing, view, bytes, error);
+}
+
+bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
+  return renderVector(
+      [](std::string& out, const RenderView& size) {
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &out, size.width, size.height);
+        // No creation date: the same drawing gives the same bytes, as its PNG and SVG do.
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+        return surface;
+      },
+      drawing, view, bytes, error);
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/drawing.h"
+#include "render/font.h"
+#include "render/render.h"
+#include "support/argb_picture.h"
+
+namespace {
+
+const FontSpec kLabelFont{"SansSerif", false, false, 12};
+
+// The editor's label font, DejaVu Sans at 12 units: capital H 7 wide, 9 high
+// on the baseline, advance 9; ten of them 88 of ink and 90 of advance; ascent
+// 12 and descent 3 (its text bounds). Catches unhinted metrics (advance
+// 9.02) and a fallback font.
+TEST(MeasureText, LabelFontAsTheEditorMeasuresIt) {
+  const TextExtent h = measureText(kLabelFont, "H");
+  EXPECT_EQ(h.advance, 9);
+  EXPECT_EQ(h.inkRight - h.inkLeft, 7);
+  EXPECT_EQ(h.inkTop, -9);
+  EXPECT_EQ(h.inkBottom, 0);
+  EXPECT_EQ(h.ascent, 12);
+  EXPECT_EQ(h.descent, 3);
+  const TextExtent ten = measureText(kLabelFont, "HHHHHHHHHH");
+  EXPECT_EQ(ten.advance, 90);
+  EXPECT_EQ(ten.inkRight - ten.inkLeft, 88);
+}
+
+// "HIxg" as in the editor's pictures of a Text component: 24 units of ink
+// from 1 past the origin, bounds 26 wide, the descender 3 below the baseline.
+// Catches the hinting off: unhinted advances make it 28 wide.
+TEST(MeasureText, MixedLettersWithDescender) {
+  const TextExtent extent = measureText(kLabelFont, "HIxg");
+  EXPECT_EQ(extent.advance, 26);
+  EXPECT_EQ(extent.inkLeft, 1);
+  EXPECT_EQ(extent.inkRight, 25);
+  EXPECT_EQ(extent.inkTop, -9);
+  EXPECT_EQ(extent.inkBottom, 3);
+}
+
+// The size and the style reach the font: bold is wider, 20 is larger, the
+// monospaced face gives every letter one advance.
+TEST(MeasureText, StyleSizeAndFamilyChangeTheMeasure) {
+  const double plain = measureText(kLabelFont, "HIxg").advance;
+  EXPECT_GT(measureText({"SansSerif", true, false, 12}, "HIxg").advance, plain);
+  const TextExtent large = measureText({"SansSerif", false, false, 20}, "HIxg");
+  EXPECT_GT(large.advance, plain * 1.5);
+  EXPECT_EQ(large.ascent, 19);
+  const FontSpec mono{"Monospaced", false, false, 12};
+  EXPECT_EQ(measureText(mono, "iiii").advance, measureText(mono, "WWWW").advance);
+}
+
+DrawText textAt(std::string text, double x, double y, HAlign h, VAlign v) {
+  return DrawText{std::move(text), kLabelFont, x, y, h, v, {}};
+}
+
+// Drawn text has the ink that measureText promises, where the alignments put
+// it: a Text component's default (centred on the baseline: "HHHHHHHHHH" at x
+// covers x-44..x+43, caps from y-9 to y-1, as in the editor's pictures), the
+// top-left corner (caps from y+3) and the others. Catches an alignment off by
+// the ascent or by half the advance.
+TEST(DrawTextAlignment, InkWhereTheAnchorSays) {
+  struct Case {
+    HAlign h;
+    VAlign v;
+    argb::InkBox ink;  // relative to the anchor at (50, 30)
+  };
+  const Case kCases[] = {
+      {HAlign::Centre, VAlign::Baseline, {-44, -9, 43, -1}},
+      {HAlign::Left, VAlign::Top, {1, 3, 88, 11}},
+      {HAlign::Right, VAlign::Bottom, {-89, -12, -2, -4}},
+      {HAlign::Left, VAlign::Middle, {1, -3, 88, 5}},  // caps y-3..y+5, as a pin's label beside it
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.h) << " " << static_cast<int>(c.v));
+    Drawing drawing;
+    addText(drawing, textAt("HHHHHHHHHH", 50, 30, c.h, c.v));
+    const argb::InkBox ink = argb::inkBox(argb::rendered(drawing, argb::viewAt(-50, 0, 200, 60)));
+    EXPECT_EQ(ink, (argb::InkBox{c.ink.left + 100, c.ink.top + 30, c.ink.right + 100, c.ink.bottom + 30}));
+  }
+}
+
+// The glyph of H as the editor's pictures show it, without anti-aliasing.
+TEST(DrawTextGlyphs, CapitalH) {
+  Drawing drawing;
+  addText(drawing, textAt("H", 0, 10, HAlign::Left, VAlign::Baseline));
+  EXPECT_EQ(argb::rows(argb::rendered(drawing, argb::viewAt(0, 0, 10, 11))),
+            "..........\n"
+            ".#.....#..\n"
+            ".#.....#..\n"
+            ".#.....#..\n"
+            ".#.....#..\n"
+            ".#######..\n"
+            ".#.....#..\n"
+            ".#.....#..\n"
+            ".#.....#..\n"
+            ".#.....#..\n"
+            "..........\n");
+}
+
+// A Text component's "HIxg" (default font, centred on the baseline at
+// (300,300)) pixel for pixel as the editor exported it (File > Export Image,
+// 100 %, printer view), columns x-13..x+12, rows y-10..y+3. Catches any
+// change of face, hinting, size or placement.
+TEST(DrawTextGlyphs, TextComponentAsTheEditorExportsIt) {
+  Drawing drawing;
+  addText(drawing, textAt("HIxg", 300, 300, HAlign::Centre, VAlign::Baseline));
+  EXPECT_EQ(argb::rows(argb::rendered(drawing, argb::viewAt(287, 290, 26, 14))),
+            "..........................\n"
+            ".#.....#..#...............\n"
+            ".#.....#..#...............\n"
+            ".#.....#..#.#....#..#####.\n"
+            ".#.....#..#..#..#..##..##.\n"
+            ".#######..#..#..#..#....#.\n"
+            ".#.....#..#...##...#....#.\n"
+            ".#.....#..#..#..#..#....#.\n"
+            ".#.....#..#..#..#..##..##.\n"
+            ".#.....#..#.#....#..#####.\n"
+            "........................#.\n"
+            "....................#..##.\n"
+            ".....................###..\n"
+            "..........................\n");
+}
+
+// A text with bytes that are no UTF-8 still draws, the items after it too
+// (cairo stops drawing altogether after a malformed string).
+TEST(DrawTextGlyphs, MalformedTextDoesNotStopTheDrawing) {
+  Drawing drawing;
+  addText(drawing, textAt(std::string("H\xff\xc0 I\0x", 7), 2, 12, HAlign::Left, VAlign::Baseline));
+  StrokeStyle stroke;
+  addLine(drawing, {2, 18}, {30, 18}, stroke);
+  const argb::Picture picture = argb::rendered(drawing, argb::viewAt(0, 0, 60, 20));
+  EXPECT_NE(picture.at(3, 8), argb::kWhite) << "the H";
+  EXPECT_NE(picture.at(20, 18), argb::kWhite) << "the line after the text";
+}
+
+}  // namespace
