@@ -17,7 +17,10 @@
 // is decided by the file coordinate less the scroll offset against the
 // screen's edges. The measured columns and rows are therefore kMeasuredFrom
 // to kMeasuredTo; a circuit that reaches past them, with ink or with a
-// location or wire end, is refused rather than shown in part.
+// location or wire end, is refused rather than shown in part. 1000 columns
+// and rows before the file's origin hold what circuits drawn near it put
+// there (texts centred near it, labels), at the cost of as many on the far
+// side.
 
 inline constexpr int kMeasuredFrom = -1000;
 inline constexpr int kMeasuredTo = kMeasuredFrom + kMaxScreenSide - 1;
