@@ -175,8 +175,9 @@ void appendLineShape(std::string& out, const Surface& screen, const Shape& shape
   appendLine(out, screen, box.left, box.top, box.right, box.bottom, shape.color);
 }
 
-// One path of two sides: from (x, y) on for `length` along rows (`H`) or
-// columns (`V`), and again from `second` columns or rows further.
+// One path of two sides: from (x, y) along the row to column `end` (`H`), or
+// along the column to row `end` (`V`), and again `second` rows or columns
+// further.
 void appendTwoSides(std::string& out, bool alongRows, std::int64_t x, std::int64_t y, std::int64_t end,
                     std::int64_t second, std::uint8_t colour) {
   out += "<path";
