@@ -295,7 +295,8 @@
   // ---- the address ------------------------------------------------------
 
   // The arrows that bring the view from where the run began to where it is
-  // now. Up and Left stop only at 0, and the run began at or right of it.
+  // now. Up and Left stop only at 0, or at a fitted origin left of or above
+  // it, and the run began at or right of and below that stop.
   function scrollKeys() {
     const arrows = (from, to, back, forth) => Array(Math.abs(to - from) / 10).fill(to < from ? back : forth);
     const x = page.core._velvisScrollX();

@@ -111,6 +111,18 @@ Box clipped(const Surface& screen, Box box) {
           std::min<std::int64_t>(box.right, screen.width - 1), std::min<std::int64_t>(box.bottom, screen.height - 1)};
 }
 
+// The default screen was shown on a 4:3 monitor: its pixels are taller than
+// wide, and the picture is declared 640 x 480 for its 350 rows.
+bool isFourToThree(const Surface& screen) {
+  return screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight;
+}
+
+// There a row of the screen is 480 / 350 pixels of the declared picture, so
+// a stroke one row wide would cover one or two pixel rows by where it lies.
+// Strokes along a row are 350 / 480 wide instead (class "h", see the style):
+// one pixel of the declared size, and still the one row at 640 x 350.
+constexpr char kAlongRowClass[] = " class=\"h\"";
+
 // Outlines are drawn in black unless they say otherwise (see the root element).
 void appendStroke(std::string& out, std::uint8_t colour) {
   if ((colour & 15) != 0) appendColour(out, "stroke", colour);
@@ -118,8 +130,8 @@ void appendStroke(std::string& out, std::uint8_t colour) {
 
 // A line through the centres of its end pixels; the square caps cover the
 // end pixels whole, so a straight line is exactly its pixels.
-void appendLine(std::string& out, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                std::uint8_t colour) {
+void appendLine(std::string& out, const Surface& screen, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                std::int64_t y2, std::uint8_t colour) {
   if (x1 == x2 && y1 == y2) {  // a line of no length shows no caps: the pixel as a square
     out += "<rect";
     appendAttribute(out, "x", x1);
@@ -134,6 +146,7 @@ void appendLine(std::string& out, std::int64_t x1, std::int64_t y1, std::int64_t
   appendCentreAttribute(out, "y1", y1);
   appendCentreAttribute(out, "x2", x2);
   appendCentreAttribute(out, "y2", y2);
+  if (y1 == y2 && isFourToThree(screen)) out += kAlongRowClass;
   appendStroke(out, colour);
   out += "/>\n";
 }
@@ -154,18 +167,44 @@ void appendBar(std::string& out, const Surface& screen, const Shape& shape) {
 // its ends, so that its slope is the one drawn.
 void appendLineShape(std::string& out, const Surface& screen, const Shape& shape) {
   if (shape.x1 != shape.x2 && shape.y1 != shape.y2) {
-    appendLine(out, shape.x1, shape.y1, shape.x2, shape.y2, shape.color);
+    appendLine(out, screen, shape.x1, shape.y1, shape.x2, shape.y2, shape.color);
     return;
   }
   const Box box = clipped(screen, normalised(shape));
   if (box.left > box.right || box.top > box.bottom) return;
-  appendLine(out, box.left, box.top, box.right, box.bottom, shape.color);
+  appendLine(out, screen, box.left, box.top, box.right, box.bottom, shape.color);
 }
 
-void appendRectangle(std::string& out, const Shape& shape) {
+// One path of two sides: from (x, y) along the row to column `end` (`H`), or
+// along the column to row `end` (`V`), and again `second` rows or columns
+// further.
+void appendTwoSides(std::string& out, bool alongRows, std::int64_t x, std::int64_t y, std::int64_t end,
+                    std::int64_t second, std::uint8_t colour) {
+  out += "<path";
+  if (alongRows) out += kAlongRowClass;
+  out += " d=\"";
+  for (int side = 0; side < 2; ++side) {
+    out += 'M';
+    appendCentre(out, x + (alongRows ? 0 : side * second));
+    out += ' ';
+    appendCentre(out, y + (alongRows ? side * second : 0));
+    out += alongRows ? 'H' : 'V';
+    appendCentre(out, end);
+  }
+  out += '"';
+  appendStroke(out, colour);
+  out += "/>\n";
+}
+
+void appendRectangle(std::string& out, const Surface& screen, const Shape& shape) {
   const Box box = normalised(shape);
   if (box.left == box.right || box.top == box.bottom) {  // its sides are one line
-    appendLine(out, box.left, box.top, box.right, box.bottom, shape.color);
+    appendLine(out, screen, box.left, box.top, box.right, box.bottom, shape.color);
+    return;
+  }
+  if (isFourToThree(screen)) {  // the sides along rows and those across them, each with its width
+    appendTwoSides(out, true, box.left, box.top, box.right, box.bottom - box.top, shape.color);
+    appendTwoSides(out, false, box.left, box.top, box.bottom, box.right - box.left, shape.color);
     return;
   }
   out += "<rect";
@@ -188,10 +227,10 @@ void appendRadius(std::string& out, const char* name, std::int64_t radius) {
   out += text;
 }
 
-void appendEllipse(std::string& out, const Shape& shape) {
+void appendEllipse(std::string& out, const Surface& screen, const Shape& shape) {
   const std::int64_t rx = shape.x2, ry = shape.y2;
   if (rx == 0 || ry == 0) {  // a flat ellipse is one row or column of outline
-    appendLine(out, shape.x1 - rx, shape.y1 - ry, std::int64_t{shape.x1} + rx, std::int64_t{shape.y1} + ry,
+    appendLine(out, screen, shape.x1 - rx, shape.y1 - ry, std::int64_t{shape.x1} + rx, std::int64_t{shape.y1} + ry,
                shape.color);
     return;
   }
@@ -293,8 +332,7 @@ void appendGlyphDefinition(std::string& out, unsigned char code) {
 }
 
 void appendHeader(std::string& out, const Surface& screen, const char* title) {
-  // The default screen was shown on a 4:3 monitor: its pixels are taller than wide.
-  const bool fourToThree = screen.width == kDefaultScreenWidth && screen.height == kDefaultScreenHeight;
+  const bool fourToThree = isFourToThree(screen);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"";
   appendAttribute(out, "width", screen.width);
@@ -310,8 +348,14 @@ void appendHeader(std::string& out, const Surface& screen, const char* title) {
     appendEscaped(out, title);
     out += "</title>\n";
   }
+  // Where strokes can keep one device pixel at any size the picture is
+  // shown, they do; elsewhere they are one pixel at the declared size and
+  // its multiples, as the class "h" makes them on the 4:3 screen.
   out += "<style>.t{font-family:monospace;font-size:8px;fill:#000000;fill-opacity:0;stroke:none;"
-         "white-space:pre}</style>\n";
+         "white-space:pre}";
+  if (fourToThree) out += ".h{stroke-width:0.7291667}";
+  out += "@supports (vector-effect:non-scaling-stroke){line,rect,path,ellipse,.h{vector-effect:non-scaling-stroke;"
+         "stroke-width:1px}}</style>\n";
 }
 
 // The glyphs with ink that the texts show, each to be defined once.
@@ -341,9 +385,9 @@ void appendShape(std::string& out, const Surface& screen, const DrawingRecord& r
   switch (shape.kind) {
     case ShapeKind::Bar: appendBar(out, screen, shape); break;
     case ShapeKind::Line: appendLineShape(out, screen, shape); break;
-    case ShapeKind::Rectangle: appendRectangle(out, shape); break;
+    case ShapeKind::Rectangle: appendRectangle(out, screen, shape); break;
     case ShapeKind::Circle:
-    case ShapeKind::FilledEllipse: appendEllipse(out, shape); break;
+    case ShapeKind::FilledEllipse: appendEllipse(out, screen, shape); break;
     case ShapeKind::Text: appendText(out, screen, shape, std::string(textOf(record, shape))); break;
   }
 }

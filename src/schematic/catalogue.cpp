@@ -207,7 +207,9 @@ void handleComponentLine(SchematicState& schematic, const LineBuffer& line) {
   component.box.x1 = -1;
   component.box.y1 = -1;
   component.tag.text[0] = '\0';
-  storeViewPoint(schematic.view, readPoint(line, kLocationField), component.box.x1, component.box.y1);
+  const FieldPoint location = readPoint(line, kLocationField);
+  storeViewPoint(schematic.view, location, component.box.x1, component.box.y1);
+  noteReach(schematic, location);
   component.gateKind = 0;
   const CatalogueRow* row = findCatalogueRow(line);
   if (!row) {

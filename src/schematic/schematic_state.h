@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "circuitfile/fields.h"
 #include "graphics/surface.h"
 #include "schematic/view_coord.h"
 #include "schematic/view_window.h"
@@ -39,16 +40,38 @@ struct SplitterState {
   std::int16_t appearRight;
 };
 
+// The smallest and largest file coordinates of the locations and wire ends
+// read; an axis with none has left > right (top > bottom).
+struct FileCoordinateBox {
+  std::int32_t left = INT32_MAX, top = INT32_MAX;
+  std::int32_t right = INT32_MIN, bottom = INT32_MIN;
+};
+
 // What the line handlers draw on and carry from one line to the next: the
 // last component read (its box, or the last wire's ends), the settings of a
 // splitter or pull resistor still waiting for its figure, and the view.
+// While `notesReach` is set (a measure), `reach` takes in every location and
+// wire end, also those that draw nothing on the screen.
 struct SchematicState {
   Surface* screen = nullptr;
   ViewWindow view = {};
   CurrentComponent component = {};
   SplitterState splitter = {};
   std::int16_t pullValue = 0;
+  bool notesReach = false;
+  FileCoordinateBox reach = {};
 };
+
+// Takes a point read from the file into the reach, when one is kept.
+inline void noteReach(SchematicState& schematic, const FieldPoint& point) {
+  if (!schematic.notesReach || point.found == PointFound::NoMarker) return;
+  FileCoordinateBox& box = schematic.reach;
+  if (point.x < box.left) box.left = point.x;
+  if (point.x > box.right) box.right = point.x;
+  if (point.found != PointFound::XAndY) return;
+  if (point.y < box.top) box.top = point.y;
+  if (point.y > box.bottom) box.bottom = point.y;
+}
 
 // A pass starts with no component read: nothing left from the previous one applies.
 inline void startPass(SchematicState& schematic) { schematic.component.tag.text[0] = '\0'; }

@@ -18,6 +18,8 @@ void handleWireEnds(SchematicState& schematic, const FieldPointPair& points) {
   ComponentBox& ends = schematic.component.box;
   storeViewPoint(schematic.view, points.first, ends.x1, ends.y1);
   storeViewPoint(schematic.view, points.second, ends.x2, ends.y2);
+  noteReach(schematic, points.first);
+  noteReach(schematic, points.second);
   if (points.second.found == PointFound::XAndY) drawWire(schematic, {ends.x1, ends.y1}, {ends.x2, ends.y2});
 }
 

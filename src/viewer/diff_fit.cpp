@@ -11,37 +11,43 @@ namespace {
 
 struct SideFit {
   PassOutcome pass;
-  ViewRectangle fitted;
-  FitCheck check;
+  bool empty;  // the file lacks the circuit, or it draws nothing and reaches nowhere
+  ScreenFit fit;
 };
 
-// One file's circuit drawn on the measuring screen and fitted as it would be
-// alone; empty where the file lacks the circuit or it draws nothing.
+// One file's circuit drawn on the measuring screen and fitted as it would be alone.
 SideFit measureSide(ViewerState& side, const char* circuit) {
-  SideFit measured{PassOutcome::Finished, {{0, 0}, {}, true}, FitCheck::Fits};
+  SideFit measured{PassOutcome::Finished, true, {}};
   side.requestedCircuit = circuit;
   Surface& measuring = measuringScreen();
   bool found = false;
   measured.pass = runMeasuringPass(side, measuring, found);
+  if (measured.pass != PassOutcome::Finished || !found) return measured;
   PixelBox ink;
-  if (measured.pass != PassOutcome::Finished || !found || !findInk(*measuring.tiles, ink)) return measured;
-  const ScreenFit fit = fitAroundInk(&ink);
-  // A side too large for a screen makes the union too large as well: the
-  // sizes are only clamped to stay representable.
-  const auto clampedSide = [](long long length) { return static_cast<int>(std::min<long long>(length, INT32_MAX)); };
-  measured.fitted = {fit.origin, {clampedSide(fit.width), clampedSide(fit.height)}, false};
-  measured.check = fit.check;
+  const bool inked = findMeasuredInk(measuring, ink);
+  measured.fit = fitAroundInk(inked ? &ink : nullptr, side.schematic.reach);
+  measured.empty = !inked && measured.fit.check == FitCheck::Fits;
   return measured;
 }
 
-// The union's own check: too large for a screen, or past the measured edge
-// on either side.
-FitCheck checkUnion(const ViewRectangle& united, const SideFit& older, const SideFit& newer) {
-  if (!isValidScreenSize(united.size)) return FitCheck::TooLarge;
-  if (older.check == FitCheck::PastMeasuredEdge || newer.check == FitCheck::PastMeasuredEdge) {
-    return FitCheck::PastMeasuredEdge;
+// The rectangle that covers both fits, and its own check: too large for a
+// screen, or either side past the measured edge or too large itself.
+ScreenFit uniteFits(const SideFit& older, const SideFit& newer) {
+  if (older.empty && newer.empty) return {FitCheck::Fits, 0, 0, 0, 0};
+  if (older.empty || newer.empty) return older.empty ? newer.fit : older.fit;
+  const ScreenFit& a = older.fit;
+  const ScreenFit& b = newer.fit;
+  const long long x0 = std::min(a.x0, b.x0), y0 = std::min(a.y0, b.y0);
+  ScreenFit united{FitCheck::Fits, x0, y0, std::max(a.x0 + a.width, b.x0 + b.width) - x0,
+                   std::max(a.y0 + a.height, b.y0 + b.height) - y0};
+  if (a.check == FitCheck::PastMeasuredEdge || b.check == FitCheck::PastMeasuredEdge) {
+    united.check = FitCheck::PastMeasuredEdge;
+  } else if (a.check == FitCheck::TooLarge || b.check == FitCheck::TooLarge ||
+             united.width > kMaxScreenSide || united.height > kMaxScreenSide ||
+             united.width * united.height > kMaxScreenPixels) {
+    united.check = FitCheck::TooLarge;
   }
-  return FitCheck::Fits;
+  return united;
 }
 
 }  // namespace
@@ -56,13 +62,17 @@ DiffFitOutcome fitDiffView(DiffRun& run, const char* circuit) {
   }
   // The passes that draw meet the same failure of a file and report it.
   if (older.pass != PassOutcome::Finished || newer.pass != PassOutcome::Finished) return DiffFitOutcome::Placed;
-  const ViewRectangle united = uniteViewRectangles(older.fitted, newer.fitted);
-  const FitCheck check = checkUnion(united, older, newer);
-  if (check != FitCheck::Fits) {
+  const ScreenFit united = uniteFits(older, newer);
+  if (united.check != FitCheck::Fits) {
     std::fflush(run.console);
-    reportDoesNotFit(run.older, {check, united.origin, united.size.width, united.size.height});
+    reportDoesNotFit(run.older, united);
     return DiffFitOutcome::DoesNotFit;
   }
-  placeDiffView(run, united);
+  if (older.empty && newer.empty) {
+    placeDiffView(run, {{0, 0}, {}, true});
+  } else {
+    const ScreenSize size = {static_cast<int>(united.width), static_cast<int>(united.height)};
+    placeDiffView(run, {fittedOrigin(united), size, false});
+  }
   return DiffFitOutcome::Placed;
 }

@@ -155,7 +155,7 @@ void placeDiffView(DiffRun& run, const ViewRectangle& view) {
   for (ViewerState* side : {&run.older, &run.newer}) {
     if (!(side->screenSize == view.size)) side->graphicsReady = false;
     side->screenSize = view.size;
-    side->schematic.view.scroll = view.origin;
+    side->schematic.view.scroll = side->fitOrigin = view.origin;
   }
 }
 

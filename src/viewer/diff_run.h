@@ -57,8 +57,9 @@ struct ViewRectangle {
 // at (0, 0). The size may exceed what a screen can have: the caller checks.
 ViewRectangle uniteViewRectangles(const ViewRectangle& a, const ViewRectangle& b);
 
-// Places the next passes of both files at the rectangle's origin and size; a
-// screen of another size is opened anew by the next pass that draws on it.
+// Places the next passes of both files at the rectangle's origin and size,
+// where their arrows stop (or at 0, when that is less); a screen of another
+// size is opened anew by the next pass that draws on it.
 void placeDiffView(DiffRun& run, const ViewRectangle& view);
 
 // Why a watched comparison shows its last overlay, when no file is to blame.

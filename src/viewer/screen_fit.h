@@ -7,22 +7,43 @@
 #include "viewer/viewer_state.h"
 
 // `--screen fit`: a screen and view origin that show the whole circuit. The
-// circuit is first drawn at scroll (0, 0) on a measuring screen of
-// kMaxScreenSide x kMaxScreenSide, which stands for an unbounded one, and
-// the box of its ink gives the origin (on the scroll grid, 10 pixels of
-// margin where the file allows) and the size (10 pixels of margin).
+// circuit is first drawn on a measuring screen of kMaxScreenSide x
+// kMaxScreenSide whose (0, 0) shows the file's (kMeasuredFrom, kMeasuredFrom),
+// which stands for an unbounded one, and the box of its ink gives the origin
+// (on the scroll grid, 10 pixels of margin) and the size (10 pixels of margin).
+//
+// One pass can measure no more than one screen: the classic graphics take
+// 16-bit coordinates, so no screen is wider than 32767, and what a pass draws
+// is decided by the file coordinate less the scroll offset against the
+// screen's edges. The measured columns and rows are therefore kMeasuredFrom
+// to kMeasuredTo; a circuit that reaches past them, with ink or with a
+// location or wire end, is refused rather than shown in part. 1000 columns
+// and rows before the file's origin hold what circuits drawn near it put
+// there (texts centred near it, labels), at the cost of as many on the far
+// side.
+
+inline constexpr int kMeasuredFrom = -1000;
+inline constexpr int kMeasuredTo = kMeasuredFrom + kMaxScreenSide - 1;
 
 enum class FitCheck { Fits, TooLarge, PastMeasuredEdge };
 
+// When the check fails, origin and size are what the circuit would need as
+// far as it was measured.
 struct ScreenFit {
   FitCheck check;
-  ScrollOffset origin;
+  long long x0, y0;         // the file point at the fitted screen's (0, 0)
   long long width, height;  // what the circuit needs, also when it does not fit
 };
 
-// The fit around `ink`, the box of what the circuit draws at scroll (0, 0);
-// null when it draws nothing: the default screen at (0, 0).
-ScreenFit fitAroundInk(const PixelBox* ink);
+// The fitted origin as a scroll offset; for a fit that fits.
+inline ScrollOffset fittedOrigin(const ScreenFit& fit) {
+  return {static_cast<std::int32_t>(fit.x0), static_cast<std::int32_t>(fit.y0)};
+}
+
+// The fit around `ink`, the box of what the circuit draws, in file
+// coordinates; null when it draws nothing (then the default screen at
+// (0, 0)). `reach` holds the locations and wire ends the measure read.
+ScreenFit fitAroundInk(const PixelBox* ink, const FileCoordinateBox& reach = {});
 
 // Says on stderr why the fit of the state's requested circuit cannot be shown.
 void reportDoesNotFit(const ViewerState& state, const ScreenFit& fit);
@@ -46,16 +67,21 @@ int fitScreenToCircuit(ViewerState& state, bool& drawn);
 // origin. Returns kFitted, or kScreenFailedResult when a screen cannot be made.
 int refitScreenToCircuit(ViewerState& state, bool& drawn);
 
-// Draws the selected circuit at scroll (0, 0) on `measuring`, opened sparse
-// at kMaxScreenSide x kMaxScreenSide; the state is left as before. `found`
-// tells whether the circuit was in the file.
+// Draws the selected circuit on `measuring`, opened sparse at kMaxScreenSide
+// x kMaxScreenSide from (kMeasuredFrom, kMeasuredFrom); the state is left as
+// before but for the reach of its schematic state, which holds what the pass
+// read. `found` tells whether the circuit was in the file.
 PassOutcome runMeasuringPass(ViewerState& state, Surface& measuring, bool& found);
+
+// The box of what `measuring` holds, in file coordinates; false when it holds nothing.
+bool findMeasuredInk(const Surface& measuring, PixelBox& ink);
 
 // The sparse screen that circuits are measured on, kept for the whole program.
 Surface& measuringScreen();
 
-// Opens `measuring` as the screen the state draws on, white, at scroll (0, 0),
-// recording where the state's screen records. False when it cannot be made.
+// Opens `measuring` as the screen the state draws on, white, at scroll
+// (kMeasuredFrom, kMeasuredFrom), recording where the state's screen records,
+// and starts noting the reach. False when it cannot be made.
 bool openMeasuringScreen(ViewerState& state, Surface& measuring);
 
 // After the circuit was drawn on `measuring`: the fit, then `shown` made the

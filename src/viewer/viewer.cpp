@@ -1,5 +1,6 @@
 #include "viewer/viewer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +19,12 @@ constexpr std::int32_t kScrollStep = 10;
 
 std::FILE* openReadOnly(const char* fileName) { return std::fopen(fileName, "rb"); }
 
-// Up and Left stop at 0: the offset only ever moves in steps of 10 from 0.
-std::int32_t scrolled(std::int32_t offset, int direction) {
+// Up and Left stop at `floor`: 0, or a fitted origin left of or above it.
+// The offset only ever moves in steps of 10 from 0 or from that origin, both
+// on the grid of 10.
+std::int32_t scrolled(std::int32_t offset, int direction, std::int32_t floor) {
   if (direction > 0) return wrapAdd(offset, kScrollStep);
-  if (direction < 0 && offset > 0) return wrapSub(offset, kScrollStep);
+  if (direction < 0 && offset > floor) return wrapSub(offset, kScrollStep);
   return offset;
 }
 
@@ -41,8 +44,8 @@ void scrollBy(ViewerState& state, std::uint8_t scanCode) {
   const KeyRow* key = extendedKeyRow(scanCode);
   if (!key) return;
   ScrollOffset& scroll = state.schematic.view.scroll;
-  scroll.x = scrolled(scroll.x, key->scrollX);
-  scroll.y = scrolled(scroll.y, key->scrollY);
+  scroll.x = scrolled(scroll.x, key->scrollX, std::min<std::int32_t>(0, state.fitOrigin.x));
+  scroll.y = scrolled(scroll.y, key->scrollY, std::min<std::int32_t>(0, state.fitOrigin.y));
 }
 
 void whitenScreen(Surface& screen) {
@@ -138,13 +141,15 @@ PassOutcome runDrawingPass(ViewerState& state) {
 
 namespace {
 
-// The graphics start; with `picture`, the screen is opened holding it from
-// the scroll offset on instead of white.
-bool openGraphics(ViewerState& state, const char* circuitName, const Surface* picture) {
+// The graphics start; with `picture`, whose (0, 0) shows the file's
+// `pictureOrigin`, the screen is opened holding it from the scroll offset on
+// instead of white.
+bool openGraphics(ViewerState& state, const char* circuitName, const Surface* picture, ScrollOffset pictureOrigin) {
   Surface& screen = *state.schematic.screen;
   if (state.console) std::fprintf(state.console, "Found: \"%s\"\n", circuitName);
   const ScrollOffset from = state.schematic.view.scroll;
-  const bool opened = picture ? initgraphFromSparse(screen, state.screenSize, *picture, from.x, from.y)
+  const bool opened = picture ? initgraphFromSparse(screen, state.screenSize, *picture, from.x - pictureOrigin.x,
+                                                    from.y - pictureOrigin.y)
                               : initgraph(screen, state.screenSize);
   if (!opened) {
     flushConsole(state);
@@ -170,10 +175,13 @@ bool openGraphics(ViewerState& state, const char* circuitName, const Surface* pi
 
 }  // namespace
 
-bool startGraphics(ViewerState& state, const char* circuitName) { return openGraphics(state, circuitName, nullptr); }
+bool startGraphics(ViewerState& state, const char* circuitName) {
+  return openGraphics(state, circuitName, nullptr, {0, 0});
+}
 
-bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture) {
-  return openGraphics(state, circuitName, &picture);
+bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture,
+                              ScrollOffset pictureOrigin) {
+  return openGraphics(state, circuitName, &picture, pictureOrigin);
 }
 
 KeyOutcome awaitKey(ViewerState& state) {

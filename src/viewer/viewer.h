@@ -50,8 +50,10 @@ PassOutcome runDrawingPass(ViewerState& state);
 bool startGraphics(ViewerState& state, const char* circuitName);
 
 // As startGraphics, but the screen holds the picture that a pass drew on the
-// sparse `picture` from the scroll offset on, in place of the white clear.
-bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture);
+// sparse `picture`, whose (0, 0) shows the file's `pictureOrigin`, from the
+// scroll offset on, in place of the white clear.
+bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const Surface& picture,
+                              ScrollOffset pictureOrigin);
 
 // Shows the screen and waits for one key: Esc quits, arrows scroll, all redraw.
 KeyOutcome awaitKey(ViewerState& state);
@@ -61,7 +63,8 @@ KeyOutcome awaitKey(ViewerState& state);
 void reportFileFailure(const ViewerState& state, PassOutcome pass);
 
 // Moves the scroll offset as the extended key of this scan code does (the
-// arrows); every other key leaves it where it is.
+// arrows), never above or left of 0 or of the fitted origin, whichever is
+// less; every other key leaves it where it is.
 void scrollBy(ViewerState& state, std::uint8_t scanCode);
 
 // Clears the whole screen to white, as before every redraw.

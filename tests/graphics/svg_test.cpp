@@ -73,20 +73,55 @@ TEST(SvgDocument, DeclaresTheDefaultScreenAtFourToThree) {
 }
 
 // Catches an operation that is split into several elements, left out,
-// reordered, or recorded twice (a rectangle as four lines).
+// reordered, or recorded twice (a rectangle as four lines). On the 4:3
+// screen a rectangle is its sides along rows and its sides across them, one
+// path each, as their strokes differ in width.
 TEST(SvgDocument, HoldsOneElementAnOperationInDrawingOrder) {
+  struct Case {
+    ScreenSize size;
+    std::vector<std::string> elements;
+  };
+  const Case kCases[] = {
+      {{1280, 700}, {"rect", "line", "rect", "ellipse", "g", "rect", "ellipse", "line"}},
+      {{640, 350}, {"rect", "line", "path", "path", "ellipse", "g", "rect", "ellipse", "line"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.size.width);
+    RecordedScreen drawn(c.size);
+    Surface& s = *drawn.screen;
+    line(s, 10, 10, 100, 10);
+    rectangle(s, 20, 20, 60, 40);
+    circle(s, 200, 100, 5);
+    outtextxy(s, 300, 100, "AND");
+    setfillstyle(s, 1, 4);
+    bar(s, 400, 200, 420, 220);
+    fillellipse(s, 500, 300, 2, 2);
+    line(s, 30, 300, 130, 250);
+    EXPECT_EQ(elementsOf(drawn.svg()), c.elements);
+  }
+}
+
+// Catches strokes along rows on the 4:3 screen as wide as those across
+// them (a row there is 480 / 350 pixels of the declared picture), or the
+// narrower width anywhere else: sloped lines, columns, other screens.
+TEST(SvgDocument, StrokesAlongRowsOfTheFourToThreeScreenAreOneDeclaredPixel) {
   RecordedScreen drawn;
   Surface& s = *drawn.screen;
-  line(s, 10, 10, 100, 10);
+  line(s, 10, 10, 100, 10);   // along a row
+  line(s, 10, 20, 10, 100);   // along a column
+  line(s, 30, 300, 130, 250); // sloped
   rectangle(s, 20, 20, 60, 40);
-  circle(s, 200, 100, 5);
-  outtextxy(s, 300, 100, "AND");
-  setfillstyle(s, 1, 4);
-  bar(s, 400, 200, 420, 220);
-  fillellipse(s, 500, 300, 2, 2);
-  line(s, 30, 300, 130, 250);
-  EXPECT_EQ(elementsOf(drawn.svg()),
-            (std::vector<std::string>{"rect", "line", "rect", "ellipse", "g", "rect", "ellipse", "line"}));
+  const std::string svg = drawn.svg();
+  EXPECT_NE(svg.find(".h{stroke-width:0.7291667}"), std::string::npos);
+  EXPECT_NE(svg.find("<line x1=\"10.5\" y1=\"10.5\" x2=\"100.5\" y2=\"10.5\" class=\"h\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<line x1=\"10.5\" y1=\"20.5\" x2=\"10.5\" y2=\"100.5\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<line x1=\"30.5\" y1=\"300.5\" x2=\"130.5\" y2=\"250.5\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<path class=\"h\" d=\"M20.5 20.5H60.5M20.5 40.5H60.5\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path d=\"M20.5 20.5V40.5M60.5 20.5V40.5\"/>"), std::string::npos) << svg;
+  RecordedScreen wide({1280, 700});
+  line(*wide.screen, 10, 10, 100, 10);
+  EXPECT_EQ(wide.svg().find("class=\"h\""), std::string::npos);
+  EXPECT_EQ(wide.svg().find(".h{stroke-width"), std::string::npos);
 }
 
 // Catches shapes kept although the final picture does not show them: what a

@@ -222,6 +222,31 @@ TEST(AllCircuits, EachPathChoosesItsOwnFormat) {
 }
 
 
+// A header line inside another circuit, read for its name, handed on with
+// the name's closing quote overwritten: the rest of the line is drawn as the
+// circuit whose lines it is draws it alone, where a component on it takes
+// the first catalogue row whose `name="..."` (quote and all) the line holds,
+// here the header's own name.
+TEST(AllCircuits, AHeaderLineThatCarriesMoreIsDrawnWhole) {
+  const std::string closed = "  <circuit name=\"closed\"/>\n";
+  const std::string rest = wire(20, 20, 20, 200) + "  </circuit>\n";
+  fixture::CircuitFile file(closed + "  <circuit name=\"Button\"><comp loc=\"(100,100)\" name=\"Foo\"/>\n" + rest);
+  const std::string folder = file.folder();
+  process::Outcome all = process::runVelvis({"--all", "--snapshot", folder + "/%n.png", file.path()});
+  ASSERT_EQ(all.exitStatus, 0) << all.err;
+  EXPECT_EQ(all.out, "Load \"" + file.path() + "\"\n1\t" + folder + "/1.png\tclosed\n2\t" + folder +
+                         "/2.png\tButton\n");
+  process::Outcome one = process::runVelvis({"--snapshot", folder + "/single.png", file.path(), "closed"});
+  ASSERT_EQ(one.exitStatus, 0) << one.err;
+  const std::string single = process::readWholeFile(folder + "/single.png");
+  EXPECT_TRUE(process::readWholeFile(folder + "/1.png") == single);
+  // Alone, the component is drawn as a Button, not as the unknown Foo it is without the header's name.
+  fixture::CircuitFile unknown(closed + "  <circuit name=\"Other\"><comp loc=\"(100,100)\" name=\"Foo\"/>\n" + rest);
+  process::Outcome foo = process::runVelvis({"--snapshot", folder + "/foo.png", unknown.path(), "closed"});
+  ASSERT_EQ(foo.exitStatus, 0) << foo.err;
+  EXPECT_FALSE(process::readWholeFile(folder + "/foo.png") == single);
+  for (const char* name : {"/1.png", "/2.png", "/single.png", "/foo.png"}) std::remove((folder + name).c_str());
+}
 
 int gOpens = 0;
 std::FILE* countingOpen(const char* path) {
@@ -318,7 +343,7 @@ TEST(AllCircuits, AFailedPictureDoesNotStopTheOthers) {
   const std::string out = file.folder() + "/%c.png";
   process::Outcome outcome = process::runVelvis({"--all", "--screen", "fit", "--snapshot", out, file.path()});
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_NE(outcome.err.find("circuit \"b\" needs a 32777 x 21 screen"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("circuit \"b\" needs a 40021 x 21 screen"), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.out, "Load \"" + file.path() + "\"\n1\t" + file.folder() + "/a.png\ta\n3\t" + file.folder() +
                              "/c.png\tc\n");
   for (const char* name : {"/a.png", "/c.png"}) std::remove((file.folder() + name).c_str());

@@ -174,6 +174,65 @@ TEST(DiffScreenFit, UnionLargerThanAScreenIsRefused) {
   EXPECT_NE(stat(shot.c_str(), &info), 0) << "a picture was written";
 }
 
+// One side too large for a screen, or past what can be measured, while the
+// other fits or lacks the circuit: each side is checked, not only the union
+// or only the old file, and the run ends with 2 without a picture.
+TEST(DiffScreenFit, EitherSideThatDoesNotFitIsRefused) {
+  const std::string tooLarge = mainOf(fixture::wire(0, 0, 20000, 0) + fixture::wire(0, 0, 0, 20000));
+  const std::string pastTheMeasure = mainOf(fixture::component("AND Gate", 40000, 100));
+  const std::string small = mainOf(kGate);
+  const std::string lacking = project(fixture::circuit("other", kWire));
+  const std::string needsTooLarge = "velvis: circuit \"main\" needs a 20021 x 20021 screen to be seen whole";
+  const std::string needsPast = "velvis: circuit \"main\" reaches past what velvis can measure";
+  struct Case {
+    const char* what;
+    std::string older, newer, message;
+  };
+  const Case kCases[] = {
+      {"too large in the old file", tooLarge, small, needsTooLarge},
+      {"too large in the new file", small, tooLarge, needsTooLarge},
+      {"too large in the old file, not in the new one", tooLarge, lacking, needsTooLarge},
+      {"too large in the new file, not in the old one", lacking, tooLarge, needsTooLarge},
+      {"past the measure in the old file", pastTheMeasure, small, needsPast},
+      {"past the measure in the new file", small, pastTheMeasure, needsPast},
+      {"past the measure in the new file, not in the old one", lacking, pastTheMeasure, needsPast},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile older(c.older, "old.circ");
+    fixture::CircuitFile newer(c.newer, "new.circ");
+    const std::string shot = older.folder() + "/shot.png";
+    const process::Outcome outcome =
+        process::runVelvis({"--diff", "--screen", "fit", "--snapshot", shot, older.path(), newer.path(), "main"});
+    EXPECT_EQ(outcome.exitStatus, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err.rfind(c.message, 0), 0u) << outcome.err;
+    struct stat info;
+    EXPECT_NE(stat(shot.c_str(), &info), 0) << "a picture was written";
+  }
+}
+
+// A comparison left of and above the file's origin cut at (0, 0), or arrows
+// that go past the fitted origin there.
+TEST(DiffScreenFit, UnionReachesLeftOfAndAboveTheOrigin) {
+  fixture::CircuitFile older(mainOf(fixture::wire(-200, -100, 50, -100)), "old.circ");
+  fixture::CircuitFile newer(mainOf(fixture::wire(-200, -100, 50, -100) + kGate), "new.circ");
+  const ViewRectangle united = uniteViewRectangles(singleFit(older.path()), singleFit(newer.path()));
+  EXPECT_EQ(united.origin.x, -210);
+  EXPECT_EQ(united.origin.y, -110);
+  FittedDiff diff(older.path(), newer.path(), "left,up,space");
+  ASSERT_EQ(diff.fit, DiffFitOutcome::Placed);
+  EXPECT_EQ(diff.status, 1);
+  for (const ViewerState* side : {&diff.run->older, &diff.run->newer}) {
+    EXPECT_EQ(side->schematic.view.scroll.x, united.origin.x);
+    EXPECT_EQ(side->schematic.view.scroll.y, united.origin.y);
+  }
+  EXPECT_EQ(diff.run->overlay.width, united.size.width);
+  EXPECT_EQ(diff.run->overlay.height, united.size.height);
+  // The shared wire, left of the file's origin, in black at the fitted screen's column 10.
+  EXPECT_EQ(pixelAt(diff.run->overlay, 10, 10), kInkInBothColour);
+}
+
 // The listing with --screen fit compares whole circuits, not the corner a
 // default screen shows.
 TEST(DiffScreenFit, ListingComparesTheWholeCircuits) {

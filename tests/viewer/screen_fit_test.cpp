@@ -20,7 +20,8 @@ using fixture::circuit;
 using fixture::component;
 using fixture::wire;
 
-// The circuit drawn at scroll (0, 0) on the unbounded (sparse) screen.
+// The circuit drawn on the unbounded (sparse) screen, which shows the file
+// from (kMeasuredFrom, kMeasuredFrom) on; the ink in file coordinates.
 struct Unbounded {
   Surface screen;
   bool found = false;
@@ -33,7 +34,12 @@ void drawUnbounded(const std::string& path, const char* name, Unbounded& out) {
   viewer.state.fileName = path.c_str();
   viewer.state.requestedCircuit = name;
   ASSERT_EQ(runMeasuringPass(viewer.state, out.screen, out.found), PassOutcome::Finished);
-  out.drawn = findInk(*out.screen.tiles, out.ink);
+  out.drawn = findMeasuredInk(out.screen, out.ink);
+}
+
+// The pixel of the unbounded screen that shows the file's (x, y).
+std::uint8_t unboundedPixel(const Unbounded& unbounded, int x, int y) {
+  return pixelAt(unbounded.screen, x - kMeasuredFrom, y - kMeasuredFrom);
 }
 
 std::unique_ptr<fixture::Viewer> runFitted(const std::string& path, const char* name, int& result,
@@ -65,7 +71,7 @@ void expectCropOfUnbounded(const Unbounded& unbounded, const fixture::Viewer& fi
   int firstX = -1, firstY = -1;
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
-      if (pixelAt(screen, x, y) == pixelAt(unbounded.screen, origin.x + x, origin.y + y)) continue;
+      if (pixelAt(screen, x, y) == unboundedPixel(unbounded, origin.x + x, origin.y + y)) continue;
       if (differing++ == 0) firstX = x, firstY = y;
     }
   }
@@ -73,46 +79,87 @@ void expectCropOfUnbounded(const Unbounded& unbounded, const fixture::Viewer& fi
                           << screen.height << " screen at (" << origin.x << ", " << origin.y << ")";
 }
 
-// Rounding to the scroll grid, the margin and the left and top limit at 0.
+// Rounding to the scroll grid and the margin, on both sides of the file's origin.
 TEST(FitAroundInk, OriginOnTheGridWithTheMarginAndSizeAfterTheInk) {
   struct Case {
     PixelBox ink;
-    int x0, y0;
+    long long x0, y0;
     long long width, height;
   };
   const Case kCases[] = {
-      {{0, 0, 0, 0}, 0, 0, 11, 11},            // ink at the origin: no room for a margin before it
-      {{19, 5, 100, 50}, 0, 0, 111, 61},       // less than 20: the origin stays at 0
-      {{20, 20, 100, 100}, 10, 10, 101, 101},  // exactly the margin before the ink
-      {{29, 35, 29, 35}, 10, 20, 30, 26},      // rounded down onto the grid of 10
+      {{0, 0, 0, 0}, -10, -10, 21, 21},         // ink at the origin: the margin left of and above it
+      {{19, 5, 100, 50}, 0, -10, 111, 71},      // less than 20 from the origin: the margin reaches past it
+      {{20, 20, 100, 100}, 10, 10, 101, 101},   // exactly the margin before the ink
+      {{29, 35, 29, 35}, 10, 20, 30, 26},       // rounded down onto the grid of 10
+      {{-25, -3, 40, 40}, -40, -20, 91, 71},    // left of and above the origin: rounded down there too
+      {{-30, -20, -30, -20}, -40, -30, 21, 21},  // on the grid left of the origin: the margin exactly 10
       {{1000, 2000, 1500, 2300}, 990, 1990, 521, 321},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.ink.left << "," << c.ink.top);
     const ScreenFit fit = fitAroundInk(&c.ink);
     EXPECT_EQ(fit.check, FitCheck::Fits);
-    EXPECT_EQ(fit.origin.x, c.x0);
-    EXPECT_EQ(fit.origin.y, c.y0);
+    EXPECT_EQ(fit.x0, c.x0);
+    EXPECT_EQ(fit.y0, c.y0);
     EXPECT_EQ(fit.width, c.width);
     EXPECT_EQ(fit.height, c.height);
   }
   const ScreenFit empty = fitAroundInk(nullptr);
   EXPECT_EQ(empty.width, 640);
   EXPECT_EQ(empty.height, 350);
-  EXPECT_EQ(empty.origin.x, 0);
+  EXPECT_EQ(empty.x0, 0);
 }
 
-// A fit larger than a screen may be, or one that would show more than was measured.
-TEST(FitAroundInk, RefusesWhatNoScreenHolds) {
-  const PixelBox wide = {0, 0, 32766, 10};
+// A fit larger than a screen may be, or one that would show more than was
+// measured: ink at or past an edge of the measured columns and rows, or a
+// location or wire end read beyond them, which drew nothing there.
+TEST(FitAroundInk, RefusesWhatNoScreenHoldsOrTheMeasureDidNotSee) {
+  const PixelBox wide = {0, 0, 32756, 10};
   EXPECT_EQ(fitAroundInk(&wide).check, FitCheck::TooLarge);
   EXPECT_EQ(fitAroundInk(&wide).width, 32777);
   const PixelBox big = {0, 0, 20000, 20000};  // each side allowed, too many pixels
   EXPECT_EQ(fitAroundInk(&big).check, FitCheck::TooLarge);
-  const PixelBox far = {20000, 0, 32760, 10};  // 12781 wide, but past column 32766
-  EXPECT_EQ(fitAroundInk(&far).check, FitCheck::PastMeasuredEdge);
-  const PixelBox edge = {20000, 0, 32756, 10};
-  EXPECT_EQ(fitAroundInk(&edge).check, FitCheck::Fits);
+  struct Case {
+    const char* what;
+    PixelBox ink;
+    FileCoordinateBox reach;
+    FitCheck check;
+  };
+  const int right = kMeasuredTo - 10, left = kMeasuredFrom + 10;  // the last ink with the margin measured
+  const Case kCases[] = {
+      {"the margin at the right edge", {20000, 0, right, 10}, {}, FitCheck::Fits},
+      {"one column further", {20000, 0, right + 1, 10}, {}, FitCheck::PastMeasuredEdge},
+      {"the margin at the bottom edge", {0, 20000, 10, right}, {}, FitCheck::Fits},
+      {"one row further", {0, 20000, 10, right + 1}, {}, FitCheck::PastMeasuredEdge},
+      {"the margin at the left edge", {left, 0, 100, 10}, {}, FitCheck::Fits},
+      {"one column further left", {left - 1, 0, 100, 10}, {}, FitCheck::PastMeasuredEdge},
+      {"one row further up", {0, left - 1, 100, 100}, {}, FitCheck::PastMeasuredEdge},
+      {"points read where the ink is", {100, 100, 200, 200}, {110, 110, 190, 190}, FitCheck::Fits},
+      {"a point read at the last measured column", {100, 100, 200, 200}, {110, 110, kMeasuredTo, 190},
+       FitCheck::Fits},
+      {"a point read past the last measured column", {100, 100, 200, 200}, {110, 110, kMeasuredTo + 1, 190},
+       FitCheck::PastMeasuredEdge},
+      {"a point read above the first measured row", {100, 100, 200, 200}, {110, kMeasuredFrom - 1, 190, 190},
+       FitCheck::PastMeasuredEdge},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fitAroundInk(&c.ink, c.reach).check, c.check);
+  }
+}
+
+// A circuit wholly past the measure, which drew nothing: refused with the
+// size its locations and wire ends need at least, not fitted as an empty one.
+TEST(FitAroundInk, PointsReadPastTheMeasureWithoutInkAreRefusedWithTheirSize) {
+  const ScreenFit fit = fitAroundInk(nullptr, {40000, 100, 40500, 300});
+  EXPECT_EQ(fit.check, FitCheck::PastMeasuredEdge);
+  EXPECT_EQ(fit.x0, 39990);
+  EXPECT_EQ(fit.y0, 90);
+  EXPECT_EQ(fit.width, 521);
+  EXPECT_EQ(fit.height, 221);
+  const ScreenFit inside = fitAroundInk(nullptr, {100, 100, 200, 200});  // read, but nothing drawn
+  EXPECT_EQ(inside.check, FitCheck::Fits);
+  EXPECT_EQ(inside.width, 640);
 }
 
 struct FixtureCase {
@@ -124,14 +171,19 @@ struct FixtureCase {
 };
 
 const FixtureCase kFixtures[] = {
-    {"a circuit at the origin", wire(0, 0, 50, 0) + component("AND Gate", 60, 30), 0, {71, 66}, {0, 0}},
+    {"a circuit at the origin", wire(0, 0, 50, 0) + component("AND Gate", 60, 30), 0, {81, 76}, {-10, -10}},
     {"far from the origin", component("AND Gate", 1050, 825) + wire(1060, 840, 1200, 840), 0, {221, 71}, {990, 790}},
     {"a box on the grid, the margin exactly 10", component("Register", 130, 120), 0, {51, 61}, {90, 90}},
-    {"a box touching the left and top edge", component("Button", 10, 5), 0, {21, 21}, {0, 0}},
+    {"a box touching the left and top edge", component("Button", 10, 5), 0, {31, 31}, {-10, -10}},
+    {"a text centred near the origin, standing left of and above it",
+     component("Text", 20, 5) + attribute("text", "0010 - add"), 0, {101, 28}, {-30, -10}},
+    {"a wire left of and above the origin", wire(-500, -300, -100, -300), 0, {421, 21}, {-510, -310}},
+    {"a wire past the first measured column", wire(-5000, 10, 100, 10), 2, {640, 350}, {0, 0}},
     {"only a wire", wire(305, 407, 305, 600), 0, {26, 221}, {290, 390}},
     {"an empty circuit", "", 0, {640, 350}, {0, 0}},
-    {"components beyond the limit draw nothing", component("AND Gate", 70050, 70025) + wire(100, 100, 200, 100),
-     0, {121, 21}, {90, 90}},
+    {"a component past the measured columns, drawing nothing there",
+     component("AND Gate", 70050, 70025) + wire(100, 100, 200, 100), 2, {640, 350}, {0, 0}},
+    {"a circuit wholly past the measured columns", component("AND Gate", 40000, 100), 2, {640, 350}, {0, 0}},
     {"a wire past the limit", wire(0, 10, 40000, 10), 2, {640, 350}, {0, 0}},
     {"a wire far out to the measured edge", wire(20000, 10, 32760, 10), 2, {640, 350}, {0, 0}},
     {"a label, a text and a splitter",
@@ -194,6 +246,31 @@ TEST(ScreenFit, ArrowsScrollFromTheFittedOrigin) {
   EXPECT_EQ(fitted->state.schematic.view.scroll.y, 770);
   EXPECT_EQ(fitted->screen.width, 71);
   EXPECT_EQ(fitted->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
+}
+
+// Arrows that go above or left of a fitted origin left of or above the
+// file's (0, 0), or that stop at the fitted origin instead of at 0.
+TEST(ScreenFit, ArrowsStopAtTheFittedOriginOrAtZeroWhicheverIsLess) {
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* keys;
+    ScrollOffset scroll;
+  };
+  const Case kCases[] = {
+      {"an origin left of and above (0, 0)", wire(-500, -300, -100, -300), "left,up,right,left,left,down,up,up",
+       {-510, -310}},
+      {"an origin right of and below (0, 0)", wire(25, 25, 100, 25), "left,left,left,up,up,up", {0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fixture::CircuitFile file(circuit("main", c.body));
+    int result = 0;
+    auto fitted = runFitted(file.path(), "main", result, c.keys);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fitted->state.schematic.view.scroll.x, c.scroll.x);
+    EXPECT_EQ(fitted->state.schematic.view.scroll.y, c.scroll.y);
+  }
 }
 
 std::vector<fs::path> corpusFiles() {

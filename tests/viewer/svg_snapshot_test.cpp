@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/overlay.h"
 #include "support/svg_check.h"
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
@@ -245,6 +246,57 @@ TEST(SvgSnapshot, AnEmptyCircuitIsUnderTwoKilobytes) {
   }
 }
 
+// The lengths of the runs of ink that `count` pixels from `first` on, `step` apart, cross.
+std::vector<int> inkRuns(const svgcheck::IndexedImage& image, std::size_t first, std::size_t step, int count) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int i = 0; i <= count; ++i) {
+    const bool ink = i < count && image.pixels[first + static_cast<std::size_t>(i) * step] != kBackgroundColour;
+    if (ink) ++run;
+    if (!ink && run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  return runs;
+}
+
+// Catches lines whose thickness depends on where they fall when the picture
+// is shown at another size than its pixels (the default screen is declared
+// 640 x 480 for its 350 rows): 46 horizontal wires, one every 7 rows, and 13
+// vertical ones, one every 7 columns, each crossed by one column or row of
+// the rasterised picture, all one thickness at the declared size and its
+// multiples. (At other sizes it takes strokes that do not scale, which
+// rsvg-convert does not draw.)
+TEST(SvgSnapshot, EveryLineIsOneThicknessAtTheDeclaredSizeAndItsMultiples) {
+  SKIP_WITHOUT_SVG_TOOLS();
+  std::string body;
+  for (int y = 20; y <= 335; y += 7) body += fixture::wire(100, y, 600, y);
+  for (int x = 10; x <= 94; x += 7) body += fixture::wire(x, 20, x, 330);
+  fixture::CircuitFile file(fixture::circuit("main", body));
+  const std::string svg = file.folder() + "/lines.svg";
+  ASSERT_EQ(process::runVelvis({"--snapshot", svg, file.path(), "main"}).exitStatus, 0);
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{640, 480}, Size{1280, 960}, Size{1920, 1440}, Size{640, 350}}) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    const svgcheck::IndexedImage image = svgcheck::rasterise(svg, size.width, size.height);
+    ASSERT_TRUE(image.decoded);
+    const std::size_t width = static_cast<std::size_t>(image.width);
+    const std::vector<int> across = inkRuns(image, width / 2, width, image.height);  // the middle column
+    const std::size_t middleRow = width * static_cast<std::size_t>(image.height / 2);
+    const std::vector<int> down = inkRuns(image, middleRow, 1, image.width * 100 / 640);  // left of x = 100
+    ASSERT_EQ(across.size(), 46u);
+    ASSERT_EQ(down.size(), 13u);
+    for (const std::vector<int>* runs : {&across, &down}) {
+      EXPECT_EQ(std::count(runs->begin(), runs->end(), runs->front()), static_cast<long>(runs->size()))
+          << testing::PrintToString(*runs);
+    }
+  }
+  std::remove(svg.c_str());
+}
+
 // Catches a redraw that leaves the passes before it in the file: after three
 // redraws and a scroll, only the last pass's wire is there, where it shows.
 TEST(SvgSnapshot, HoldsOnlyTheLastPass) {
@@ -253,7 +305,8 @@ TEST(SvgSnapshot, HoldsOnlyTheLastPass) {
   EXPECT_EQ(process::runVelvis({"--keys", "a,a,right", "--snapshot", svg, file.path(), "main"}).exitStatus, 0);
   const std::string written = process::readWholeFile(svg);
   EXPECT_EQ(written.find("<line", written.find("<line") + 1), std::string::npos) << written;
-  EXPECT_NE(written.find("<line x1=\"10.5\" y1=\"30.5\" x2=\"70.5\" y2=\"30.5\"/>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<line x1=\"10.5\" y1=\"30.5\" x2=\"70.5\" y2=\"30.5\" class=\"h\"/>"), std::string::npos)
+      << written;
   std::remove(svg.c_str());
 }
 
