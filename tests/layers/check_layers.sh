@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The folders of src/ are layers, and each includes only the folders below it:
-#   graphics/ and circuitfile/ at the bottom (neither includes the other),
+#   graphics/, circuitfile/ and model/ at the bottom (none includes another),
 #   schematic/ over both, platform/ over graphics/, viewer/ over all, and
 #   web/, the entry points of the web page, over the viewer.
 # Fails with every include that goes up or sideways:
@@ -12,10 +12,11 @@ allowed() {  # the folders that folder $1 may include, itself among them
   case "$1" in
     graphics) echo "graphics" ;;
     circuitfile) echo "circuitfile" ;;
+    model) echo "model" ;;
     schematic) echo "schematic circuitfile graphics" ;;
     platform) echo "platform graphics" ;;
-    viewer) echo "viewer schematic platform circuitfile graphics" ;;
-    web) echo "web viewer schematic platform circuitfile graphics" ;;
+    viewer) echo "viewer schematic platform circuitfile graphics model" ;;
+    web) echo "web viewer schematic platform circuitfile graphics model" ;;
     *) echo "" ;;
   esac
 }
