@@ -8,7 +8,7 @@ namespace {
 
 const char* attributeOf(const char* const* attributes, const char* name) {
   for (; attributes[0]; attributes += 2) {
-    if (std::strcmp(attributes[0], name) == 0) return attributes[1];
+    if (attributes[0][0] == name[0] && std::strcmp(attributes[0], name) == 0) return attributes[1];
   }
   return nullptr;
 }
@@ -18,7 +18,7 @@ std::string attributeText(const char* const* attributes, const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-bool isTag(const char* tag, const char* wanted) { return std::strcmp(tag, wanted) == 0; }
+bool isTag(const char* tag, const char* wanted) { return tag[0] == wanted[0] && std::strcmp(tag, wanted) == 0; }
 
 ModelPlace openProject(ModelBuilder& builder, const char* tag, const char* const* attributes) {
   if (!isTag(tag, "project")) return ModelPlace::Ignored;
@@ -163,6 +163,7 @@ ModelPlace placeOf(ModelBuilder& builder, ModelPlace parent, const char* tag, co
 // element's text instead of its `val`.
 std::string* openAttribute(ModelBuilder& builder, const char* const* attributes) {
   const char* value = attributeOf(attributes, "val");
+  if (builder.attributeList->empty()) builder.attributeList->reserve(4);  // one allocation for most components
   builder.attributeList->push_back({attributeText(attributes, "name"), value ? value : ""});
   return value ? nullptr : &builder.attributeList->back().value;
 }
