@@ -68,11 +68,12 @@ ModelPlace openComponent(ModelBuilder& builder, ModelCircuit& circuit, const cha
                          std::int64_t line) {
   const char* lib = attributeOf(attributes, "lib");
   const char* name = attributeOf(attributes, "name");
+  builder.keepsComponent = circuit.detailed;
+  builder.componentIsPin = isPinComponent(*builder.file, lib, name);
+  if (!builder.keepsComponent && !builder.componentIsPin) return ModelPlace::Ignored;
   const char* loc = attributeOf(attributes, "loc");
   FilePoint point;
   const bool located = loc && parseFilePoint(loc, point);
-  builder.keepsComponent = circuit.detailed;
-  builder.componentIsPin = isPinComponent(*builder.file, lib, name);
   if (builder.keepsComponent) {
     circuit.components.push_back({name ? name : "", lib ? lib : "", point, located, {}, line});
   }
@@ -83,8 +84,7 @@ ModelPlace openComponent(ModelBuilder& builder, ModelCircuit& circuit, const cha
     pin.line = line;
     circuit.pins.push_back(std::move(pin));
   }
-  const bool open = builder.keepsComponent || builder.componentIsPin;
-  return open ? ModelPlace::Component : ModelPlace::Ignored;
+  return ModelPlace::Component;
 }
 
 void addWire(ModelCircuit& circuit, const char* const* attributes, std::int64_t line) {
@@ -163,7 +163,6 @@ ModelPlace placeOf(ModelBuilder& builder, ModelPlace parent, const char* tag, co
 // element's text instead of its `val`.
 std::string* openAttribute(ModelBuilder& builder, const char* const* attributes) {
   const char* value = attributeOf(attributes, "val");
-  if (builder.attributeList->empty()) builder.attributeList->reserve(4);  // one allocation for most components
   builder.attributeList->push_back({attributeText(attributes, "name"), value ? value : ""});
   return value ? nullptr : &builder.attributeList->back().value;
 }
