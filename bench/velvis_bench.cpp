@@ -14,7 +14,8 @@
 //   grep/LABEL   `grep -c -F '<wire' PATH` run as a process;
 //   diff/LABEL   a --diff redraw of the file against itself: two passes and their overlay;
 //   model/LABEL  the file read as XML into the model, main in detail (the plain reader);
-//   expat/LABEL  the same read with expat alone.
+//   outline/LABEL  the same with no circuit in detail: names, pins, appearances;
+//   expat/LABEL  the model read with expat alone.
 // With --velvis and --line-counter, whole processes side by side, their runs
 // interleaved in random order: `velvis --snapshot`, grep (output to a pipe)
 // and the line counter of count_lines.cpp, each --process-repetitions times.
@@ -32,6 +33,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -174,9 +176,12 @@ void diffBenchmark(benchmark::State& state, const BenchFile& file, const std::st
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 
-void modelBenchmark(benchmark::State& state, const BenchFile& file, bool expatAlone) {
+enum class ModelCase { Detailed, Outline, ExpatAlone };
+
+void modelBenchmark(benchmark::State& state, const BenchFile& file, ModelCase what) {
+  const bool expatAlone = what == ModelCase::ExpatAlone;
   ModelRequest request;
-  request.circuitName = file.circuit;
+  request.circuitName = what == ModelCase::Outline ? std::string_view() : std::string_view(file.circuit);
   for (auto _ : state) {
     ModelFile model;
     int fileErrno = 0;
@@ -189,7 +194,7 @@ void modelBenchmark(benchmark::State& state, const BenchFile& file, bool expatAl
     } else {
       outcome = readModelFromFile(file.path.c_str(), request, model, fileErrno);
     }
-    if (outcome != ModelReadOutcome::Complete || !selectedCircuit(model)) {
+    if (outcome != ModelReadOutcome::Complete || (what != ModelCase::Outline && !selectedCircuit(model))) {
       // The corpus shape is files one after another: no single XML document.
       state.SkipWithError(outcome == ModelReadOutcome::BadXml ? "not one XML document" : "no such circuit");
       break;
@@ -200,18 +205,23 @@ void modelBenchmark(benchmark::State& state, const BenchFile& file, bool expatAl
 }
 
 void plainModelBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
-  modelBenchmark(state, file, false);
+  modelBenchmark(state, file, ModelCase::Detailed);
+}
+
+void outlineModelBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  modelBenchmark(state, file, ModelCase::Outline);
 }
 
 void expatModelBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
-  modelBenchmark(state, file, true);
+  modelBenchmark(state, file, ModelCase::ExpatAlone);
 }
 
 void registerFileBenchmarks(const Settings& settings) {
   using Function = void (*)(benchmark::State&, const BenchFile&, const std::string&);
   const std::pair<const char*, Function> kinds[] = {
       {"pass/", passBenchmark}, {"scan/", scanBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark},
-      {"diff/", diffBenchmark}, {"model/", plainModelBenchmark}, {"expat/", expatModelBenchmark}};
+      {"diff/", diffBenchmark}, {"model/", plainModelBenchmark},
+      {"outline/", outlineModelBenchmark}, {"expat/", expatModelBenchmark}};
   for (const BenchFile& file : settings.files) {
     for (const auto& [prefix, function] : kinds) {
       benchmark::RegisterBenchmark((prefix + file.label).c_str(), function, file, settings.workdir)
@@ -297,8 +307,10 @@ void printDiffCost(const Settings& settings, const SummaryReporter& results) {
 void printModelCost(const Settings& settings, const SummaryReporter& results) {
   for (const BenchFile& file : settings.files) {
     const double pass = results.seconds("pass/" + file.label);
-    std::printf("| model of %s (plain reader / expat alone) against a pass | %s / %s | well under 4 |\n",
+    std::printf("| model of %s against a pass: plain reader / no circuit in detail / expat alone | %s / %s / %s "
+                "| well under 4 |\n",
                 file.label.c_str(), ratio(results.seconds("model/" + file.label), pass).c_str(),
+                ratio(results.seconds("outline/" + file.label), pass).c_str(),
                 ratio(results.seconds("expat/" + file.label), pass).c_str());
   }
 }
