@@ -359,8 +359,11 @@ Step readAttribute(const char*& p, Reader& reader, std::int64_t& lines) {
   return readValue(p, reader, quote, lines);
 }
 
-// The attributes as the builder takes them; false when a name is repeated.
+// The attributes as the builder takes them; false when a name is repeated,
+// or when there are too many to compare each with each (expat hashes them).
 bool pointAtAttributes(Reader& reader) {
+  constexpr std::size_t kMostAttributes = 32;
+  if (reader.offsets.size() > 2 * kMostAttributes) return false;
   const char* base = reader.scratch.data();
   reader.pointers.clear();
   for (std::size_t i = 0; i < reader.offsets.size(); i += 2) {

@@ -114,6 +114,8 @@ TEST(PlainXml, LeavesEverythingElseToExpat) {
 // Catches constructs beyond the plain reader's kinds read by it (wrongly) or
 // not read at all: each must be left to expat, and the model is then expat's.
 TEST(PlainXml, GivesUpOnWhatItDoesNotKnow) {
+  std::string manyAttributes;
+  for (int i = 0; i < 40; ++i) manyAttributes += " a" + std::to_string(i) + "=\"\"";
   static const char kUtf16[] = "\xff\xfe<\0p\0r\0o\0j\0e\0c\0t\0/\0>\0";
   const std::string lib = "<lib desc=\"#Wiring\" name=\"0\"/>";
   const std::string pin = "<comp lib=\"0\" loc=\"(1,2)\" name=\"Pin\"/>";
@@ -137,6 +139,8 @@ TEST(PlainXml, GivesUpOnWhatItDoesNotKnow) {
        1},
       {"a name beyond ASCII", "<project><\xc3\xa4/>" + body + "</project>", 1},
       {"UTF-16", std::string(kUtf16, sizeof kUtf16 - 1), 0},
+      {"more attributes than are compared each with each", "<project>" + lib + "<circuit name=\"main\"><comp" +
+           manyAttributes + "/>" + pin + "</circuit></project>", 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
