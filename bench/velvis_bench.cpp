@@ -12,7 +12,10 @@
 //   scan/LABEL   a pass that selects no circuit: every line read and classified, none handled;
 //   lines/LABEL  64 KiB freads and a memchr loop counting the lines;
 //   grep/LABEL   `grep -c -F '<wire' PATH` run as a process;
-//   diff/LABEL   a --diff redraw of the file against itself: two passes and their overlay.
+//   diff/LABEL   a --diff redraw of the file against itself: two passes and their overlay;
+//   model/LABEL  the file read as XML into the model, main in detail (the plain reader);
+//   outline/LABEL  the same with no circuit in detail: names, pins, appearances;
+//   expat/LABEL  the model read with expat alone.
 // With --velvis and --line-counter, whole processes side by side, their runs
 // interleaved in random order: `velvis --snapshot`, grep (output to a pipe)
 // and the line counter of count_lines.cpp, each --process-repetitions times.
@@ -30,6 +33,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +41,8 @@
 #include "measures.h"
 #include "processes.h"
 #include "redrawer.h"
+#include "model/expat_xml.h"
+#include "model/model_reader.h"
 #include "viewer/diff_run.h"
 
 namespace {
@@ -170,11 +176,52 @@ void diffBenchmark(benchmark::State& state, const BenchFile& file, const std::st
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
 }
 
+enum class ModelCase { Detailed, Outline, ExpatAlone };
+
+void modelBenchmark(benchmark::State& state, const BenchFile& file, ModelCase what) {
+  const bool expatAlone = what == ModelCase::ExpatAlone;
+  ModelRequest request;
+  request.circuitName = what == ModelCase::Outline ? std::string_view() : std::string_view(file.circuit);
+  for (auto _ : state) {
+    ModelFile model;
+    int fileErrno = 0;
+    ModelReadOutcome outcome = ModelReadOutcome::Unreadable;
+    if (expatAlone) {
+      if (std::FILE* stream = std::fopen(file.path.c_str(), "rb")) {
+        outcome = readExpatXml(stream, request, model, fileErrno);
+        std::fclose(stream);
+      }
+    } else {
+      outcome = readModelFromFile(file.path.c_str(), request, model, fileErrno);
+    }
+    if (outcome != ModelReadOutcome::Complete || (what != ModelCase::Outline && !selectedCircuit(model))) {
+      // The corpus shape is files one after another: no single XML document.
+      state.SkipWithError(outcome == ModelReadOutcome::BadXml ? "not one XML document" : "no such circuit");
+      break;
+    }
+    benchmark::DoNotOptimize(model.circuits.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+
+void plainModelBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  modelBenchmark(state, file, ModelCase::Detailed);
+}
+
+void outlineModelBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  modelBenchmark(state, file, ModelCase::Outline);
+}
+
+void expatModelBenchmark(benchmark::State& state, const BenchFile& file, const std::string&) {
+  modelBenchmark(state, file, ModelCase::ExpatAlone);
+}
+
 void registerFileBenchmarks(const Settings& settings) {
   using Function = void (*)(benchmark::State&, const BenchFile&, const std::string&);
   const std::pair<const char*, Function> kinds[] = {
       {"pass/", passBenchmark}, {"scan/", scanBenchmark}, {"lines/", linesBenchmark}, {"grep/", grepBenchmark},
-      {"diff/", diffBenchmark}};
+      {"diff/", diffBenchmark}, {"model/", plainModelBenchmark},
+      {"outline/", outlineModelBenchmark}, {"expat/", expatModelBenchmark}};
   for (const BenchFile& file : settings.files) {
     for (const auto& [prefix, function] : kinds) {
       benchmark::RegisterBenchmark((prefix + file.label).c_str(), function, file, settings.workdir)
@@ -252,6 +299,19 @@ void printDiffCost(const Settings& settings, const SummaryReporter& results) {
   for (const BenchFile& file : settings.files) {
     std::printf("| --diff redraw of %s against two passes | %s | - |\n", file.label.c_str(),
                 ratio(results.seconds("diff/" + file.label), 2 * results.seconds("pass/" + file.label)).c_str());
+  }
+}
+
+// The model of the editor's style against the classic pass; the editor's
+// style as a whole is to stay within 4 passes.
+void printModelCost(const Settings& settings, const SummaryReporter& results) {
+  for (const BenchFile& file : settings.files) {
+    const double pass = results.seconds("pass/" + file.label);
+    std::printf("| model of %s against a pass: plain reader / no circuit in detail / expat alone | %s / %s / %s "
+                "| well under 4 |\n",
+                file.label.c_str(), ratio(results.seconds("model/" + file.label), pass).c_str(),
+                ratio(results.seconds("outline/" + file.label), pass).c_str(),
+                ratio(results.seconds("expat/" + file.label), pass).c_str());
   }
 }
 
@@ -444,6 +504,7 @@ int main(int argc, char** argv) {
   std::printf("\n| measure | value | target |\n|---|---:|---|\n");
   printLinearity(settings, results);
   printDiffCost(settings, results);
+  printModelCost(settings, results);
   if (!settings.corpus.empty()) {
     printSpread("corpus redraw", measureRedraws(corpusCircuits(settings.corpus, false)), "under 2 ms");
   }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The folders of src/ are layers, and each includes only the folders below it:
-#   graphics/, circuitfile/ and render/ at the bottom (none includes another),
+#   graphics/, circuitfile/, render/ and model/ at the bottom (none includes another),
 #   schematic/ over both, platform/ over graphics/, viewer/ over all, and
 #   web/, the entry points of the web page, over the viewer.
 # Fails with every include that goes up or sideways:
@@ -13,10 +13,11 @@ allowed() {  # the folders that folder $1 may include, itself among them
     graphics) echo "graphics" ;;
     circuitfile) echo "circuitfile" ;;
     render) echo "render" ;;
+    model) echo "model" ;;
     schematic) echo "schematic circuitfile graphics" ;;
     platform) echo "platform graphics" ;;
-    viewer) echo "viewer schematic platform circuitfile graphics render" ;;
-    web) echo "web viewer schematic platform circuitfile graphics render" ;;
+    viewer) echo "viewer schematic platform circuitfile graphics render model" ;;
+    web) echo "web viewer schematic platform circuitfile graphics render model" ;;
     *) echo "" ;;
   esac
 }

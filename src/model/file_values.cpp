@@ -1,0 +1,63 @@
+#include "model/file_values.h"
+
+#include <cstdint>
+
+namespace {
+
+void skipSpaces(std::string_view text, std::size_t& at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+}
+
+// Unsigned arithmetic, so that a number past 32 bits wraps without overflow.
+bool parseWrapped(std::string_view text, std::size_t& at, std::int32_t& value) {
+  skipSpaces(text, at);
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  const std::size_t digitsStart = at;
+  std::uint32_t magnitude = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    magnitude = magnitude * 10u + static_cast<std::uint32_t>(text[at++] - '0');
+  }
+  if (at == digitsStart) return false;
+  const std::uint32_t bits = negative ? 0u - magnitude : magnitude;
+  value = static_cast<std::int32_t>(bits);  // modular since C++20
+  skipSpaces(text, at);
+  return true;
+}
+
+bool skipCharacter(std::string_view text, std::size_t& at, char wanted) {
+  skipSpaces(text, at);
+  if (at >= text.size() || text[at] != wanted) return false;
+  ++at;
+  return true;
+}
+
+}  // namespace
+
+bool parseFilePoint(std::string_view text, FilePoint& point) {
+  std::size_t at = 0;
+  FilePoint read;
+  if (!skipCharacter(text, at, '(') || !parseWrapped(text, at, read.x) || !skipCharacter(text, at, ',') ||
+      !parseWrapped(text, at, read.y) || !skipCharacter(text, at, ')')) {
+    return false;
+  }
+  skipSpaces(text, at);
+  if (at != text.size()) return false;
+  point = read;
+  return true;
+}
+
+bool parseWidth(std::string_view text, int& width) {
+  std::size_t at = 0;
+  skipSpaces(text, at);
+  const std::size_t digitsStart = at;
+  long long value = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value <= 0x7fffffff) {
+    value = value * 10 + (text[at++] - '0');
+  }
+  const bool digits = at > digitsStart;
+  skipSpaces(text, at);
+  if (!digits || at != text.size() || value < 1 || value > 0x7fffffff) return false;
+  width = static_cast<int>(value);
+  return true;
+}
