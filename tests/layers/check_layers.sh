@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The folders of src/ are layers, and each includes only the folders below it:
 #   graphics/, circuitfile/, render/ and model/ at the bottom (none includes another),
-#   schematic/ over both, platform/ over graphics/, viewer/ over all, and
+#   schematic/ over graphics/ and circuitfile/, editor/ over model/ and render/,
+#   platform/ over graphics/, viewer/ over all, and
 #   web/, the entry points of the web page, over the viewer.
 # Fails with every include that goes up or sideways:
 #   check_layers.sh SOURCE_DIR
@@ -15,9 +16,10 @@ allowed() {  # the folders that folder $1 may include, itself among them
     render) echo "render" ;;
     model) echo "model" ;;
     schematic) echo "schematic circuitfile graphics" ;;
+    editor) echo "editor model render" ;;
     platform) echo "platform graphics" ;;
-    viewer) echo "viewer schematic platform circuitfile graphics render model" ;;
-    web) echo "web viewer schematic platform circuitfile graphics render model" ;;
+    viewer) echo "viewer schematic editor platform circuitfile graphics render model" ;;
+    web) echo "web viewer schematic editor platform circuitfile graphics render model" ;;
     *) echo "" ;;
   esac
 }

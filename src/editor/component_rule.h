@@ -1,0 +1,63 @@
+#pragma once
+
+// How the editor style draws one kind of component: one row per kind, each
+// library of the editor (Wiring, Gates, Plexers, Arithmetic, Memory,
+// Input/Output, Base) a unit with a table of its rows. A row draws the
+// component into a drawing in file units and says where its ports are and
+// which box the editor gives it (the box an exported picture is framed by).
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "model/model.h"
+#include "render/drawing.h"
+
+enum class Facing { East, West, North, South };
+
+// Choices that change how components are drawn (--gates, --buses).
+struct EditorOptions {
+  bool rectangularGates = false;  // --gates rectangular
+  bool thickBuses = false;        // --buses thick
+};
+
+// What a rule may consult besides its component: the whole file (the pins
+// and appearances of every circuit, for subcircuit instances) and the options.
+struct EditorContext {
+  const ModelFile* file = nullptr;
+  const EditorOptions* options = nullptr;
+};
+
+// A point where wires attach, with the bit width the component gives it (0
+// when the component takes the width of what it is connected to).
+struct Port {
+  FilePoint at;
+  int width = 0;
+};
+
+// The editor's bounds of a component, its label included, and its ports.
+struct ComponentGeometry {
+  Box bounds;
+  std::vector<Port> ports;
+};
+
+struct ComponentRule {
+  std::string_view name;  // the component's `name=` in the file, e.g. "AND Gate"
+  // Appends the component's shapes and texts, its label included.
+  void (*draw)(const ModelComponent& component, const EditorContext& context, Drawing& drawing);
+  ComponentGeometry (*geometry)(const ModelComponent& component, const EditorContext& context);
+};
+
+// The rows of each library, by the library's `desc` (#Wiring, #Gates, ...).
+std::span<const ComponentRule> wiringRules();
+std::span<const ComponentRule> gatesRules();
+std::span<const ComponentRule> plexersRules();
+std::span<const ComponentRule> arithmeticRules();
+std::span<const ComponentRule> memoryRules();
+std::span<const ComponentRule> inputOutputRules();
+std::span<const ComponentRule> baseRules();
+
+// The row that draws `component`: by its library's `desc` and its name, or
+// null for a kind no row knows (a subcircuit, a component of a library the
+// editor style does not know).
+const ComponentRule* findComponentRule(const ModelFile& file, const ModelComponent& component);

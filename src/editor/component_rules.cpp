@@ -1,0 +1,34 @@
+#include "editor/component_rule.h"
+
+namespace {
+
+struct LibraryRules {
+  std::string_view desc;
+  std::span<const ComponentRule> (*rules)();
+};
+
+// Files of 2.7 name their libraries by these descriptions; later versions of
+// the editor keep them for the same libraries.
+constexpr LibraryRules kLibraries[] = {
+    {"#Wiring", wiringRules},         {"#Gates", gatesRules},        {"#Plexers", plexersRules},
+    {"#Arithmetic", arithmeticRules}, {"#Memory", memoryRules},      {"#I/O", inputOutputRules},
+    {"#Input/Output", inputOutputRules}, {"#Base", baseRules},
+};
+
+const ComponentRule* findInRows(std::span<const ComponentRule> rows, std::string_view name) {
+  for (const ComponentRule& row : rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const ComponentRule* findComponentRule(const ModelFile& file, const ModelComponent& component) {
+  const ModelLibrary* library = libraryOf(file, component);
+  if (library == nullptr) return nullptr;
+  for (const LibraryRules& row : kLibraries) {
+    if (row.desc == library->desc) return findInRows(row.rules(), component.name);
+  }
+  return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "editor/component_rule.h"
+
+std::span<const ComponentRule> wiringRules() { return {}; }
