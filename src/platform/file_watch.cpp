@@ -73,18 +73,6 @@ bool isEarlier(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-volatile std::sig_atomic_t gQuitSignal = 0;
-
-void noteQuitSignal(int signal) { gQuitSignal = signal; }
-
-sigset_t quitSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  return signals;
-}
-
 }  // namespace
 
 bool startFileWatch(FileWatch& watch, const char* path, char* error, std::size_t errorSize) {
@@ -157,23 +145,12 @@ bool takeSettledChange(FileWatch& watch) {
   return true;
 }
 
-void holdQuitSignals() {
-  struct sigaction action = {};
-  action.sa_handler = noteQuitSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  const sigset_t signals = quitSignals();
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-}
-
 ChangeWait waitForChange(FileWatch& watch) {
   sigset_t waking;
   sigprocmask(SIG_BLOCK, nullptr, &waking);
-  sigdelset(&waking, SIGINT);
-  sigdelset(&waking, SIGTERM);
+  quitWakingMask(waking);
   for (;;) {
-    if (gQuitSignal != 0) return ChangeWait::Quit;
+    if (quitSignalCame()) return ChangeWait::Quit;
     if (takeSettledChange(watch)) return ChangeWait::Changed;
     pollfd input{watch.fd, POLLIN, 0};
     timespec timeout;

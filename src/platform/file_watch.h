@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <ctime>
 
+#include "platform/quit_signals.h"
+
 // The files one watch follows: as many as a comparison has.
 inline constexpr int kMaxWatchedFiles = 2;
 
@@ -47,10 +49,6 @@ const timespec* timeUntilQuiet(const FileWatch& watch, timespec& timeout);
 
 // True, once, when a burst of changes is over.
 bool takeSettledChange(FileWatch& watch);
-
-// From here on SIGINT and SIGTERM are held back until waitForChange, which
-// they end: a picture being written is never cut off.
-void holdQuitSignals();
 
 enum class ChangeWait { Changed, Quit };
 
