@@ -1,7 +1,9 @@
 #include "platform/file_watch.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +73,12 @@ timespec now() {
 
 bool isEarlier(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+std::FILE* refuseFile(int fd) {
+  if (fd >= 0) close(fd);
+  errno = kNotRegularFile;
+  return nullptr;
 }
 
 }  // namespace
@@ -156,4 +164,23 @@ ChangeWait waitForChange(FileWatch& watch) {
     timespec timeout;
     if (ppoll(&input, 1, timeUntilQuiet(watch, timeout), &waking) > 0) takeFileEvents(watch);
   }
+}
+
+std::FILE* openWatchedFile(const char* path) {
+  // Looked at before the open, so that a device is never opened at all, and
+  // again after it, for a FIFO that took the name in between.
+  struct stat info = {};
+  if (stat(path, &info) != 0) return nullptr;
+  if (!S_ISREG(info.st_mode)) return refuseFile(-1);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refuseFile(fd);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* stream = fdopen(fd, "rb");
+  if (stream == nullptr) {
+    const int reason = errno;
+    close(fd);
+    errno = reason;
+  }
+  return stream;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/quit_signals.h"
@@ -49,6 +51,15 @@ const timespec* timeUntilQuiet(const FileWatch& watch, timespec& timeout);
 
 // True, once, when a burst of changes is over.
 bool takeSettledChange(FileWatch& watch);
+
+// The errno of openWatchedFile for a file that is not a regular file: no
+// open of a file can fail with it otherwise.
+inline constexpr int kNotRegularFile = EINVAL;
+
+// Opens the watched file to read it without ever waiting in open: only a
+// regular file is read, so that a FIFO or a device put at the watched name
+// cannot hold the run. Null, with errno, when not.
+std::FILE* openWatchedFile(const char* path);
 
 enum class ChangeWait { Changed, Quit };
 

@@ -39,8 +39,50 @@ std::string snapshotOf(const ScratchFolder& scratch, const std::string& circuit)
   return png;
 }
 
+// Puts a FIFO, or a new file, at `path` in one rename, as an editor saves.
+void replaceWith(const std::string& path, const std::string* contents) {
+  const std::string spare = path + ".spare";
+  if (contents != nullptr) {
+    hostile::writeFile(spare, *contents);
+  } else {
+    ASSERT_EQ(mkfifo(spare.c_str(), 0644), 0);
+  }
+  ASSERT_EQ(std::rename(spare.c_str(), path.c_str()), 0);
+}
+
 bool endedBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 bool endedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// A FIFO that took the circuit file's name held the run in open, with SIGINT
+// and SIGTERM held back, so that only SIGKILL ended it.
+TEST(WatchedNames, AFifoAtTheCircuitFileIsNotOpened) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* said;  // on standard error once the FIFO is there
+    const char* wrote;  // on standard output for each picture written
+  };
+  const Case kCases[] = {
+      {"one circuit", {"--watch", "--snapshot", "shot.png", "f.circ", "main"},
+       "velvis: f.circ: the file cannot be read, showing the last picture", "Wrote \"shot.png\""},
+      {"every circuit", {"--all", "--watch", "--snapshot", "%c.png", "f.circ"},
+       "velvis: cannot open 'f.circ': not a regular file", "main.png"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    const std::string circuit = scratch / "f.circ";
+    hostile::writeFile(circuit, circuitFile(100));
+    BackgroundChild child = hostile::startInBackground(c.arguments, scratch.path());
+    ASSERT_TRUE(hostile::awaitOutput(child, c.wrote)) << child.errText;
+    replaceWith(circuit, nullptr);
+    EXPECT_TRUE(hostile::awaitError(child, c.said)) << child.errText;
+    const std::string changed = circuitFile(300);
+    replaceWith(circuit, &changed);
+    EXPECT_TRUE(hostile::awaitOutput(child, c.wrote, 2)) << "a regular file again is drawn again: " << child.outText;
+    EXPECT_TRUE(endedWith(hostile::endWith(child, SIGTERM), 0));
+  }
+}
 
 // Reads what a writer puts through the FIFO at `path`, until it closes it.
 // Opened without waiting, so that a writer that never comes ends the wait at
