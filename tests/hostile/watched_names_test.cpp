@@ -132,4 +132,36 @@ TEST(WatchedNames, ASnapshotFifoWithAReaderGetsThePicture) {
   EXPECT_TRUE(endedWith(hostile::endWith(child, SIGTERM), 0)) << child.errText;
 }
 
+// Once the circuit file's folder was deleted and made again, --watch never
+// drew again: the folder's watch went with the folder.
+TEST(WatchedNames, DrawsAgainOnceTheFolderIsMadeAgain) {
+  struct Case {
+    const char* what;
+    const char* folder;  // of the circuit file, in the scratch folder
+    const char* top;     // what is deleted
+  };
+  const Case kCases[] = {
+      {"its folder", "dir", "dir"},
+      {"three levels", "a/b/c", "a"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    const std::string folder = scratch / c.folder;
+    const std::string circuit = folder + "/f.circ";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    hostile::writeFile(circuit, circuitFile(100));
+    BackgroundChild child = hostile::startInBackground(
+        {"--watch", "--snapshot", "shot.png", std::string(c.folder) + "/f.circ", "main"}, scratch.path());
+    ASSERT_TRUE(hostile::awaitOutput(child, "Wrote")) << child.errText;
+    ASSERT_EQ(std::system(("rm -r '" + (scratch / c.top) + "'").c_str()), 0);
+    EXPECT_TRUE(hostile::awaitError(child, "the file is gone")) << child.errText;
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    hostile::writeFile(circuit, circuitFile(300));
+    EXPECT_TRUE(hostile::awaitOutput(child, "Wrote", 2)) << child.errText;
+    EXPECT_TRUE(hostile::readFile(scratch / "shot.png") == snapshotOf(scratch, circuit)) << "not the new file";
+    EXPECT_TRUE(endedWith(hostile::endWith(child, SIGTERM), 0)) << child.errText;
+  }
+}
+
 }  // namespace
