@@ -46,6 +46,14 @@ sigset_t quitSignals() {
   return signals;
 }
 
+// The ones that --watch holds back: SIGHUP ends a watched run as any other.
+sigset_t heldSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM}) sigaddset(&signals, signal);
+  return signals;
+}
+
 void catchSignal(int signal) {
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
@@ -108,10 +116,7 @@ void holdQuitSignals() {
   gHeld = 1;
   for (int signal : {SIGINT, SIGTERM}) catchSignal(signal);
   catchQuitSignals();  // SIGHUP
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGINT);
-  sigaddset(&held, SIGTERM);
+  const sigset_t held = heldSignals();
   sigprocmask(SIG_BLOCK, &held, nullptr);
 }
 
@@ -128,10 +133,7 @@ void beginStreamWait() {
 
 void endStreamWait() {
   if (gHeld == 0 || gEndAtOnce == 0) return;
-  sigset_t held;
-  sigemptyset(&held);
-  sigaddset(&held, SIGINT);
-  sigaddset(&held, SIGTERM);
+  const sigset_t held = heldSignals();
   sigprocmask(SIG_BLOCK, &held, nullptr);
   gEndAtOnce = 0;
 }
