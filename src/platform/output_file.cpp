@@ -12,6 +12,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/quit_signals.h"
+
 namespace {
 
 constexpr int kMostLinksFollowed = 40;  // as the kernel allows before ELOOP
@@ -62,6 +64,9 @@ int openStream(OutputFile& file, const char* path) {
   if (standard < 0 && stat(path, &info) != 0) return errno == ENOENT ? 0 : errno;
   if (standard < 0 && S_ISREG(info.st_mode)) return 0;
   if (standard < 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  // A FIFO waits in open for its reader, and any stream may wait for it to
+  // take the picture: no signal may be held back meanwhile.
+  beginStreamWait();
   if (standard >= 0) {
     file.fd = fcntl(standard, F_DUPFD_CLOEXEC, 3);
   } else if (S_ISSOCK(info.st_mode)) {
@@ -69,7 +74,11 @@ int openStream(OutputFile& file, const char* path) {
   } else {
     file.fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   }
-  if (file.fd < 0) return errno;
+  if (file.fd < 0) {
+    const int reason = errno;
+    endStreamWait();
+    return reason;
+  }
   file.target = OutputTarget::Stream;
   return 0;
 }
@@ -111,7 +120,7 @@ int createTemporary(OutputFile& file) {
   const int length = std::snprintf(file.temporaryPath, sizeof file.temporaryPath, "%.*s%s", folderLength,
                                    file.finalPath, kTemporaryName);
   if (length >= static_cast<int>(sizeof file.temporaryPath)) return ENAMETOOLONG;
-  file.fd = mkostemp(file.temporaryPath, O_CLOEXEC);
+  file.fd = createGuardedTemporary(file.temporaryPath);
   if (file.fd < 0) {
     file.temporaryPath[0] = '\0';
     return errno;
@@ -155,14 +164,14 @@ bool commitOutputFile(OutputFile& file, char* error, std::size_t errorSize) {
   if (isFile && (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0)) reason = errno;
   if (close(file.fd) != 0 && reason == 0) reason = errno;
   file.fd = -1;
+  if (!isFile) endStreamWait();
   if (reason != 0) {
-    if (isFile) unlink(file.temporaryPath);
+    if (isFile) releaseGuardedTemporary(file.temporaryPath, nullptr);
     describe(error, errorSize, "cannot write", file.path, reason);
     return false;
   }
-  if (isFile && std::rename(file.temporaryPath, file.finalPath) != 0) {
-    reason = errno;
-    unlink(file.temporaryPath);
+  if (isFile) reason = releaseGuardedTemporary(file.temporaryPath, file.finalPath);
+  if (reason != 0) {
     describe(error, errorSize, "cannot replace", file.path, reason);
     return false;
   }
@@ -172,5 +181,8 @@ bool commitOutputFile(OutputFile& file, char* error, std::size_t errorSize) {
 void abandonOutputFile(OutputFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
-  if (file.target == OutputTarget::File && file.temporaryPath[0] != '\0') unlink(file.temporaryPath);
+  if (file.target == OutputTarget::Stream) endStreamWait();
+  if (file.target == OutputTarget::File && file.temporaryPath[0] != '\0') {
+    releaseGuardedTemporary(file.temporaryPath, nullptr);
+  }
 }

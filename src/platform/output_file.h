@@ -14,8 +14,9 @@ enum class OutputTarget {
 // A file written whole or not at all: the bytes go to a temporary file in the
 // folder of the regular file named (its symbolic links followed), which takes
 // that file's name only once everything is written, so a failed write never
-// leaves a partial file behind. A path that is not a regular file is never
-// replaced: it is written through as a stream.
+// leaves a partial file behind, nor does SIGINT, SIGTERM or SIGHUP during it.
+// A path that is not a regular file is never replaced: it is written through
+// as a stream, and a quit signal ends the run while it waits on the reader.
 struct OutputFile {
   int fd = -1;
   OutputTarget target = OutputTarget::File;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "platform/file_watch.h"
@@ -125,6 +127,15 @@ bool startWatch(FileWatch& watch, const Options& options, int& failedStatus) {
   return false;
 }
 
+// Once the watch runs, a FIFO or a device that takes the file's name must not
+// hold the run in open: then only a regular file is read. A file that is none
+// at the start (a pipe given on the command line) is read as without --watch.
+void readOnlyRegularFiles(const Options& options) {
+  struct stat info = {};
+  const bool isRegular = stat(options.positional[0], &info) != 0 || S_ISREG(info.st_mode);
+  if (isRegular && gState.openCircuit == nullptr) gState.openCircuit = openWatchedFile;
+}
+
 struct WatchedWrite {
   const Options* options;
   int status;
@@ -142,6 +153,7 @@ int runWatchedHeadless(Options& options) {
   FileWatch watch;
   int failedStatus = 0;
   if (!startWatch(watch, options, failedStatus)) return failedStatus;
+  readOnlyRegularFiles(options);
   holdQuitSignals();
   WatchedWrite write{&options, 0};
   WatchedSnapshot frontend(options.keys, watch, options.positional[0], writeWatchedPictures, &write);
@@ -159,6 +171,7 @@ int runInWindow(Options& options) {
   int failedStatus = 0;
   if (options.watch && !startWatch(watch, options, failedStatus)) return failedStatus;
   const bool watching = watch.fd >= 0;
+  if (watching) readOnlyRegularFiles(options);
   ModuleWindow window(options.keys, options.positional[0], options.positional[1], watching ? &watch : nullptr);
   gState.frontend = &window;
   if (watching) gState.lastPicture = &gLastPicture;
@@ -174,6 +187,7 @@ int runWatchedAll(const Options& options, const AllCircuitsRequest& request) {
   FileWatch watch;
   int failedStatus = 0;
   if (!startWatch(watch, options, failedStatus)) return failedStatus;
+  readOnlyRegularFiles(options);
   holdQuitSignals();
   int result = runAllCircuits(gState, request);
   if (result == -2) {  // unreadable at the start: as without --watch

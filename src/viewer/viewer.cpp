@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "graphics/surface.h"
+#include "platform/file_watch.h"
 #include "platform/keys.h"
 #include "schematic/view_coord.h"
 #include "viewer/dispatch.h"
@@ -36,8 +37,9 @@ void flushConsole(const ViewerState& state) {
 
 void reportFileFailure(const ViewerState& state, PassOutcome pass) {
   flushConsole(state);
+  const bool notRegular = pass == PassOutcome::CannotOpen && state.fileError == kNotRegularFile;
   std::fprintf(stderr, "velvis: cannot %s '%s': %s\n", pass == PassOutcome::CannotOpen ? "open" : "read",
-               state.fileName, std::strerror(state.fileError));
+               state.fileName, notRegular ? "not a regular file" : std::strerror(state.fileError));
 }
 
 void scrollBy(ViewerState& state, std::uint8_t scanCode) {
@@ -107,9 +109,12 @@ bool takeWatchedPicture(ViewerState& state, PassOutcome pass) {
     status = {std::time(nullptr), nullptr};
   } else {
     copied = copySurface(screen, *state.lastPicture);
-    status.notice = pass == PassOutcome::CannotOpen   ? kFileGoneNotice
-                    : pass == PassOutcome::ReadFailed ? kFileUnreadableNotice
-                                                      : kCircuitGoneNotice;
+    // A file that is there but cannot be opened (no longer readable, or no
+    // longer a regular file) is not gone.
+    const bool gone = pass == PassOutcome::CannotOpen && (state.fileError == ENOENT || state.fileError == ENOTDIR);
+    status.notice = gone                            ? kFileGoneNotice
+                    : pass == PassOutcome::Finished ? kCircuitGoneNotice
+                                                    : kFileUnreadableNotice;
   }
   if (!copied) {
     std::fprintf(stderr, "velvis: cannot keep a copy of the %d x %d screen: %s\n", screen.width, screen.height,
