@@ -204,7 +204,7 @@ void takeLine(SharedPass& pass) {
 int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, {}, 0, {}, 0, false};
   errno = 0;
-  std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
+  std::FILE* stream = openCircuitStream(state);
   if (!stream) {
     state.fileError = errno;
     reportFileFailure(state, PassOutcome::CannotOpen);
