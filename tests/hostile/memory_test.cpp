@@ -76,7 +76,7 @@ TEST(MemoryUse, DiffPeakStaysWellBelowTheFiles) {
   constexpr long kDiffBoundKilobytes = static_cast<long>(kDiffFileSize / 1024 * 3 / 2);
   rusage self{};
   getrusage(RUSAGE_SELF, &self);
-  if (self.ru_maxrss >= kDiffBoundKilobytes / 4) {
+  if (self.ru_maxrss >= kDiffBoundKilobytes / 2) {
     GTEST_SKIP() << "this test process already peaked at " << self.ru_maxrss << " kB; run the test on its own";
   }
   hostile::ScratchFolder folder;
