@@ -150,27 +150,32 @@ struct Collection {
 // Notes the header's name where a pass would first meet it. Outside a circuit
 // it starts one, listed unless its name came before or is not the one asked
 // for; the circuit asked for starts at its first header wherever that stands,
-// as a pass that selects it starts there.
-void noteHeader(Collection& collection, const FileReader& reader, LineBuffer& line, bool outside) {
+// as a pass that selects it starts there. True when it starts the circuit
+// asked for.
+bool noteHeader(Collection& collection, const FileReader& reader, LineBuffer& line, bool outside) {
   const char* value = readValue(line, kNameField);
   const std::string name = value ? value : "";
   std::uint64_t offset = 0;
   if (!fileOffsetAt(reader, line.origin, offset)) offset = 0;  // a pass from the start meets it as well
   const auto header = collection.file.headers.try_emplace(name, FileCircuits::NamedHeader{offset, kNotListed}).first;
   const bool asked = collection.onlyCircuit && !collection.found && name == collection.onlyCircuit;
-  if (!outside && !asked) return;
+  if (!outside && !asked) return false;
   collection.current = nullptr;
-  if (header->second.listedAt != kNotListed) return;
-  if (collection.onlyCircuit && name != collection.onlyCircuit) return;
+  if (header->second.listedAt != kNotListed) return false;
+  if (collection.onlyCircuit && name != collection.onlyCircuit) return false;
   header->second.listedAt = collection.file.circuits.size();
   collection.file.circuits.push_back({name, header->second.passStart, {}, {}, {}});
   collection.found = collection.onlyCircuit != nullptr;
   if (collection.keepLines) collection.current = &collection.file.circuits.back();
+  return collection.found;
 }
 
 // Inside a circuit the lines are told apart as a drawing pass tells them:
 // a wire marker first, then a component marker; an end tag only on a line
-// with neither (nor an attribute). False when the circuit asked for has ended.
+// with neither (nor an attribute). A header there is noted first; where it
+// starts the circuit asked for, the rest of its line is not looked at, as a
+// pass that selects it there does not. False when the circuit asked for has
+// ended.
 bool takeCircuitLine(Collection& collection, const FileReader& reader, LineBuffer& line, bool& inCircuit) {
   const unsigned markers = findMarkers(line);
   CircuitLines* current = collection.current;
@@ -178,11 +183,12 @@ bool takeCircuitLine(Collection& collection, const FileReader& reader, LineBuffe
     if (current) keepLine(reader, line, *current, current->wires);
   } else if ((markers & kComponentBit) != 0) {
     if (current) keepLine(reader, line, *current, current->components);
-  } else if ((markers & (kAttributeBit | kEndCircuitBit)) == kEndCircuitBit) {
+  }
+  if ((markers & kCircuitBit) != 0 && noteHeader(collection, reader, line, false)) return true;
+  if ((markers & (kWireBit | kComponentBit | kAttributeBit | kEndCircuitBit)) == kEndCircuitBit) {
     inCircuit = false;
     return !collection.found;
   }
-  if ((markers & kCircuitBit) != 0) noteHeader(collection, reader, line, false);
   return true;
 }
 

@@ -111,12 +111,15 @@ TEST(CollectCircuitNames, PassStartsLeadToTheCircuitsFirstHeader) {
   const std::string filler = "<a name=\"x\" val=\"" + std::string(70000, 'y') + "\"/>\n";
   TextFile text("<project>\r\n<circuit name=\"one\">\r\n<wire from=\"(1,1)\" to=\"(2,1)\"/>\r\n</circuit>\r\n" + filler +
                 "<circuit name=\"outer\">\n<circuit name=\"inner\">\n<comp loc=\"(3,3)\" name=\"Pin\">\n</circuit>\n"
-                "<circuit name=\"inner\">\n</circuit>\n" + filler + "<circuit name=\"lone\rcr\">\n"
+                "<circuit name=\"inner\">\n</circuit>\n<circuit name=\"outer2\">\n"
+                "<circuit name=\"closed\"></circuit>\n<wire from=\"(11,11)\" to=\"(12,11)\"/>\n</circuit>\n"
+                "<circuit name=\"closed\">\n<wire from=\"(13,13)\" to=\"(14,13)\"/>\n</circuit>\n" + filler +
+                "<circuit name=\"lone\rcr\">\n"
                 "<wire from=\"(5,5)\" to=\"(6,5)\"/>\n</circuit>\n" + filler +
                 "<circuit name=\"after\">\n<wire from=\"(7,7)\" to=\"(8,7)\"/>\n</circuit>\n");
   FileCircuits names;
   collectCircuitNames(text.stream, names);
-  for (const char* name : {"one", "inner", "lonecr", "after"}) {
+  for (const char* name : {"one", "inner", "closed", "lonecr", "after"}) {
     SCOPED_TRACE(name);
     const CircuitLines* listed = findCircuit(names, name);
     ASSERT_NE(listed, nullptr);
@@ -131,6 +134,12 @@ TEST(CollectCircuitNames, PassStartsLeadToTheCircuitsFirstHeader) {
     EXPECT_EQ(textsOf(got, got.components, text.stream), textsOf(expected, expected.components, text.stream));
   }
   EXPECT_NE(names.headers.at("after").passStart, 0u) << "past the dropped carriage return's block";
+  // A pass for "closed" selects it at the header that closes outer2 and
+  // draws the lines after it, up to the next end tag.
+  FileCircuits closed = collect(text, "closed", findCircuit(names, "closed")->passStart);
+  ASSERT_EQ(closed.circuits.size(), 1u);
+  EXPECT_EQ(textsOf(closed.circuits[0], closed.circuits[0].wires, text.stream),
+            std::vector<std::string>{"<wire from=\"(11,11)\" to=\"(12,11)\"/>"});
 }
 
 struct LineTable {
