@@ -11,14 +11,16 @@ constexpr std::size_t kPieceLength = kLineLimit;
 constexpr char kCtrlZ = 0x1A;
 
 // Text-mode reading of `count` new bytes: carriage returns are dropped and a
-// Ctrl-Z ends the file there. Returns how many bytes are kept. Bytes without
+// Ctrl-Z ends the file there. Returns how many bytes are kept; `moved` tells
+// whether a dropped carriage return moved the bytes after it. Bytes without
 // either, the common case, cost two memchr calls.
-std::size_t filterText(char* bytes, std::size_t count, bool& endOfFile) {
+std::size_t filterText(char* bytes, std::size_t count, bool& endOfFile, bool& moved) {
   if (const void* ctrlZ = std::memchr(bytes, kCtrlZ, count)) {
     count = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes);
     endOfFile = true;
   }
   char* out = static_cast<char*>(std::memchr(bytes, '\r', count));
+  moved = out != nullptr;
   if (!out) return count;
   const char* end = bytes + count;
   for (const char* in = out + 1;;) {
@@ -36,11 +38,17 @@ std::size_t filterText(char* bytes, std::size_t count, bool& endOfFile) {
 // behind it. The maps are made afresh as the lines are taken.
 void refill(FileReader& reader) {
   const std::size_t rest = reader.length - reader.position;
+  std::uint64_t restAt = 0;
+  reader.carriedAsInFile = rest == 0 || fileOffsetAt(reader, reader.position, restAt);
   std::memmove(reader.block, reader.block + reader.position, rest);
   reader.position = 0;
   reader.length = rest;
   errno = 0;
   const std::size_t count = std::fread(reader.block + rest, 1, kBlockSize - rest, reader.stream);
+  reader.freshAt = reader.nextReadAt;
+  reader.freshFrom = rest;
+  reader.freshAsInFile = true;
+  reader.nextReadAt += count;
   if (count == 0) {
     reader.atEnd = true;
     reader.failed = std::ferror(reader.stream) != 0;
@@ -54,7 +62,9 @@ void refill(FileReader& reader) {
   const bool rare = holdsAnyOf(reader.block + rest, count, '\r', kCtrlZ, '\0');
   reader.crBeforeNewlines = rare && holdsOnlyCrLf(reader.block + rest, count);
   if (rare && !reader.crBeforeNewlines) {
-    reader.length += filterText(reader.block + rest, count, reader.atEnd);
+    bool moved = false;
+    reader.length += filterText(reader.block + rest, count, reader.atEnd, moved);
+    reader.freshAsInFile = !moved;
     reader.holdsNul = std::memchr(reader.block, '\0', reader.length) != nullptr;
   } else {
     reader.length += count;
@@ -127,8 +137,19 @@ void skipLinesWithout(FileReader& reader, const char* marker, std::size_t marker
   if (newline) reader.position += static_cast<std::size_t>(static_cast<const char*>(newline) - rest) + 1;
 }
 
-void startReading(FileReader& reader, std::FILE* stream) {
+bool fileOffsetAt(const FileReader& reader, std::size_t position, std::uint64_t& offset) {
+  // Carried bytes stand right before the fresh ones in the file only when
+  // neither part lost a carriage return.
+  if (!reader.freshAsInFile || (position < reader.freshFrom && !reader.carriedAsInFile)) return false;
+  offset = reader.freshAt - reader.freshFrom + position;
+  return true;
+}
+
+void startReading(FileReader& reader, std::FILE* stream, std::uint64_t fileOffset) {
   reader.stream = stream;
+  reader.nextReadAt = reader.freshAt = fileOffset;
+  reader.freshFrom = 0;
+  reader.freshAsInFile = reader.carriedAsInFile = true;
   reader.position = 0;
   reader.length = 0;
   reader.mapped = 0;

@@ -37,9 +37,24 @@ struct FileReader {
   bool atEnd;     // end of the file, or a Ctrl-Z byte, was met
   bool failed;    // the stream reported a read error
   int error;      // its errno, for the message
+  // Where the block's bytes stand in the file: those the last refill read
+  // begin at `freshFrom`, from file offset `freshAt`; the bytes before them
+  // were carried over from the block before.
+  std::uint64_t nextReadAt;  // the file offset of the next byte the stream gives
+  std::uint64_t freshAt;
+  std::size_t freshFrom;
+  bool freshAsInFile;    // no carriage return was dropped from the fresh bytes
+  bool carriedAsInFile;  // nor from those carried over
 };
 
-void startReading(FileReader& reader, std::FILE* stream);
+// Starts reading `stream`, whose next byte stands at `fileOffset` in its file.
+void startReading(FileReader& reader, std::FILE* stream, std::uint64_t fileOffset = 0);
+
+// The file offset of the block's byte at `position` (a line's origin), when
+// the bytes from there to the block's end stand there as in the file: false
+// where dropped carriage returns moved them. A reader started at that offset
+// hands out the same lines from there on.
+bool fileOffsetAt(const FileReader& reader, std::size_t position, std::uint64_t& offset);
 
 // Passes over the lines that cannot hold `marker` (a text that begins with
 // '<'), as far as the current block shows, up to the first line that may: the

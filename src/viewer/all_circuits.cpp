@@ -254,7 +254,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   const PictureNames names = {request.pattern, request.fileName, {}, {}, {}};
   SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, names, 0, 0, false};
   errno = 0;
-  std::FILE* stream = state.openCircuit ? state.openCircuit(state.fileName) : std::fopen(state.fileName, "rb");
+  std::FILE* stream = openCircuitStream(state);
   if (!stream) {
     state.fileError = errno;
     reportFileFailure(state, PassOutcome::CannotOpen);

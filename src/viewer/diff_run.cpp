@@ -41,33 +41,56 @@ bool blankUnlessFound(ViewerState& side) {
   return true;
 }
 
-// Only the circuit of that name with its lines, or, for null, every name alone.
-bool collectFile(const char* path, FileCircuits& file, const char* onlyCircuit) {
-  std::FILE* stream = std::fopen(path, "rb");
-  if (!stream) {
-    std::fprintf(stderr, "velvis: cannot open '%s': %s\n", path, std::strerror(errno));
+// One file's circuits as a collection found them, and the file, open for
+// reading their lines again.
+struct CollectedFile {
+  FileCircuits circuits;
+  std::FILE* stream = nullptr;
+  CollectedFile() = default;
+  CollectedFile(const CollectedFile&) = delete;
+  CollectedFile& operator=(const CollectedFile&) = delete;
+  ~CollectedFile() {
+    if (stream) std::fclose(stream);
+  }
+};
+
+void reportCollectTrouble(const char* path, const char* verb, int error) {
+  std::fprintf(stderr, "velvis: cannot %s '%s': %s\n", verb, path, std::strerror(error));
+}
+
+// Only the circuit of that name with its lines, read from where the side's
+// passes start, or, for null, every name alone. A side that lacks the circuit
+// is not read.
+bool collectFile(const ViewerState& side, CollectedFile& file, const char* onlyCircuit) {
+  if (onlyCircuit && side.fileLacksCircuit) return true;
+  errno = 0;
+  file.stream = openCircuitStream(side);
+  if (!file.stream) {
+    reportCollectTrouble(side.fileName, "open", errno);
     return false;
   }
-  if (onlyCircuit) collectCircuitLines(stream, file, onlyCircuit);
-  else collectCircuitNames(stream, file);
-  const int error = errno;
-  std::fclose(stream);
-  if (!file.readFailed) return true;
-  std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(error));
+  if (onlyCircuit) collectCircuitLines(file.stream, file.circuits, onlyCircuit, side.passStart);
+  else collectCircuitNames(file.stream, file.circuits);
+  if (!file.circuits.readFailed) return true;
+  reportCollectTrouble(side.fileName, "read", errno);
   return false;
 }
 
-bool collectBoth(const DiffRun& run, FileCircuits& older, FileCircuits& newer, const char* onlyCircuit) {
-  return collectFile(run.older.fileName, older, onlyCircuit) && collectFile(run.newer.fileName, newer, onlyCircuit);
+CircuitLines* onlyCircuitOf(CollectedFile& file) {
+  return file.circuits.circuits.empty() ? nullptr : &file.circuits.circuits.front();
 }
 
 // The lines of the circuit that are only in one file: one more pass over each,
 // made only for a circuit that differs, so that no more than its lines are held.
 bool compareLinesOf(const DiffRun& run, const std::string& name, LineChanges& changes) {
-  FileCircuits older, newer;
-  if (!collectBoth(run, older, newer, name.c_str())) return false;
-  changes = compareCircuitLines(findCircuit(older, name), findCircuit(newer, name));
-  return true;
+  CollectedFile older, newer;
+  if (!collectFile(run.older, older, name.c_str()) || !collectFile(run.newer, newer, name.c_str())) return false;
+  std::FILE* unreadable = nullptr;
+  if (compareCircuitLines(onlyCircuitOf(older), older.stream, onlyCircuitOf(newer), newer.stream, changes, unreadable)) {
+    return true;
+  }
+  reportCollectTrouble(unreadable == older.stream ? run.older.fileName : run.newer.fileName, "read", errno);
+  return false;
 }
 
 // Watched, a file that cannot be read now leaves the last overlay up.
@@ -81,7 +104,9 @@ bool keepsLastOverlay(const DiffRun& run, PassOutcome pass) {
   return run.watched && run.shown && (pass == PassOutcome::CannotOpen || pass == PassOutcome::ReadFailed);
 }
 
-int statusOf(const DiffRun& run) { return run.counts.differing != 0 ? kPicturesDifferStatus : kPicturesSameStatus; }
+bool lastOverlayDiffers(const DiffRun& run) { return run.counts.differing != 0 || run.inOneFileOnly; }
+
+int statusOf(const DiffRun& run) { return lastOverlayDiffers(run) ? kPicturesDifferStatus : kPicturesSameStatus; }
 
 int endDiffRun(DiffRun& run, int status) {
   if (run.shown && run.frontend) run.frontend->close();
@@ -91,7 +116,7 @@ int endDiffRun(DiffRun& run, int status) {
 
 // The circuit's line summary, when the pictures differ.
 bool summarise(const DiffRun& run, const char* circuit) {
-  if (run.counts.differing == 0) return true;
+  if (!lastOverlayDiffers(run)) return true;
   LineChanges changes;
   if (!compareLinesOf(run, circuit, changes)) return false;
   printLineChanges(run.console, circuit, changes);
@@ -103,6 +128,18 @@ bool showFirstPicture(DiffRun& run, const char* circuit) {
   run.shown = true;
   if (run.frontend) run.frontend->open(run.overlay);
   return true;
+}
+
+// Each side's passes for the circuit start at its first header in that file
+// (wherever it stands, as a pass from the start would meet it) and end with
+// it; a file without any header of that name is not read for it.
+void startPassesAt(DiffRun& run, const FileCircuits& older, const FileCircuits& newer, const std::string& name) {
+  const std::pair<ViewerState*, const FileCircuits*> sides[] = {{&run.older, &older}, {&run.newer, &newer}};
+  for (const auto& [side, file] : sides) {
+    const auto header = file->headers.find(name);
+    side->fileLacksCircuit = header == file->headers.end();
+    side->passStart = side->fileLacksCircuit ? 0 : header->second.passStart;
+  }
 }
 
 // Every circuit name of the older file in its order, then those only in the newer one.
@@ -179,6 +216,7 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height, std::strerror(ENOMEM));
     return DiffDrawOutcome::Trouble;
   }
+  run.inOneFileOnly = run.older.inCircuit != run.newer.inCircuit;
   run.status = {std::time(nullptr), nullptr, nullptr};
   return DiffDrawOutcome::Drawn;
 }
@@ -224,13 +262,16 @@ void printLineChanges(std::FILE* out, const std::string& name, const LineChanges
 
 // A circuit without a name cannot be selected, so it is not compared either.
 int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
-  FileCircuits older, newer;
-  if (!collectBoth(run, older, newer, nullptr)) return endDiffRun(run, kDiffTroubleStatus);
-  std::vector<CircuitDiff> circuits = pairCircuits(older, newer);
+  CollectedFile older, newer;
+  if (!collectFile(run.older, older, nullptr) || !collectFile(run.newer, newer, nullptr)) {
+    return endDiffRun(run, kDiffTroubleStatus);
+  }
+  std::vector<CircuitDiff> circuits = pairCircuits(older.circuits, newer.circuits);
   int status = kPicturesSameStatus;
   bool unfitted = false;  // a circuit that could not be fitted is left out, the others go on
   for (CircuitDiff& circuit : circuits) {
     if (circuit.name.empty()) continue;
+    startPassesAt(run, older.circuits, newer.circuits, circuit.name);
     if (run.fitScreen) {
       const DiffFitOutcome fit = fitDiffView(run, circuit.name.c_str());
       if (fit == DiffFitOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);

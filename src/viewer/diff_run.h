@@ -34,6 +34,7 @@ struct DiffRun {
   Frontend* frontend = nullptr;
   std::FILE* console = stdout;
   bool fitScreen = false;  // --screen fit: each circuit compared on the union of its fits
+  bool inOneFileOnly = false;  // the circuit of the last overlay drawn is in one file only
 };
 
 // Points both passes at their files and screens; the console of the passes
@@ -76,7 +77,8 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit);
 // (Esc ends, arrows scroll both, other keys redraw both). Writes the line
 // summary of the circuit after the first picture, and when watched after
 // each picture drawn for a change of a file. Returns the exit
-// status: whether the last pictures differ, or trouble.
+// status: whether the last pictures differ (a circuit in one file only
+// differs, also when it draws nothing), or trouble.
 int runDiffViewer(DiffRun& run, const char* circuit);
 
 // Where a circuit stands, and what the comparison found.
@@ -95,7 +97,9 @@ using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, vo
 // Lists the circuits of both files, one line each, then the summary of each
 // circuit whose pictures differ. With a visitor, the visitor writes what
 // stands for each circuit's line. Returns the exit status; trouble also when
-// a circuit does not fit (said on stderr), after the others.
+// a circuit does not fit (said on stderr), after the others. After one pass
+// over each file for the names, each circuit's passes start at its first
+// header and end with it, and a file without the circuit is not read for it.
 int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
 
 // Says on stderr that neither file has the circuit (any longer).

@@ -12,7 +12,7 @@
 #include "viewer/viewer.h"
 
 void scanFile(ViewerState& state, std::FILE* stream) {
-  startReading(state.reader, stream);
+  startReading(state.reader, stream, state.passStart);
   for (;;) {
     // Until the selected circuit begins, only its header line matters.
     if (!state.inCircuit) skipLinesWithout(state.reader, kCircuitMarker, sizeof kCircuitMarker - 1);

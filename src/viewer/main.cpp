@@ -7,6 +7,7 @@
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+#include "platform/circuit_input.h"
 #include "platform/file_watch.h"
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
@@ -180,6 +181,14 @@ int runInWindow(Options& options) {
   return reportCircuitFate(options, result) & 0xFF;
 }
 
+// The circuit files of the run: the first positional argument, and with
+// --diff the second. One that can be read only once becomes one input,
+// which every pass reads.
+void holdInputs(const Options& options) {
+  const int files = options.diff ? 2 : 1;
+  for (int i = 0; i < files && i < options.positionalCount; ++i) holdCircuitInput(options.positional[i]);
+}
+
 // Every picture, then all of them again after every change of the file, until
 // SIGINT or SIGTERM. The status is that of the last round that could read the
 // file: while it is gone the pictures stay as they were.
@@ -231,8 +240,12 @@ int main(int argc, char** argv) {
   if (parseOptions(argc, argv, options, exitStatus, stdout, stderr) == OptionsOutcome::Exit) {
     return finishConsole(stdout, exitStatus);
   }
-  if (options.diff) return runDiffCommand(options);
+  if (options.diff) {
+    holdInputs(options);
+    return runDiffCommand(options);
+  }
   if (snapshotIsRefused(options)) return kSnapshotRefusedStatus;
+  holdInputs(options);
   gState.schematic.screen = &gScreen;
   gState.screenSize = options.screenSize;
   gState.fitScreen = options.fitScreen;

@@ -8,6 +8,7 @@
 
 #include "graphics/surface.h"
 #include "platform/file_watch.h"
+#include "platform/circuit_input.h"
 #include "platform/keys.h"
 #include "schematic/view_coord.h"
 #include "viewer/dispatch.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr char kUsageText[] = "\nUsage:\n\tvelvis filename.circ [circuit]\n\n";
 constexpr std::int32_t kScrollStep = 10;
-
-std::FILE* openReadOnly(const char* fileName) { return std::fopen(fileName, "rb"); }
 
 // Up and Left stop at `floor`: 0, or a fitted origin left of or above it.
 // The offset only ever moves in steps of 10 from 0 or from that origin, both
@@ -129,9 +128,9 @@ PassOutcome runDrawingPass(ViewerState& state) {
   state.inCircuit = false;
   state.headersSeen = 0;
   startPass(state.schematic);
-  CircuitOpener open = state.openCircuit ? state.openCircuit : openReadOnly;
+  if (state.fileLacksCircuit) return PassOutcome::Finished;
   errno = 0;
-  std::FILE* stream = open(state.fileName);
+  std::FILE* stream = openCircuitStream(state);
   if (!stream) {
     state.fileError = errno;
     return PassOutcome::CannotOpen;
@@ -142,6 +141,17 @@ PassOutcome runDrawingPass(ViewerState& state) {
   if (state.screenFailed) return PassOutcome::ScreenFailed;
   if (state.frontendFailed) return PassOutcome::FrontendFailed;
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
+}
+
+std::FILE* openCircuitStream(const ViewerState& state) {
+  const CircuitOpener open = state.openCircuit ? state.openCircuit : openCircuitInput;
+  std::FILE* stream = open(state.fileName);
+  if (!stream || state.passStart == 0) return stream;
+  if (fseeko(stream, static_cast<off_t>(state.passStart), SEEK_SET) == 0) return stream;
+  const int error = errno;
+  std::fclose(stream);
+  errno = error;
+  return nullptr;
 }
 
 namespace {

@@ -42,8 +42,12 @@ bool isWatched(const ViewerState& state, PassOutcome pass);
 // again; tells the frontend. False when the copy cannot be made.
 bool takeWatchedPicture(ViewerState& state, PassOutcome pass);
 
-// One pass over the circuit file from its first line.
+// One pass over the circuit file from its first line, or from the pass start.
 PassOutcome runDrawingPass(ViewerState& state);
+
+// Opens the state's circuit file for a pass, standing at the pass start.
+// Null, with errno, when it cannot be opened or that offset cannot be reached.
+std::FILE* openCircuitStream(const ViewerState& state);
 
 // Opens the screen, once per run, when the selected circuit is found, and
 // tells the frontend. False when the screen cannot be made or shown.

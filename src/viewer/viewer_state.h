@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct ViewerState {
   bool fitScreen = false;      // size the screen and place the view around the whole circuit
   ScrollOffset fitOrigin = {}; // with fitScreen: where the fitted view starts
   int requestedPosition = 0;   // 1, 2, ...: select the circuit of that header, if it has the name
+  std::uint64_t passStart = 0; // the file offset a pass starts reading at: before the selected circuit's header
+  bool fileLacksCircuit = false; // known from a listing of the file: a pass finds nothing, so it reads nothing
   int headersSeen = 0;         // named circuit headers met so far in this pass
   int fileError = 0;           // errno of the last open or read that failed
   bool inCircuit = false;
@@ -44,5 +47,5 @@ struct ViewerState {
   Frontend* frontend = nullptr;
   std::FILE* console = stdout;  // null: nothing is written
   std::vector<std::string>* listedNames = nullptr;  // set: listing mode collects the names, writes nothing
-  CircuitOpener openCircuit = nullptr;  // null: open read-only from the file system
+  CircuitOpener openCircuit = nullptr;  // null: openCircuitInput, the file or its held copy
 };

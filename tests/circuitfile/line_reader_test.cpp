@@ -96,6 +96,57 @@ TEST(LineReader, LinesCrossingReadBlocksStayWhole) {
   });
 }
 
+struct LineAt {
+  std::string text;
+  bool known;
+  std::uint64_t offset;
+};
+
+// Every line of `bytes` from `offset` on, with where the reader says it stands.
+std::vector<LineAt> linesAt(const std::string& bytes, std::uint64_t offset) {
+  auto reader = std::make_unique<FileReader>();
+  std::FILE* stream = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fseek(stream, static_cast<long>(offset), SEEK_SET);
+  startReading(*reader, stream, offset);
+  std::vector<LineAt> lines;
+  for (LineBuffer line; readLine(*reader, line);) {
+    LineAt at{std::string(line.text, static_cast<std::size_t>(line.length)), false, 0};
+    at.known = fileOffsetAt(*reader, line.origin, at.offset);
+    lines.push_back(at);
+  }
+  std::fclose(stream);
+  return lines;
+}
+
+// A file offset that is not where the line's bytes stand, or from which a
+// reader hands out other lines than a reader from the start: the passes of
+// one circuit of a listing start there.
+TEST(LineReader, FileOffsetsLeadBackToTheirLines) {
+  std::mt19937 random(2026);
+  for (const char* shape : {"LF", "CR LF", "NUL", "a lone CR"}) {
+    SCOPED_TRACE(shape);
+    std::string bytes;
+    while (bytes.size() < 300000) {
+      std::string line = "<wire " + run('x', random() % 600) + "/>";
+      if (std::string(shape) == "NUL" && random() % 50 == 0) line[3] = '\0';
+      bytes += line + (std::string(shape) == "CR LF" ? "\r\n" : "\n");
+      if (std::string(shape) == "a lone CR" && bytes.size() > 100000 && bytes.size() < 101000) bytes += "ab\rc\n";
+    }
+    const std::vector<LineAt> lines = linesAt(bytes, 0);
+    std::size_t known = 0;
+    for (std::size_t i = 0; i < lines.size(); i += 97) {
+      if (!lines[i].known) continue;
+      ++known;
+      ASSERT_EQ(bytes.substr(lines[i].offset, lines[i].text.size()), lines[i].text) << "line " << i;
+      const std::vector<LineAt> from = linesAt(bytes, lines[i].offset);
+      ASSERT_EQ(from.size(), lines.size() - i) << "line " << i;
+      for (std::size_t j = 0; j < from.size(); j += 31) ASSERT_EQ(from[j].text, lines[i + j].text) << "line " << i + j;
+    }
+    EXPECT_GT(known, lines.size() / 97 / 2);
+  }
+}
+
 // The lines a text-mode read of `bytes` gives, cut into pieces of 255, each
 // up to its first NUL.
 std::vector<std::string> plainLinesOf(const std::string& bytes) {

@@ -65,6 +65,54 @@ TEST_P(DiffCorpusFile, OverlayIsTheTwoSinglePicturesOverEachOther) {
   RecordProperty("circuits_that_differ", differing);
 }
 
+struct ListingCheck {
+  std::string older, newer;
+  std::size_t visited = 0;
+};
+
+// The line changes of a circuit as a collection from the start of each file finds them.
+LineChanges linesFromTheStart(const ListingCheck& check, const std::string& circuit) {
+  std::FILE* streams[2] = {std::fopen(check.older.c_str(), "rb"), std::fopen(check.newer.c_str(), "rb")};
+  FileCircuits files[2];
+  for (int i = 0; i < 2; ++i) collectCircuitLines(streams[i], files[i], circuit.c_str());
+  const auto only = [](FileCircuits& file) { return file.circuits.empty() ? nullptr : &file.circuits[0]; };
+  LineChanges changes;
+  std::FILE* unreadable = nullptr;
+  EXPECT_TRUE(compareCircuitLines(only(files[0]), streams[0], only(files[1]), streams[1], changes, unreadable));
+  for (std::FILE* stream : streams) std::fclose(stream);
+  return changes;
+}
+
+bool checkListedCircuit(DiffRun& run, const CircuitDiff& circuit, void* context) {
+  auto& check = *static_cast<ListingCheck*>(context);
+  ++check.visited;
+  SCOPED_TRACE("circuit \"" + circuit.name + "\"");
+  EXPECT_TRUE(overlayOf(run.overlay, *singlePicture(check.older, circuit.name), *singlePicture(check.newer, circuit.name)));
+  if (circuit.picturesDiffer) {
+    const LineChanges expected = linesFromTheStart(check, circuit.name);
+    EXPECT_EQ(circuit.lines.wiresOnlyInOld, expected.wiresOnlyInOld);
+    EXPECT_EQ(circuit.lines.wiresOnlyInNew, expected.wiresOnlyInNew);
+    EXPECT_EQ(circuit.lines.componentsOnlyInOld, expected.componentsOnlyInOld);
+    EXPECT_EQ(circuit.lines.componentsOnlyInNew, expected.componentsOnlyInNew);
+  }
+  return true;
+}
+
+// The listing's passes, each started at its circuit's first header and ended
+// with it, draw or count what passes from the start of the files do not.
+TEST_P(DiffCorpusFile, ListingStartsEachCircuitWhereItsPassesWould) {
+  const fs::path& path = GetParam();
+  SCOPED_TRACE(path.filename().string());
+  fixture::CircuitFile changed(changedCopy(path), "changed.circ");
+  auto run = std::make_unique<DiffRun>();
+  startDiffRun(*run, path.c_str(), changed.path().c_str(), {});
+  run->console = std::tmpfile();
+  ListingCheck check{path.string(), changed.path()};
+  EXPECT_NE(listDiffCircuits(*run, checkListedCircuit, &check), kDiffTroubleStatus);
+  EXPECT_EQ(check.visited, circuitNames(path).size());
+  std::fclose(run->console);
+}
+
 // The SVG of an overlay whose sides' records are stale, drawn in their own
 // colours, or missing a side: every circuit of each file, rasterised.
 TEST_P(DiffCorpusFile, OverlaySvgDrawsAsTheOverlay) {

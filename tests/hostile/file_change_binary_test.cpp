@@ -1,7 +1,7 @@
 // The circuit file changes while the program runs, seen from outside: the
-// circuit is served through FIFOs, one per pass, and the name of the circuit
-// file is pointed elsewhere while a pass still reads, so that the next pass,
-// and the checks at the end, meet the changed file.
+// circuit is served through a FIFO, which the run reads once, and the name of
+// the circuit file is pointed elsewhere while it still reads, so that the
+// checks at the end meet the changed file.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,26 +67,21 @@ struct ServedCircuit {
   }
 };
 
-// A circuit renamed in the file between two passes ended a snapshot run
-// without a word, as if Esc had been pressed.
-TEST(ChangingFileProgram, CircuitGoneAtALaterPassIsNamed) {
+// A FIFO given as the circuit file is one input: a later pass (the key
+// redraws) read it again and found it empty, or, here, read the file its
+// name was pointed at meanwhile, where the circuit is renamed.
+TEST(ChangingFileProgram, AFifoIsReadOnceForEveryPass) {
   ServedCircuit served;
-  const std::string second = served.folder / "second.fifo";
-  mkfifo(second.c_str(), 0600);
+  const std::string renamed = served.folder / "renamed.circ";
+  hostile::writeFile(renamed, "<project>\n" + fixture::circuit("renamed", fixture::wire(10, 10, 50, 10)) + "</project>\n");
   const std::string shot = served.folder / "shot.png";
   ChildSetup setup;
-  setup.whileRunning = [&] {
-    served.serveFirstPassThen(second);
-    const int fd = openWhenRead(second);
-    if (fd < 0) return;
-    writeAll(fd, "<project>\n" + fixture::circuit("renamed", fixture::wire(10, 10, 50, 10)) + "</project>\n");
-    close(fd);
-  };
+  setup.whileRunning = [&] { served.serveFirstPassThen(renamed); };
   const ChildOutcome outcome = hostile::runChild({"--snapshot", shot, "--keys", "a", served.link, "main"}, setup);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.out, "Load \"" + served.link + "\"\nFound: \"main\"\n");
-  EXPECT_EQ(outcome.err, "velvis: circuit 'main' is no longer in '" + served.link + "'\n");
-  EXPECT_EQ(hostile::readFile(shot).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "the last screen is still written";
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(hostile::readFile(shot).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
 }
 
 // The check at the end dropped: the circuit file, pointed at the snapshot's

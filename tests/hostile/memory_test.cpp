@@ -67,4 +67,40 @@ TEST(MemoryUse, PeakStaysFlatOverTwoHundredMegabytes) {
   RecordProperty("peak_kilobytes", std::to_string(run.peakKilobytes));
 }
 
+// A comparison that holds the text of every wire and component line of
+// both files (as strings, and sorted copies of them) needs several times the
+// file; one that keeps a 16-byte record of each needs a fraction of it (the
+// bound leaves room for sanitizers).
+TEST(MemoryUse, DiffPeakStaysWellBelowTheFiles) {
+  constexpr std::size_t kDiffFileSize = 100u << 20;
+  constexpr long kDiffBoundKilobytes = static_cast<long>(kDiffFileSize / 1024 * 3 / 2);
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  if (self.ru_maxrss >= kDiffBoundKilobytes / 2) {
+    GTEST_SKIP() << "this test process already peaked at " << self.ru_maxrss << " kB; run the test on its own";
+  }
+  hostile::ScratchFolder folder;
+  const std::string body = circuitBody();
+  // NEW has one more wire, on the screen: the pictures differ, and the lines are counted.
+  for (const char* name : {"old.circ", "new.circ"}) {
+    std::FILE* out = std::fopen((folder / name).c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::string header = "<project>\n  <circuit name=\"main\">\n";
+    if (name[0] == 'n') header += fixture::wire(20, 20, 300, 20);
+    std::fwrite(header.data(), 1, header.size(), out);
+    for (std::size_t written = 0; written < kDiffFileSize; written += body.size()) {
+      ASSERT_EQ(std::fwrite(body.data(), 1, body.size(), out), body.size());
+    }
+    const std::string end = "  </circuit>\n</project>\n";
+    std::fwrite(end.data(), 1, end.size(), out);
+    ASSERT_EQ(std::fclose(out), 0);
+  }
+  const hostile::ChildOutcome run = hostile::runChild({"--diff", folder / "old.circ", folder / "new.circ"});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  EXPECT_EQ(run.out, "!\tmain\nmain: wires -0 +1, components -0 +0\n");
+  EXPECT_GT(run.peakKilobytes, 0);
+  EXPECT_LT(run.peakKilobytes, kDiffBoundKilobytes);
+  RecordProperty("peak_kilobytes", std::to_string(run.peakKilobytes));
+}
+
 }  // namespace

@@ -355,6 +355,19 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
        "!\tmain\nmain: wires -0 +1, components -0 +0\n", "1000x350"},
       {"one circuit on a larger screen", mainOf(kWire), offScreen, "main", 1,
        "main: wires -0 +1, components -0 +0\n", "1000x350"},
+      // A circuit in one file only differs, also when it draws nothing.
+      {"a circuit that draws nothing, only in OLD", project(fixture::circuit("main", kWire) + fixture::circuit("e", "")),
+       mainOf(kWire), "e", 1, "e: wires -0 +0, components -0 +0\n"},
+      {"a circuit that draws nothing, only in NEW", mainOf(kWire),
+       project(fixture::circuit("e", "") + fixture::circuit("main", kWire)), "e", 1,
+       "e: wires -0 +0, components -0 +0\n"},
+      {"a circuit that draws only off the screen, only in NEW", mainOf(kWire),
+       project(fixture::circuit("main", kWire) + fixture::circuit("far", fixture::wire(700, 10, 800, 10))), "far", 1,
+       "far: wires -0 +1, components -0 +0\n"},
+      {"listing, circuits in another order and one empty in OLD only",
+       project(fixture::circuit("a", kWire) + fixture::circuit("e", "") + fixture::circuit("b", kGate)),
+       project(fixture::circuit("b", kGate) + fixture::circuit("a", kWire + kAddedWire)), "", 1,
+       "!\ta\n-\te\n=\tb\na: wires -0 +1, components -0 +0\ne: wires -0 +0, components -0 +0\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

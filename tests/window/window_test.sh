@@ -306,22 +306,15 @@ case_difftool() {
   expect_status 0
 }
 
-# Serves the circuit through the pipe $1, once for every pass, and counts the
-# passes in the file $2. Blank filler follows the circuit until velvis has
-# closed the pipe at the end tag (the write fails), so that the next opening
-# is the next pass; velvis reads in 64 KiB blocks, hence the size.
-serve_every_pass() {
-  trap '' PIPE
-  local text filler
-  text=$(<"$circuit")
-  filler=$(printf '%65536s' '')
-  while :; do
-    {
-      echo pass >>"$2"
-      printf '%s\n' "$text"
-      while printf '%s' "$filler"; do :; done
-    } >"$1" 2>/dev/null
-  done
+# Counts the passes over a copy of the circuit, the regular file $1, into $2,
+# a line each: every pass opens the file once. (A pipe would be read once for
+# all passes.)
+count_passes() {
+  cp "$circuit" "$1"
+  rm -f "$work/counting"
+  "$python" "$source_dir/tests/window/count_opens.py" "$1" "$2" "$work/counting" &
+  started+=($!)
+  await_file "$work/counting" 10 || fail "cannot count the passes"
 }
 
 # One redraw for every key but Esc, none for a modifier alone, and no key
@@ -334,11 +327,9 @@ serve_every_pass() {
 # scan code of Right).
 case_keys() {
   snapshot moved "right,down,right,down"
-  local pipe="$work/pipe.circ"
-  mkfifo "$pipe"
-  serve_every_pass "$pipe" "$work/passes" &
-  started+=($!)
-  start_velvis "$pipe" main
+  local counted="$work/counted.circ"
+  count_passes "$counted" "$work/passes"
+  start_velvis "$counted" main
   local keys=() count=0
   for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab \
     BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_Home KP_Delete \
@@ -378,11 +369,9 @@ passes_at_least() { [ "$(wc -l <"$work/passes")" -ge "$1" ]; }
 # Esc and ends the run.
 case_numlock_and_ctrl_bracket() {
   snapshot first ""
-  local pipe="$work/pipe.circ"
-  mkfifo "$pipe"
-  serve_every_pass "$pipe" "$work/passes" &
-  started+=($!)
-  start_velvis "$pipe" main
+  local counted="$work/counted.circ"
+  count_passes "$counted" "$work/passes"
+  start_velvis "$counted" main
   send_keys Num_Lock KP_8 KP_2 Num_Lock
   await_picture first
   wait_until "no pass for each typed digit" passes_at_least 3
@@ -497,29 +486,29 @@ case_signals() {
 }
 
 # Writes the circuit into the pipe $1 in two halves, with a pause between them
-# until the file $2 appears: a pass that lasts as long as the test wants.
+# until the file $2 appears: a pass that lasts as long as the test wants. The
+# first half, the header and more than a 64 KiB read block of blank lines,
+# lets the pass open the window before it waits for the rest.
 feed_with_pause() {
   exec 5>"$1"
   head -n 5 "$circuit" >&5
+  for _ in $(seq 300); do printf '%255s\n' '' >&5; done
   echo half >"$work/half-fed"
   await_file "$2"
   tail -n +6 "$circuit" >&5
   exec 5>&-
 }
 
-# A signal that comes in the middle of a pass ends the run at the next key wait.
+# A signal that comes in the middle of a pass ends the run at the next key
+# wait. The pass is the first one, over a pipe fed in two halves (a pipe is
+# read once: later passes read what it gave), its window open from the header on.
 case_signal_in_pass() {
   local pipe="$work/pipe.circ"
   mkfifo "$pipe"
-  cat "$circuit" >"$pipe" &
-  started+=($!)
-  snapshot first ""
-  start_velvis "$pipe" main
-  await_picture first
   feed_with_pause "$pipe" "$work/go" &
   started+=($!)
-  send_keys a
-  await_file "$work/half-fed" || fail "the second pass did not start"
+  start_velvis "$pipe" main
+  await_file "$work/half-fed" || fail "the first pass did not start"
   kill -s TERM "$velvis_pid"
   # A run that wrongly ends at the signal has the time of this pause to do
   # so; a busy machine can only hide that fault, never fail a good run.
@@ -532,9 +521,10 @@ case_signal_in_pass() {
 
 is_above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
-# A close request or a signal that comes while the keys of --keys still run
-# wins over the rest of them: the run ends at the next key wait, with 0. (A
-# third pass would wait for ever on the pipe, which nobody writes then.)
+# A close request or a signal that comes before the keys of --keys have run
+# wins over them: the run ends at the next key wait, with 0. The first pass
+# reads a pipe fed in two halves and lasts until the test lets it end; the
+# keys' passes read what the pipe gave, and then the window would wait.
 case_close_during_keys() {
   need openbox wmctrl
   start_window_manager
@@ -542,12 +532,10 @@ case_close_during_keys() {
   mkfifo "$pipe"
   for how in signal close; do
     rm -f "$work/half-fed" "$work/go"
-    cat "$circuit" >"$pipe" &
-    started+=($!)
-    start_velvis --keys a,a,a,a,a "$pipe" main
     feed_with_pause "$pipe" "$work/go" &
     started+=($!)
-    await_file "$work/half-fed" || fail "the second pass did not start"
+    start_velvis --keys a,a,a,a,a "$pipe" main
+    await_file "$work/half-fed" || fail "the first pass did not start"
     # The signal is pending as soon as kill returns. The close request goes
     # through openbox, which takes requests in order: once it has done the
     # next one (keep the window above), it has sent the close on to velvis.
@@ -632,10 +620,10 @@ case_no_display() {
   expect_status 0
 }
 
-# With a window, a circuit that is not in the file, or that is renamed in it
-# between two redraws, ends the run with 0 and a word on standard error. The
-# second pass reads another pipe: the link to the file is pointed at it while
-# the first pass still reads. SDL's dummy driver stands in for a display.
+# With a window, a circuit that is not in the file ends the run with 0 and a
+# word on standard error; a FIFO given as the file is read once for every
+# redraw, while its name is pointed at another file. SDL's dummy driver stands
+# in for a display.
 case_missing_circuit() {
   export SDL_VIDEODRIVER=dummy
   timeout "$hang_seconds" "$velvis" "$circuit" nosuch >"$work/missing.out" 2>"$work/missing.err"
@@ -643,22 +631,23 @@ case_missing_circuit() {
   expect_status 0
   [ "$(cat "$work/missing.err")" = "velvis: no circuit 'nosuch' in '$circuit'" ] ||
     fail "missing circuit: '$(cat "$work/missing.err")'"
+  # A FIFO is one input, read once: the pass after the key draws it again,
+  # not the file with the renamed circuit that its name points at by then.
   local link="$work/link.circ"
-  mkfifo "$work/first.fifo" "$work/second.fifo"
+  mkfifo "$work/first.fifo"
+  sed 's/name="main"/name="renamed"/' "$circuit" >"$work/renamed.circ"
   ln -s first.fifo "$link"
   {
     exec 5>"$work/first.fifo"
     cat "$circuit" >&5
-    ln -sfn second.fifo "$link"
+    ln -sfn renamed.circ "$link"
     exec 5>&-
-    sed 's/name="main"/name="renamed"/' "$circuit" >"$work/second.fifo"
   } &
   started+=($!)
-  timeout "$hang_seconds" "$velvis" --keys a "$link" main >"$work/renamed.out" 2>"$work/renamed.err"
+  timeout "$hang_seconds" "$velvis" --keys a,esc "$link" main >"$work/renamed.out" 2>"$work/renamed.err"
   status=$?
   expect_status 0
-  [ "$(cat "$work/renamed.err")" = "velvis: circuit 'main' is no longer in '$link'" ] ||
-    fail "renamed circuit: '$(cat "$work/renamed.err")'"
+  [ ! -s "$work/renamed.err" ] || fail "FIFO read again: '$(cat "$work/renamed.err")'"
   grep -q 'Found: "main"' "$work/renamed.out" || fail "no Found line"
 }
 
