@@ -1,4 +1,5 @@
 #include "platform/circuit_input.h"
+#include "platform/quit_signals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,9 +48,12 @@ void readMore(HeldInput& input) {
   }
   const std::size_t within = input.size % kPieceSize;
   ssize_t count;
+  // The writer of a pipe may never write: a quit signal still ends the run.
+  beginStreamWait();
   do {
     count = ::read(input.fd, input.pieces.back().get() + within, kPieceSize - within);
   } while (count < 0 && errno == EINTR);
+  endStreamWait();
   if (count > 0) {
     input.size += static_cast<std::size_t>(count);
     return;
@@ -119,7 +123,9 @@ std::FILE* openCircuitInput(const char* path) {
   // Opened as the first pass would open the file itself: a FIFO waits for
   // its writer here. A failed open is tried again by the next pass.
   if (input->fd < 0 && !input->ended && input->size == 0) {
+    beginStreamWait();  // a FIFO without a writer: a quit signal still ends the run
     input->fd = open(path, O_RDONLY | O_CLOEXEC);
+    endStreamWait();
     if (input->fd < 0) return nullptr;
   }
   const cookie_io_functions_t functions = {readHeld, nullptr, seekHeld, closeHeld};

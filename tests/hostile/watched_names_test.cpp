@@ -117,6 +117,36 @@ TEST(WatchedNames, ASnapshotFifoWithoutAReaderEndsAtASignal) {
   }
 }
 
+// A FIFO given as the circuit file at the start is read once; while its
+// writer does not come, or comes and writes nothing, SIGINT and SIGTERM held
+// back by --watch must still end the run.
+TEST(WatchedNames, ACircuitFifoThatGivesNothingEndsAtASignal) {
+  for (const bool writerComes : {false, true}) {
+    for (int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(writerComes ? "a writer that writes nothing, " : "no writer, ") +
+                   std::to_string(signal));
+      ScratchFolder scratch;
+      const std::string fifo = scratch / "f.circ";
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+      BackgroundChild child =
+          hostile::startInBackground({"--watch", "--snapshot", "shot.png", "f.circ", "main"}, scratch.path());
+      // Without a writer the signal may come before or during the open: the
+      // run must end by it either way. A writer's open succeeds only once
+      // velvis has the FIFO open for reading: then it waits in the read.
+      int writer = -1;
+      for (long waited = 0; writerComes && writer < 0 && waited < hostile::kHangMilliseconds; waited += 10) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) usleep(10000);
+      }
+      if (writerComes) {
+        ASSERT_GE(writer, 0) << "velvis never opened the FIFO";
+      }
+      EXPECT_TRUE(endedBy(hostile::endWith(child, signal), signal)) << child.errText;
+      if (writer >= 0) close(writer);
+    }
+  }
+}
+
 // The same FIFO with a reader: the picture goes through it whole, and the
 // run ends with 0 at the signal, as for a file.
 TEST(WatchedNames, ASnapshotFifoWithAReaderGetsThePicture) {
