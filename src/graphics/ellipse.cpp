@@ -40,21 +40,22 @@ struct EllipseShape {
 };
 
 // Draws the ellipse around (cx, cy) row by row, only the rows of the surface
-// (a radius can be 32767). A
-// point is on the outline when one of its four neighbours is outside the
+// (a radius can be 32767); `fill` is the colour of the interior, or -1 for
+// none. A point is on the outline when one of its four neighbours is outside the
 // shape: in row dy those are |dx| == halfWidth(dy), and the |dx| that the row
 // above or below does not reach. The rest of the row is the interior.
-void drawEllipse(Surface& screen, int cx, int cy, const EllipseShape& shape, bool fill) {
+template <typename Store>
+void drawEllipse(const Store& store, int cx, int cy, const EllipseShape& shape, int fill, std::uint8_t outline) {
   const std::int64_t top = std::max<std::int64_t>(cy - shape.ry, 0);
-  const std::int64_t bottom = std::min<std::int64_t>(cy + shape.ry, screen.height - 1);
+  const std::int64_t bottom = std::min<std::int64_t>(cy + shape.ry, store.height - 1);
   for (std::int64_t y = top; y <= bottom; ++y) {
     const std::int64_t dy = y - cy;
     const std::int64_t width = shape.halfWidth(dy);
     const std::int64_t covered = std::min(shape.halfWidth(dy - 1), shape.halfWidth(dy + 1));
     const std::int64_t edge = std::min(covered + 1, width);  // outline is edge..width
-    if (fill) fillSpan(screen, y, cx - edge + 1, cx + edge - 1, screen.fillColor);
-    fillSpan(screen, y, cx - width, cx - edge, screen.drawColor);
-    fillSpan(screen, y, cx + edge, cx + width, screen.drawColor);
+    if (fill >= 0) fillSpan(store, y, cx - edge + 1, cx + edge - 1, static_cast<std::uint8_t>(fill));
+    fillSpan(store, y, cx - width, cx - edge, outline);
+    fillSpan(store, y, cx + edge, cx + width, outline);
   }
 }
 
@@ -67,10 +68,13 @@ void circle(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t radius
   const int rx = std::abs(static_cast<int>(radius));
   const int ry = rx * kAspectNumerator / kAspectDenominator;
   if (screen.record != nullptr) recordEllipse(screen, ShapeKind::Circle, x, y, rx, ry);
-  drawEllipse(screen, x, y, shapeOf(rx, ry), false);
+  const std::uint8_t outline = screen.drawColor;
+  onPixelStore(screen, [&](const auto& store) { drawEllipse(store, x, y, shapeOf(rx, ry), -1, outline); });
 }
 
 void fillellipse(Surface& screen, std::int16_t x, std::int16_t y, std::int16_t xRadius, std::int16_t yRadius) {
   if (screen.record != nullptr) recordEllipse(screen, ShapeKind::FilledEllipse, x, y, xRadius, yRadius);
-  drawEllipse(screen, x, y, shapeOf(xRadius, yRadius), true);
+  const int fill = screen.fillColor;
+  const std::uint8_t outline = screen.drawColor;
+  onPixelStore(screen, [&](const auto& store) { drawEllipse(store, x, y, shapeOf(xRadius, yRadius), fill, outline); });
 }
