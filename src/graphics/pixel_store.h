@@ -25,9 +25,16 @@ struct DenseStore {
   void fillSpan(int y, int left, int right, std::uint8_t colour) const {
     std::fill(place(left, y), place(right, y) + 1, colour);
   }
-  // The box left..right x top..bottom, left <= right and top <= bottom.
+  // The box left..right x top..bottom, left <= right and top <= bottom. Most
+  // boxes are vertical lines: a column is written without a fill call a row.
   void fillBox(int left, int top, int right, int bottom, std::uint8_t colour) const {
-    for (int y = top; y <= bottom; ++y) fillSpan(y, left, right, colour);
+    const std::size_t stride = static_cast<std::size_t>(width);
+    const std::size_t count = static_cast<std::size_t>(right - left + 1);
+    std::uint8_t* row = place(left, top);
+    for (int y = top; y <= bottom; ++y, row += stride) {
+      if (count == 1) *row = colour;
+      else std::fill(row, row + count, colour);
+    }
   }
 };
 
