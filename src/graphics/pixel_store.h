@@ -8,8 +8,32 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/sparse_tiles.h"
+
+// `count` bytes of `colour` from `at` on. Most spans are a few pixels (the
+// rows of a junction dot, a column of a vertical line): those are written by
+// a few stores that may overlap, not by a call of memset.
+inline void fillBytes(std::uint8_t* at, std::size_t count, std::uint8_t colour) {
+  if (count > 16) {
+    std::memset(at, colour, count);
+    return;
+  }
+  const std::uint64_t word = 0x0101010101010101u * colour;
+  if (count >= 8) {
+    std::memcpy(at, &word, 8);
+    std::memcpy(at + count - 8, &word, 8);
+  } else if (count >= 4) {
+    const auto half = static_cast<std::uint32_t>(word);
+    std::memcpy(at, &half, 4);
+    std::memcpy(at + count - 4, &half, 4);
+  } else if (count > 0) {
+    at[0] = colour;
+    at[count / 2] = colour;
+    at[count - 1] = colour;
+  }
+}
 
 // Rows of `width` colour indices, one after the other.
 struct DenseStore {
@@ -23,18 +47,14 @@ struct DenseStore {
   void plot(int x, int y, std::uint8_t colour) const { *place(x, y) = colour; }
   // Columns left..right of row y, left <= right.
   void fillSpan(int y, int left, int right, std::uint8_t colour) const {
-    std::fill(place(left, y), place(right, y) + 1, colour);
+    fillBytes(place(left, y), static_cast<std::size_t>(right - left + 1), colour);
   }
-  // The box left..right x top..bottom, left <= right and top <= bottom. Most
-  // boxes are vertical lines: a column is written without a fill call a row.
+  // The box left..right x top..bottom, left <= right and top <= bottom.
   void fillBox(int left, int top, int right, int bottom, std::uint8_t colour) const {
     const std::size_t stride = static_cast<std::size_t>(width);
     const std::size_t count = static_cast<std::size_t>(right - left + 1);
     std::uint8_t* row = place(left, top);
-    for (int y = top; y <= bottom; ++y, row += stride) {
-      if (count == 1) *row = colour;
-      else std::fill(row, row + count, colour);
-    }
+    for (int y = top; y <= bottom; ++y, row += stride) fillBytes(row, count, colour);
   }
 };
 
