@@ -93,6 +93,10 @@ void drawEllipse(const Store& store, int cx, int cy, const EllipseShape& shape, 
   for (std::int64_t y = top; y <= bottom; ++y) {
     const std::int64_t dy = y - cy;
     const EllipseRow row = kept != nullptr ? kept[dy < 0 ? -dy : dy] : rowOf(shape, dy);
+    if (fill == outline) {  // a junction dot: the outline and the interior are one span
+      fillSpan(store, y, cx - row.width, cx + row.width, outline);
+      continue;
+    }
     if (fill >= 0) fillSpan(store, y, cx - row.edge + 1, cx + row.edge - 1, static_cast<std::uint8_t>(fill));
     fillSpan(store, y, cx - row.width, cx - row.edge, outline);
     fillSpan(store, y, cx + row.edge, cx + row.width, outline);

@@ -85,6 +85,25 @@ TEST(EllipseRule, EveryPixelFollowsTheRuleInAnyOrder) {
   }
 }
 
+// Catches a dot in one colour (as junction dots are drawn) that is not the
+// whole shape: a row cut short or run long when outline and interior are one.
+TEST(EllipseRule, OneColourFillsTheWholeShape) {
+  for (const EllipseCase& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "centre (" << c.x << ", " << c.y << "), radii " << c.rx << " x " << c.ry);
+    auto screen = picture::openScreen({120, 80});
+    setcolor(*screen, 3);
+    setfillstyle(*screen, 1, 3);
+    fillellipse(*screen, static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y), static_cast<std::int16_t>(c.rx),
+                static_cast<std::int16_t>(c.ry));
+    for (int py = 0; py < 80; ++py) {
+      for (int px = 0; px < 120; ++px) {
+        const std::uint8_t expected = expectedColour(c, px, py, 0) == 0 ? 0 : 3;
+        ASSERT_EQ(picture::pixel(*screen, px, py), expected) << "at (" << px << ", " << py << ")";
+      }
+    }
+  }
+}
+
 // Catches a circle that draws the interior of its kept rows, or takes the
 // rows kept for a filled ellipse of the same radii with their fill.
 TEST(EllipseRule, CircleIsTheOutlineAlone) {
