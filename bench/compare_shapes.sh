@@ -13,7 +13,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/velvis-shapes.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 corpus="$root/../shared/corpus"
 differences=0
-for shape in mixed wire-dense component-dense crlf long-lines corpus; do
+for shape in mixed wire-dense component-dense wire-grid project crlf long-lines corpus; do
   circuit=main extra=()
   if [ "$shape" = corpus ]; then
     [ -d "$corpus" ] || continue

@@ -8,6 +8,12 @@
 //   mixed            cells of ten wires and nine components (the default);
 //   wire-dense       almost only short wire lines, one component to 28 wires;
 //   component-dense  components with two to five attribute lines each, few wires;
+//   wire-grid        wires whose ends share points of a 10-unit grid over
+//                    3000 x 3000 units, so that junction dots pile up on the
+//                    screen, and tunnels and pins (drawn as small circles);
+//   project          components as real projects write them: mostly pins,
+//                    tunnels and gates, three in four with attribute lines
+//                    (1.3 a component), one wire to three components;
 //   crlf             mixed, with CR LF line ends;
 //   long-lines       mixed, with about every tenth line over 255 characters;
 //   corpus           the .circ files of DIR in name order, again and again until
@@ -57,16 +63,21 @@ struct Random {
   }
 };
 
-enum class Shape { Mixed, WireDense, ComponentDense, CrLf, LongLines, Corpus };
+enum class Shape { Mixed, WireDense, ComponentDense, WireGrid, Project, CrLf, LongLines, Corpus };
 
 struct ShapeName {
   const char* name;
   Shape shape;
 };
 
-constexpr ShapeName kShapes[] = {{"mixed", Shape::Mixed},         {"wire-dense", Shape::WireDense},
-                                 {"component-dense", Shape::ComponentDense}, {"crlf", Shape::CrLf},
-                                 {"long-lines", Shape::LongLines}, {"corpus", Shape::Corpus}};
+constexpr ShapeName kShapes[] = {{"mixed", Shape::Mixed},
+                                 {"wire-dense", Shape::WireDense},
+                                 {"component-dense", Shape::ComponentDense},
+                                 {"wire-grid", Shape::WireGrid},
+                                 {"project", Shape::Project},
+                                 {"crlf", Shape::CrLf},
+                                 {"long-lines", Shape::LongLines},
+                                 {"corpus", Shape::Corpus}};
 
 // Counts what is written so the circuits can be cut to size; with `crlf`,
 // every line end is written as CR LF.
@@ -188,6 +199,86 @@ void writeComponentCell(Writer& w, int x, int y, std::uint64_t cell, Random& ran
   writeWire(w, x + 20, y + 40, x + 120, y + 40);
 }
 
+// 24 wires between points of a 10-unit grid over 3000 x 3000 units, a
+// tunnel and a pin: the screen at scroll (0, 0) shows a fortieth of the grid,
+// and the ends of many wires meet at each of its points.
+constexpr unsigned kGridPoints = 3000 / 10;
+
+int gridPoint(Random& random) { return 10 * static_cast<int>(random.below(kGridPoints + 1)); }
+
+void writeGridCell(Writer& w, Random& random) {
+  for (int i = 0; i < 24; ++i) {
+    const int x = gridPoint(random), y = gridPoint(random);
+    const int length = 10 * (1 + static_cast<int>(random.below(8)));
+    if (random.below(2) == 0) writeWire(w, x, y, x + length, y);
+    else writeWire(w, x, y, x, y + length);
+  }
+  const int x = gridPoint(random), y = gridPoint(random);
+  w.put("    <comp lib=\"0\" loc=\"(%d,%d)\" name=\"Tunnel\">\n", x, y);
+  w.put("      <a name=\"label\" val=\"t%u\"/>\n    </comp>\n", random.below(100));
+  w.put("    <comp lib=\"0\" loc=\"(%d,%d)\" name=\"Pin\"/>\n", gridPoint(random), gridPoint(random));
+}
+
+// A component kind of the project shape: how many a cell holds, and the
+// attribute lines each is written with (none: a closed element).
+struct ProjectPart {
+  int count;
+  const char* lib;
+  const char* name;
+  const char* attributes[3];
+};
+
+// 33 components a cell, 25 of them with 42 attribute lines, in the
+// proportions of real projects: pins and tunnels most of all.
+constexpr ProjectPart kProjectParts[] = {
+    {2, "0", "Pin", {"facing", "label"}},
+    {3, "0", "Pin", {"label"}},
+    {3, "0", "Tunnel", {"width", "label"}},
+    {2, "0", "Tunnel", {"label"}},
+    {2, "1", "NOT Gate", {"facing"}},
+    {3, "1", "AND Gate", {"size", "inputs"}},
+    {1, "1", "OR Gate", {"inputs"}},
+    {2, "0", "Splitter", {"facing", "fanout", "incoming"}},
+    {2, "0", "Constant", {"width", "value"}},
+    {1, "2", "Multiplexer", {"select", "width"}},
+    {1, "4", "Register", {"width", "label"}},
+    {1, "6", "Text", {"text"}},
+    {1, "0", "Probe", {"facing", "radix"}},
+    {1, "4", "D Flip-Flop", {"trigger"}},
+    {3, "1", "NOT Gate", {}},
+    {2, "1", "AND Gate", {}},
+    {1, "1", "OR Gate", {}},
+    {1, "0", "Ground", {}},
+    {1, "0", "Clock", {}},
+};
+
+void writeProjectAttribute(Writer& w, const char* name, std::uint64_t cell, Random& random) {
+  if (std::strcmp(name, "facing") == 0) w.put("      <a name=\"facing\" val=\"%s\"/>\n", kFacings[random.below(4)]);
+  else if (std::strcmp(name, "label") == 0 || std::strcmp(name, "text") == 0)
+    w.put("      <a name=\"%s\" val=\"n%" PRIu64 "_%u\"/>\n", name, cell, random.below(100));
+  else w.put("      <a name=\"%s\" val=\"%u\"/>\n", name, 1 + random.below(8));
+}
+
+// A cell of kProjectParts on a 10-unit grid, and 11 wires between them.
+void writeProjectCell(Writer& w, int x, int y, std::uint64_t cell, Random& random) {
+  for (const ProjectPart& part : kProjectParts) {
+    for (int i = 0; i < part.count; ++i) {
+      const int px = x + 10 * static_cast<int>(random.below(40)), py = y + 10 * static_cast<int>(random.below(30));
+      const bool closed = part.attributes[0] == nullptr;
+      w.put("    <comp lib=\"%s\" loc=\"(%d,%d)\" name=\"%s\"%s>\n", part.lib, px, py, part.name, closed ? "/" : "");
+      if (closed) continue;
+      for (const char* attribute : part.attributes) {
+        if (attribute != nullptr) writeProjectAttribute(w, attribute, cell, random);
+      }
+      w.put("    </comp>\n");
+    }
+  }
+  for (int i = 0; i < 11; ++i) {
+    const int wx = x + 10 * static_cast<int>(random.below(36)), wy = y + 10 * static_cast<int>(random.below(30));
+    writeWire(w, wx, wy, wx + 10 * (1 + static_cast<int>(random.below(4))), wy);
+  }
+}
+
 // Texts and ROM contents over 255 characters, as real files have them.
 void writeLongLines(Writer& w, int x, int y, std::uint64_t cell, Random& random) {
   char text[400];
@@ -216,6 +307,14 @@ void writeCell(Writer& w, Shape shape, std::uint64_t cell, Random& random) {
   }
   if (shape == Shape::ComponentDense) {
     writeComponentCell(w, x, y, cell, random);
+    return;
+  }
+  if (shape == Shape::WireGrid) {
+    writeGridCell(w, random);
+    return;
+  }
+  if (shape == Shape::Project) {
+    writeProjectCell(w, x, y, cell, random);
     return;
   }
   writeCellWires(w, x, y, random);
@@ -308,8 +407,8 @@ int main(int argc, char** argv) {
   }
   if (argc - first != 2 || !parseSize(argv[first], size) || (shape == Shape::Corpus && corpus.empty())) {
     std::fputs("usage: velvis_generate_circuit [--shape=SHAPE] [--corpus=DIR] SIZE OUT.circ\n"
-               "  (SIZE: bytes, or 1M, 100M, 1G; SHAPE: mixed, wire-dense, component-dense, crlf,\n"
-               "  long-lines, corpus, which needs --corpus)\n",
+               "  (SIZE: bytes, or 1M, 100M, 1G; SHAPE: mixed, wire-dense, component-dense,\n"
+               "  wire-grid, project, crlf, long-lines, corpus, which needs --corpus)\n",
                stderr);
     return 2;
   }

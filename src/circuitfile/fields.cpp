@@ -221,6 +221,46 @@ bool readEditorWire(const LineBuffer& line, FieldPointPair& ends) {
   return true;
 }
 
+namespace {
+
+// "    <comp lib=\"" as a word and 7 characters, and what follows the lib.
+constexpr std::uint64_t kEditorComponentStart = wordOf("    <com");
+constexpr std::uint64_t kEditorComponentLib = wordOf("p lib=\"");
+constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFFu;
+constexpr std::uint64_t kLibToLocation = wordOf("\" loc=\"(");
+constexpr std::uint64_t kLocationToName = wordOf(")\" name=");
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The line ends at `quote` with `">` or `"/>`.
+bool endsComponent(const LineBuffer& line, int quote) {
+  const char* end = line.text + quote;
+  if (quote + 2 == line.length) return end[1] == '>';
+  return quote + 3 == line.length && end[1] == '/' && end[2] == '>';
+}
+
+}  // namespace
+
+bool readEditorComponent(const LineBuffer& line, EditorComponent& component) {
+  if constexpr (!kWordCompares) return false;
+  // The text's first 16 bytes are readable, and a NUL before the 16th fails a compare.
+  const char* p = line.text;
+  if (load64(p) != kEditorComponentStart || (load64(p + 8) & kSevenBytes) != kEditorComponentLib) return false;
+  p += 15;
+  if (!isDigit(*p)) return false;
+  while (isDigit(*p)) ++p;
+  if (load64(p) != kLibToLocation) return false;
+  p += 8;
+  std::int32_t x, y;
+  if (!readShortNumber(p, x) || *p++ != ',' || !readShortNumber(p, y) || load64(p) != kLocationToName || p[8] != '"')
+    return false;
+  const int name = static_cast<int>(p + 9 - line.text);
+  const int quote = findCharacter(line, name, '"');
+  if (quote == kNotFound || !endsComponent(line, quote)) return false;
+  component = {{PointFound::XAndY, x, y}, name};
+  return true;
+}
+
 char* readValue(LineBuffer& line, const FieldMarker& marker) {
   const int found = findMarker(line, marker);
   if (found == kNotFound) return nullptr;

@@ -64,6 +64,19 @@ FieldPointPair readPointPair(const LineBuffer& line, const FieldMarker& first, c
 // of this form.
 bool readEditorWire(const LineBuffer& line, FieldPointPair& ends);
 
+// A component line exactly as the editor writes it: four spaces,
+// `<comp lib="L" loc="(X,Y)" name="NAME">` or the same ending in `/>`, and
+// nothing after; L one or more digits, each number an optional '-' and 1 to
+// 7 digits, NAME without a double quote. For such a line `location` is what
+// readPoint(line, kLocationField) gives, and `name` the index of NAME: every
+// other `name="` in the line can only be followed by the `>` or `/>` that
+// ends it. Any other line returns false and goes the general way.
+struct EditorComponent {
+  FieldPoint location;
+  int name;
+};
+bool readEditorComponent(const LineBuffer& line, EditorComponent& component);
+
 // Finds the marker and returns the text after it, ended in place at the next
 // double quote; null when the marker is missing.
 char* readValue(LineBuffer& line, const FieldMarker& marker);

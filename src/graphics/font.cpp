@@ -21,12 +21,13 @@ void outtextxy(Surface& screen, std::int16_t x, std::int16_t y, const char* text
   if (screen.record != nullptr) recordText(screen, x, y, text);
   // Counted in a wide integer, so text running past the right edge never
   // wraps around to the left.
-  long long left = x;
-  for (const char* c = text; *c != '\0'; left += kGlyphWidth) {
-    const TextGlyph glyph = firstGlyph(c);
-    for (int row = 0; row < kGlyphHeight; ++row) {
-      plotBits(screen, left, y + row, glyphRow(glyph.code, row), screen.drawColor);
+  const std::uint8_t colour = screen.drawColor;
+  onPixelStore(screen, [&](const auto& store) {
+    long long left = x;
+    for (const char* c = text; *c != '\0'; left += kGlyphWidth) {
+      const TextGlyph glyph = firstGlyph(c);
+      for (int row = 0; row < kGlyphHeight; ++row) plotBits(store, left, y + row, glyphRow(glyph.code, row), colour);
+      c += glyph.length;
     }
-    c += glyph.length;
-  }
+  });
 }

@@ -69,19 +69,22 @@ bool anyLineAt(const LengthTable& table, int step, int offset) {
   return linesBetween(table, low, high) > 0;
 }
 
-void plotAt(Surface& screen, const Axes& axes, long long major, long long across, std::uint8_t colour) {
-  if (axes.alongX) plot(screen, major, across, colour);
-  else plot(screen, across, major, colour);
+template <typename Store>
+void plotAt(const Store& store, const Axes& axes, long long major, long long across, std::uint8_t colour) {
+  if (axes.alongX) plot(store, major, across, colour);
+  else plot(store, across, major, colour);
 }
 
 // The pixels of all long lines going `direction` (+1 or -1) along the axis.
-void drawLongLines(Surface& screen, const Axes& axes, const LengthTable& table, int direction) {
+template <typename Store>
+void drawLongLines(const Store& store, const Axes& axes, const LengthTable& table, int direction,
+                   std::uint8_t colour) {
   const int firstStep = std::max(0, direction > 0 ? -axes.start : axes.start - axes.screenEnd);
   const int lastStep = std::min(table.longest, direction > 0 ? axes.screenEnd - axes.start : axes.start);
   for (int step = firstStep; step <= lastStep; ++step) {
     for (int offset = 0; offset <= kAcross; ++offset) {
       if (anyLineAt(table, step, offset)) {
-        plotAt(screen, axes, axes.start + direction * step, axes.across + axes.acrossSign * offset, screen.drawColor);
+        plotAt(store, axes, axes.start + direction * step, axes.across + axes.acrossSign * offset, colour);
       }
     }
   }
@@ -143,8 +146,11 @@ void drawFan(Surface& screen, const LineFan& fan) {
   }
   static LengthTable tables[2];  // going forwards, going backwards along the axis
   countLengths(screen, fan, axes, tables);
-  drawLongLines(screen, axes, tables[0], 1);
-  drawLongLines(screen, axes, tables[1], -1);
+  const std::uint8_t colour = screen.drawColor;
+  onPixelStore(screen, [&](const auto& store) {
+    drawLongLines(store, axes, tables[0], 1, colour);
+    drawLongLines(store, axes, tables[1], -1, colour);
+  });
 }
 
 // Each line of the fan is a shape of its own; the pixels are then drawn as

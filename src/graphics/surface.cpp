@@ -64,7 +64,8 @@ void clipMinor(const Walk& walk, std::int64_t& first, std::int64_t& last) {
 
 // Steps only over the visible pixels, carrying the error term the unclipped
 // line has there, so the result is pixel for pixel the unclipped line.
-void drawWalk(Surface& screen, const Walk& walk, std::uint8_t colour) {
+template <typename Store>
+void drawWalk(const Store& store, const Walk& walk, std::uint8_t colour) {
   std::int64_t first = 0;
   std::int64_t last = 0;
   visibleSteps(walk.major, first, last);
@@ -78,8 +79,8 @@ void drawWalk(Surface& screen, const Walk& walk, std::uint8_t colour) {
   std::int64_t error = numerator % twiceLength;
   std::int64_t major = walk.major.start + walk.major.step * first;
   for (std::int64_t i = first; i <= last; ++i) {
-    if (walk.yMajor) plot(screen, minor, major, colour);
-    else plot(screen, major, minor, colour);
+    if (walk.yMajor) plot(store, minor, major, colour);
+    else plot(store, major, minor, colour);
     major += walk.major.step;
     error += 2 * walk.rise;
     if (error >= twiceLength) {
@@ -90,8 +91,9 @@ void drawWalk(Surface& screen, const Walk& walk, std::uint8_t colour) {
 }
 
 void drawLine(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  const std::uint8_t colour = screen.drawColor;
   if (x1 == x2 || y1 == y2) {  // straight lines are plain boxes
-    fillBox(screen, x1, y1, x2, y2, screen.drawColor);
+    onPixelStore(screen, [&](const auto& store) { fillBox(store, x1, y1, x2, y2, colour); });
     return;
   }
   const int dx = std::abs(x2 - x1);
@@ -99,7 +101,7 @@ void drawLine(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2
   const Axis xAxis{x1, x2 > x1 ? 1 : -1, screen.width - 1};
   const Axis yAxis{y1, y2 > y1 ? 1 : -1, screen.height - 1};
   const Walk walk = dx >= dy ? Walk{xAxis, yAxis, dx, dy, false} : Walk{yAxis, xAxis, dy, dx, true};
-  drawWalk(screen, walk, screen.drawColor);
+  onPixelStore(screen, [&](const auto& store) { drawWalk(store, walk, colour); });
 }
 
 // The black of a screen just opened, as the record's first shape.
@@ -181,7 +183,8 @@ void setfillstyle(Surface& screen, std::int16_t, std::int16_t color) { screen.fi
 
 void bar(Surface& screen, std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
   if (screen.record != nullptr) recordBar(screen, left, top, right, bottom);
-  fillBox(screen, left, top, right, bottom, screen.fillColor);
+  const std::uint8_t colour = screen.fillColor;
+  onPixelStore(screen, [&](const auto& store) { fillBox(store, left, top, right, bottom, colour); });
 }
 
 void line(Surface& screen, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -197,6 +200,12 @@ void rectangle(Surface& screen, std::int16_t left, std::int16_t top, std::int16_
   drawLine(screen, left, top, left, bottom);
 }
 
+std::uint8_t pixelAt(const Surface& screen, int x, int y) {
+  return onPixelStore(screen, [&](const auto& store) { return store.pixel(x, y); });
+}
+
 std::int16_t getpixel(const Surface& screen, std::int16_t x, std::int16_t y) {
-  return holdsPixel(screen, x, y) ? pixelAt(screen, x, y) : 0;
+  return onPixelStore(screen, [&](const auto& store) -> std::int16_t {
+    return holdsPixel(store, x, y) ? store.pixel(x, y) : 0;
+  });
 }

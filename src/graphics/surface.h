@@ -54,10 +54,7 @@ struct Surface {
 };
 
 // The colour of pixel (x, y), which must lie on the surface.
-inline std::uint8_t pixelAt(const Surface& screen, int x, int y) {
-  if (screen.tiles) return sparsePixel(*screen.tiles, x, y);
-  return screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.width) + static_cast<std::size_t>(x)];
-}
+std::uint8_t pixelAt(const Surface& screen, int x, int y);
 
 // Row y of a surface that is not sparse, `width` colour indices.
 inline const std::uint8_t* rowOf(const Surface& screen, int y) {

@@ -181,37 +181,48 @@ int nextNameField(const LineBuffer& line, int from) {
   return equals == kNotFound ? kNotFound : equals + 2;
 }
 
+// The first row before `best` whose name begins at `name`, or `best`.
+// Chains run in table order and end in kNoRow, so rows at or after `best` are skipped.
+std::size_t firstRowAt(const char* name, std::size_t best) {
+  static const RowIndex index = buildRowIndex();
+  for (std::size_t row = index.firstOf[static_cast<unsigned char>(name[0])]; row < best; row = index.nextOf[row]) {
+    if (startsWith(name, index.name[row])) return row;
+  }
+  return best;
+}
+
+const CatalogueRow* rowOrNull(std::size_t row) {
+  return row < kComponentCatalogueSize ? &kComponentCatalogue[row] : nullptr;
+}
+
 }  // namespace
 
 // Every match text starts with `name="`: find those places once and compare
 // the rows there. The earliest row that matches at any of them is the first
 // row in table order whose text occurs in the line.
 const CatalogueRow* findCatalogueRow(const LineBuffer& line) {
-  static const RowIndex index = buildRowIndex();
   std::size_t best = kComponentCatalogueSize;
   for (int at = nextNameField(line, 0); at != kNotFound; at = nextNameField(line, at - 1)) {
-    const char* name = line.text + at;
-    // Chains run in table order and end in kNoRow, so rows at or after the best so far are skipped.
-    for (std::size_t row = index.firstOf[static_cast<unsigned char>(name[0])]; row < best; row = index.nextOf[row]) {
-      if (startsWith(name, index.name[row])) {
-        best = row;
-        break;
-      }
-    }
+    best = firstRowAt(line.text + at, best);
   }
-  return best < kComponentCatalogueSize ? &kComponentCatalogue[best] : nullptr;
+  return rowOrNull(best);
 }
+
+const CatalogueRow* findCatalogueRowAt(const char* name) { return rowOrNull(firstRowAt(name, kComponentCatalogueSize)); }
 
 void handleComponentLine(SchematicState& schematic, const LineBuffer& line) {
   CurrentComponent& component = schematic.component;
   component.box.x1 = -1;
   component.box.y1 = -1;
   component.tag.text[0] = '\0';
-  const FieldPoint location = readPoint(line, kLocationField);
+  // Most component lines are as the editor writes them: read at once, in one exact form.
+  EditorComponent editor;
+  const bool editorForm = readEditorComponent(line, editor);
+  const FieldPoint location = editorForm ? editor.location : readPoint(line, kLocationField);
   storeViewPoint(schematic.view, location, component.box.x1, component.box.y1);
   noteReach(schematic, location);
   component.gateKind = 0;
-  const CatalogueRow* row = findCatalogueRow(line);
+  const CatalogueRow* row = editorForm ? findCatalogueRowAt(line.text + editor.name) : findCatalogueRow(line);
   if (!row) {
     applyUnrecognised(schematic);
   } else if (row->action == Box) {

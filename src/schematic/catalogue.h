@@ -30,5 +30,9 @@ extern const std::size_t kComponentCatalogueSize;
 // The first row whose match text occurs in the line, or null.
 const CatalogueRow* findCatalogueRow(const LineBuffer& line);
 
+// The first row whose match text, after its `name="`, begins at `name`, or
+// null: findCatalogueRow for a line whose only name field is there.
+const CatalogueRow* findCatalogueRowAt(const char* name);
+
 // A component line of the selected circuit: sets the current component and draws it.
 void handleComponentLine(SchematicState& schematic, const LineBuffer& line);

@@ -295,3 +295,88 @@ TEST(ReadEditorWire, AgreesWithTheGeneralWayOnRandomLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's component line read at once where it is not exactly the
+// editor's form, or its location read differently from readPoint, or its name
+// placed wrongly: another field or marker, a name with a quote, more after
+// the end, a number that wraps, a missing lib.
+TEST(ReadEditorComponent, TakesOnlyTheExactFormAndReadsItAsTheGeneralWay) {
+  struct Case {
+    const char* line;
+    bool taken;
+    const char* name;  // what stands at the name index, when taken
+  };
+  const Case kCases[] = {
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\"/>", true, "Pin\"/>"},
+      {"    <comp lib=\"1\" loc=\"(1230,450)\" name=\"AND Gate\">", true, "AND Gate\">"},
+      {"    <comp lib=\"12\" loc=\"(-1234567,7654321)\" name=\"\"/>", true, "\"/>"},
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"a name=\"/>", true, "a name=\"/>"},
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"a\"b\"/>", false, ""},  // a quote in the name
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\" />", false, ""},
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\"/> ", false, ""},
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\">x", false, ""},
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\"", false, ""},
+      {"    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin", false, ""},
+      {"    <comp loc=\"(10,20)\" name=\"sub\"/>", false, ""},
+      {"    <comp lib=\"\" loc=\"(10,20)\" name=\"Pin\"/>", false, ""},
+      {"    <comp lib=\"a\" loc=\"(10,20)\" name=\"Pin\"/>", false, ""},
+      {"    <comp lib=\"0\" loc=\"(12345678,20)\" name=\"Pin\"/>", false, ""},  // 8 digits
+      {"    <comp lib=\"0\" loc=\"(+1,20)\" name=\"Pin\"/>", false, ""},
+      {"    <comp lib=\"0\" loc=\"(1, 20)\" name=\"Pin\"/>", false, ""},
+      {"    <comp lib=\"0\" loc=\"(1,20)\"  name=\"Pin\"/>", false, ""},
+      {"    <comp lib=\"0\" name=\"Pin\" loc=\"(1,20)\"/>", false, ""},
+      {"     <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\"/>", false, ""},
+      {"<comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\"/>", false, ""},
+      {"    <comp lib=\"0\" loc=\"(1,2)\" name=\"Pin\"/\0>", false, ""},
+      {"    <comp lib=", false, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    StoredLine stored;
+    const LineBuffer& line = setLine(stored, c.line, std::strlen(c.line));
+    EditorComponent fast = {};
+    ASSERT_EQ(readEditorComponent(line, fast), c.taken);
+    if (!c.taken) continue;
+    EXPECT_TRUE(samePoint(fast.location, readPoint(line, kLocationField)));
+    EXPECT_STREQ(line.text + fast.name, c.name);
+  }
+}
+
+// Random lines near the editor's form: every one taken must give the
+// location readPoint gives, and a name index after `name="` with the line's
+// other `name="` (if any) only before its closing `>` or `/>`.
+TEST(ReadEditorComponent, AgreesWithTheGeneralWayOnRandomLines) {
+  std::mt19937 random(24);
+  const std::vector<std::string> parts = {"<comp lib=\"", "\" loc=\"(", ",", ")\" name=\"", "\"/>", "\">", "-", "0",
+                                          "7", "12", "999999", " ", "name=", "\"", "=", "<wire", " loc=\"(", "\t"};
+  int taken = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    if (random() % 2 == 0) {
+      text = std::string(random() % 4 == 0 ? random() % 6 : 4, ' ') + "<comp lib=\"" + std::to_string(random() % 20) +
+             "\" loc=\"(" + std::to_string(static_cast<int>(random() % 2000) - 1000) + "," +
+             std::to_string(random() % 10000000) + ")\" name=\"" + parts[random() % parts.size()] +
+             (random() % 2 ? "\"/>" : "\">");
+      if (random() % 3 == 0) text.insert(random() % (text.size() + 1), parts[random() % parts.size()]);
+    } else {
+      for (int count = random() % 12; count > 0; --count) text += parts[random() % parts.size()];
+    }
+    SCOPED_TRACE(text);
+    StoredLine stored;
+    const LineBuffer& line = setLine(stored, text.data(), text.size());
+    EditorComponent fast = {};
+    if (!readEditorComponent(line, fast)) continue;
+    ++taken;
+    ASSERT_TRUE(samePoint(fast.location, readPoint(line, kLocationField)));
+    ASSERT_EQ(text.compare(static_cast<std::size_t>(fast.name) - 6, 6, "name=\""), 0);
+    for (std::size_t at = text.find("name=\""); at != std::string::npos; at = text.find("name=\"", at + 1)) {
+      const std::string after = text.substr(at + 6);
+      ASSERT_TRUE(at + 6 == static_cast<std::size_t>(fast.name) || after == "/>" || after == ">") << after;
+    }
+  }
+  EXPECT_GT(taken, 1000);
+}
+
+}  // namespace

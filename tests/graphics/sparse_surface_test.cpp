@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/line_fan.h"
 #include "graphics/sparse_tiles.h"
 #include "graphics/surface.h"
 
@@ -23,6 +24,12 @@ void drawEverything(Surface& screen) {
   outtextxy(screen, 58, 20, "tiles");
   setcolor(screen, 15);
   line(screen, 61, 60, 70, 60);
+  setcolor(screen, 2);
+  drawLineFan(screen, {150, 90, 160, 20, 0, 10, 100});  // the fan's own path, cut by the bottom
+  setfillstyle(screen, 1, 3);
+  bar(screen, 94, -10, 95, 210);  // two wide, across the tile rows
+  fillellipse(screen, 31, 95, 2, 2);  // a junction dot across a tile border
+  fillellipse(screen, 299, 199, 5, 3);
 }
 
 // A pixel that a tile border, the clipping or a span split gets wrong.
@@ -61,6 +68,11 @@ TEST(SparseSurface, ClearingTheWholeScreenNeedsNoTile) {
   EXPECT_EQ(ink.top, 10);
   EXPECT_EQ(ink.bottom, 10);
   bar(sparse, 0, 0, getmaxx(sparse), getmaxy(sparse));
+  EXPECT_FALSE(findInk(*sparse.tiles, ink));
+  setcolor(sparse, 0);
+  line(sparse, 0, 10, 200, 10);
+  bar(sparse, -3, -3, 32767, 32767);  // past the edges: still the whole screen
+  EXPECT_EQ(sparse.tiles->used, 0u);
   EXPECT_FALSE(findInk(*sparse.tiles, ink));
 }
 

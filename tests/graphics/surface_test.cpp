@@ -146,6 +146,26 @@ TEST(SurfaceBar, ClipsToTheScreen) {
   }
 }
 
+// Catches a span of some width that a word-wide store runs past, or leaves
+// short of its end: every width from 1 to 40, one row and a few rows high,
+// against the screen's right edge too.
+TEST(SurfaceBar, EveryWidthFillsExactlyItsColumns) {
+  for (int width = 1; width <= 40; ++width) {
+    for (int left : {3, 640 - width}) {
+      for (int height : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << width << " wide from " << left << ", " << height << " high");
+        picture::GuardedScreen screen;
+        setfillstyle(*screen, 1, 6);
+        bar(*screen, static_cast<std::int16_t>(left), 100, static_cast<std::int16_t>(left + width - 1),
+            static_cast<std::int16_t>(100 + height - 1));
+        EXPECT_TRUE(screen.guardsIntact());
+        EXPECT_TRUE(picture::outsideIs(*screen, left, 100, width, height, 0));
+        EXPECT_EQ(picture::countOf(*screen, 6), width * height);
+      }
+    }
+  }
+}
+
 // Catches a rectangle with a missing or misplaced side, or one drawn in the fill colour.
 TEST(SurfaceRectangle, DrawsFourSidesInTheDrawColour) {
   auto screen = openScreen();

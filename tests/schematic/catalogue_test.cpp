@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "circuitfile/fields.h"
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+#include "schematic/catalogue.h"
 #include "schematic/expected_figures.h"
 #include "support/picture.h"
 #include "support/reference_screen.h"
+#include "support/stored_line.h"
 #include "support/svg_check.h"
 #include "support/viewer_fixture.h"
 
@@ -163,6 +168,29 @@ TEST(ComponentCatalogue, FirstRowInTableOrderWinsWhenALineHoldsTwoNames) {
     auto viewer = fixture::insideCircuit();
     fixture::feed(*viewer, c.line);
     EXPECT_STREQ(viewer->state.schematic.component.tag.text, c.tag);
+  }
+}
+
+// Catches the editor's form of a component line, read at once, finding
+// another row than the general way finds in the same line: every row's name,
+// names that only begin like one, and names that end in `name=`.
+TEST(ComponentCatalogue, EditorFormFindsTheRowOfTheGeneralWay) {
+  std::vector<std::string> names = {"", "Pin", "x name=", "Button name=", "name="};
+  for (std::size_t row = 0; row < kComponentCatalogueSize; ++row) {
+    std::string name = kComponentCatalogue[row].matchText + std::strlen("name=\"");
+    if (name.back() == '"') name.pop_back();
+    names.insert(names.end(), {name, name + "2", name + " Display", name.substr(0, name.size() - 1)});
+  }
+  for (const std::string& name : names) {
+    for (const char* end : {"\">", "\"/>"}) {
+      const std::string text = "    <comp lib=\"0\" loc=\"(300,200)\" name=\"" + name + end;
+      SCOPED_TRACE(text);
+      StoredLine stored;
+      const LineBuffer& line = setLine(stored, text.data(), text.size());
+      EditorComponent editor;
+      ASSERT_TRUE(readEditorComponent(line, editor));
+      EXPECT_EQ(findCatalogueRowAt(line.text + editor.name), findCatalogueRow(line));
+    }
   }
 }
 
