@@ -23,11 +23,6 @@ void drawPortMarks(Drawing& drawing, const ComponentGeometry& geometry, FilePoin
 
 namespace {
 
-// A run of pixels of a mark: columns dx0..dx1 of row dy, relative to the port.
-struct PixelRun {
-  int dy, dx0, dx1;
-};
-
 // The editor's clock triangles, pixel by pixel as its exports show them (its
 // lines fall on these pixels, not symmetric about the port's row): on a west
 // edge (beside the edge's own columns dx -1 and 0) and on a south edge.
@@ -35,22 +30,20 @@ constexpr PixelRun kWestTriangle[] = {{-4, 1, 1}, {-3, 1, 2}, {-2, 1, 3}, {-1, 2
                                       {0, 3, 4},  {1, 2, 3},  {2, 1, 2},  {3, 1, 1}};
 constexpr PixelRun kSouthTriangle[] = {{-5, 0, 0}, {-4, -1, 1}, {-3, -2, 2}, {-2, -3, -2}, {-2, 1, 3}};
 
-void drawRuns(Drawing& drawing, FilePoint at, std::span<const PixelRun> runs) {
-  const ShapeStyle fill{true, kInk, false, {}};
+}  // namespace
+
+void drawPixelRuns(Drawing& drawing, Point at, std::span<const PixelRun> runs, Colour colour) {
+  const ShapeStyle fill{true, colour, false, {}};
   for (const PixelRun& run : runs) {
-    addRectangle(drawing, {static_cast<double>(at.x) + run.dx0, static_cast<double>(at.y) + run.dy,
-                           static_cast<double>(at.x) + run.dx1 + 1, static_cast<double>(at.y) + run.dy + 1},
-                 fill);
+    addRectangle(drawing, {at.x + run.dx0, at.y + run.dy, at.x + run.dx1 + 1, at.y + run.dy + 1}, fill);
   }
 }
 
-}  // namespace
-
 void drawClockTriangle(Drawing& drawing, FilePoint at, ClockEdge edge) {
   if (edge == ClockEdge::West) {
-    drawRuns(drawing, at, kWestTriangle);
+    drawPixelRuns(drawing, {static_cast<double>(at.x), static_cast<double>(at.y)}, kWestTriangle);
   } else {
-    drawRuns(drawing, at, kSouthTriangle);
+    drawPixelRuns(drawing, {static_cast<double>(at.x), static_cast<double>(at.y)}, kSouthTriangle);
   }
 }
 

@@ -5,6 +5,7 @@
 // triangle, and the texts inside (port letters, grey pin names, the kind).
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "editor/component_rule.h"
@@ -19,6 +20,13 @@ void drawBoxOutline(Drawing& drawing, Box box);
 void drawPortMark(Drawing& drawing, FilePoint at);
 // Marks every port but a clock input, which its triangle shows instead.
 void drawPortMarks(Drawing& drawing, const ComponentGeometry& geometry, FilePoint clock = {INT32_MIN, INT32_MIN});
+
+// A run of black pixels of a small mark the editor's rasteriser draws
+// unevenly: columns dx0..dx1 of row dy, relative to a point.
+struct PixelRun {
+  int dy, dx0, dx1;
+};
+void drawPixelRuns(Drawing& drawing, Point at, std::span<const PixelRun> runs, Colour colour = {0, 0, 0});
 
 // Where the clock triangle points into the box from its edge.
 enum class ClockEdge { West, South };

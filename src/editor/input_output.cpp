@@ -94,9 +94,20 @@ ComponentGeometry ledGeometry(const ModelComponent& component, const EditorConte
   return {unitedBox(body, placedLabelBox(component, body, middleOf(body))), {{component.loc, 1}}};
 }
 
+// The ring, 2 pixels wide, as the editor's exports show it pixel by pixel,
+// relative to the body's top-left corner.
+constexpr PixelRun kLedRing[] = {
+    {0, 9, 10},   {1, 6, 14},   {2, 4, 9},    {2, 11, 15},  {3, 3, 6},    {3, 13, 17},  {4, 2, 4},
+    {4, 16, 17},  {5, 2, 3},    {5, 16, 18},  {6, 1, 3},    {6, 17, 18},  {7, 1, 2},    {7, 17, 19},
+    {8, 1, 2},    {8, 18, 19},  {9, 0, 2},    {9, 18, 19},  {10, 0, 1},   {10, 18, 19}, {11, 1, 2},
+    {11, 18, 19}, {12, 1, 2},   {12, 17, 19}, {13, 1, 3},   {13, 17, 19}, {14, 1, 3},   {14, 16, 18},
+    {15, 2, 3},   {15, 16, 18}, {16, 3, 5},   {16, 14, 17}, {17, 3, 7},   {17, 12, 16}, {18, 5, 15},
+    {19, 7, 13},
+};
+
 void drawLed(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
   const Box b = ledBody(component);
-  addEllipse(drawing, {b.x0 + 1, b.y0 + 1, b.x1 - 1, b.y1 - 1}, ShapeStyle{false, kInk, true, {kInk, 2}});
+  drawPixelRuns(drawing, {b.x0, b.y0}, kLedRing);
   drawPortMark(drawing, component.loc);
   drawPlacedLabel(component, b, middleOf(b), drawing);
 }
@@ -250,6 +261,10 @@ ComponentGeometry matrixGeometry(const ModelComponent& component, const EditorCo
   return {layout.body, std::move(layout.ports)};
 }
 
+// A round dot, 8 by 7 pixels, as the editor's exports show it, about its centre.
+constexpr PixelRun kMatrixDot[] = {{-3, -2, 2}, {-2, -3, 3}, {-1, -3, 3}, {0, -4, 3},
+                                   {1, -3, 3},  {2, -3, 3},  {3, -2, 2}};
+
 void drawMatrix(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
   const MatrixLayout layout = matrixLayout(component);
   const bool square = textAttribute(component, "dotshape", "circle") == "square";
@@ -259,7 +274,7 @@ void drawMatrix(const ModelComponent& component, const EditorContext&, Drawing& 
       if (square) {
         addRectangle(drawing, {x - 5, y - 5, x + 5, y + 5}, fill);
       } else {
-        addEllipse(drawing, {x - 4.5, y - 4, x + 4, y + 4}, fill);
+        drawPixelRuns(drawing, {x, y}, kMatrixDot, kGrey);
       }
     }
   }

@@ -85,8 +85,8 @@ void drawFlipFlop(const ModelComponent& component, const EditorContext&, Drawing
   if (!kind.firstInput.empty()) blackLetter(drawing, loc, kind.firstInput, -37, 0, HAlign::Left);
   blackLetter(drawing, loc, kind.secondInput, -37, 20, HAlign::Left);
   blackLetter(drawing, loc, "Q", -3, 0, HAlign::Right);
-  greyName(drawing, loc, "1", -32, 27, HAlign::Centre);
-  greyName(drawing, loc, "en", -22, 27, HAlign::Centre);
+  greyName(drawing, loc, "1", -30, 27, HAlign::Centre);
+  greyName(drawing, loc, "en", -27, 27, HAlign::Left);
   greyName(drawing, loc, "0", -10.5, 27, HAlign::Centre);
   drawPortMarks(drawing, flipFlopGeometry(component, {}), {loc.x - 40, loc.y + clockY});
   labelAbove(component, body, drawing);
