@@ -181,7 +181,7 @@ void drawTty(const ModelComponent& component, const EditorContext& context, Draw
   const std::string full =
       "TTY (" + std::to_string(size.rows) + " rows, " + std::to_string(size.columns) + " cols)";
   const bool fits = measureText(boxTextFont(), full).advance <= body.x1 - body.x0;
-  drawBoxText(drawing, fits ? full : "TTY", boxTextFont(), middleOf(body), HAlign::Centre, VAlign::Middle, kInk);
+  drawBoxText(drawing, fits ? full : "TTY", boxTextFont(), {middleOf(body).x - 1, middleOf(body).y}, HAlign::Centre, VAlign::Middle, kInk);
   drawPortMarks(drawing, ttyGeometry(component, context), component.loc);
 }
 
@@ -227,7 +227,8 @@ void drawHexDigit(const ModelComponent& component, const EditorContext& context,
 
 // ---- LED Matrix ("DotMatrix" in files): 10 units per dot; the inputs on
 // the south edge (a column each), the west edge (a row each), or two on the
-// west edge selecting rows and columns.
+// west edge selecting rows and columns. The dots are round: the editor
+// exports a matrix given `dotshape` "square" with the same round dots.
 
 struct MatrixLayout {
   Box body;
@@ -245,7 +246,7 @@ MatrixLayout matrixLayout(const ModelComponent& component) {
     layout.body = offsetBox(loc, 0, -5, 10.0 * columns, 10.0 * rows - 5);
     for (int r = 0; r < rows; ++r) layout.ports.push_back(portAt(loc, 0, 10 * r, columns));
   } else if (input == "select") {
-    const double top = -10.0 * ((rows - 1) / 2);
+    const double top = 5 - 5.0 * rows;
     layout.body = offsetBox(loc, 0, top, 10.0 * columns, top + 10.0 * rows);
     layout.ports = {portAt(loc, 0, 0, columns), portAt(loc, 0, 10, rows)};
   } else {
@@ -267,16 +268,8 @@ constexpr PixelRun kMatrixDot[] = {{-3, -2, 2}, {-2, -3, 3}, {-1, -3, 3}, {0, -4
 
 void drawMatrix(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
   const MatrixLayout layout = matrixLayout(component);
-  const bool square = textAttribute(component, "dotshape", "circle") == "square";
-  const ShapeStyle fill{true, kGrey, false, {}};
   for (double y = layout.firstDot.y; y < layout.body.y1; y += 10) {
-    for (double x = layout.firstDot.x; x < layout.body.x1; x += 10) {
-      if (square) {
-        addRectangle(drawing, {x - 5, y - 5, x + 5, y + 5}, fill);
-      } else {
-        drawPixelRuns(drawing, {x, y}, kMatrixDot, kGrey);
-      }
-    }
+    for (double x = layout.firstDot.x; x < layout.body.x1; x += 10) drawPixelRuns(drawing, {x, y}, kMatrixDot, kGrey);
   }
   drawBoxOutline(drawing, layout.body);
   for (const Port& port : layout.ports) drawPortMark(drawing, port.at);

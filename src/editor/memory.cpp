@@ -186,8 +186,9 @@ std::vector<Port> shiftPorts(const ModelComponent& component) {
   return ports;
 }
 
+// A shift register's label takes the place of "shift reg" in the box.
 ComponentGeometry shiftGeometry(const ModelComponent& component, const EditorContext&) {
-  return withLabelAbove(component, shiftBody(component), shiftPorts(component));
+  return {shiftBody(component), shiftPorts(component)};
 }
 
 void drawShiftRegister(const ModelComponent& component, const EditorContext& context, Drawing& drawing) {
@@ -196,12 +197,17 @@ void drawShiftRegister(const ModelComponent& component, const EditorContext& con
   drawBoxOutline(drawing, body);
   drawClockTriangle(drawing, {component.loc.x, component.loc.y + 10}, ClockEdge::West);
   const FontSpec font = boxTextFont();
-  drawBoxText(drawing, "shift reg", font, {middle, body.y0 + 16}, HAlign::Centre, VAlign::Baseline, kInk);
+  const std::string_view label = textAttribute(component, "label");
+  if (label.empty()) {
+    drawBoxText(drawing, "shift reg", font, {middle, body.y0 + 16}, HAlign::Centre, VAlign::Baseline, kInk);
+  } else {
+    drawBoxText(drawing, label, fontAttribute(component, "labelfont"), {middle, body.y0 + 16}, HAlign::Centre,
+                VAlign::Baseline, kInk);
+  }
   const std::string size =
       std::to_string(stagesOf(component)) + "x" + std::to_string(widthAttribute(component, "width", 1));
   drawBoxText(drawing, size, font, {middle, body.y0 + 36}, HAlign::Centre, VAlign::Baseline, kInk);
   drawPortMarks(drawing, shiftGeometry(component, context), {component.loc.x, component.loc.y + 10});
-  labelAbove(component, body, drawing);
 }
 
 // ---- RAM and ROM: a 140 x 80 box, the address on the west, the data on the
