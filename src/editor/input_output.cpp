@@ -63,7 +63,9 @@ Box buttonBody(const ModelComponent& component) {
   return turnedBox(locPoint(component.loc), {-20, -10, 0, 10}, facingAttribute(component));
 }
 
-Point buttonLabelCentre(Box body) { return {body.x0 + 8, (body.y0 + body.y1) / 2}; }
+// The middle of the face (17 units square at the body's top-left), as the
+// editor centres a label there.
+Point buttonLabelCentre(Box body) { return {body.x0 + 8, body.y0 + 9}; }
 
 ComponentGeometry buttonGeometry(const ModelComponent& component, const EditorContext&) {
   const Box body = buttonBody(component);
@@ -89,9 +91,12 @@ Box ledBody(const ModelComponent& component) {
 
 Point middleOf(Box box) { return {(box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2}; }
 
+// The editor centres an LED's label a unit below the circle's middle.
+Point ledLabelCentre(Box body) { return {(body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2 + 1}; }
+
 ComponentGeometry ledGeometry(const ModelComponent& component, const EditorContext&) {
   const Box body = ledBody(component);
-  return {unitedBox(body, placedLabelBox(component, body, middleOf(body))), {{component.loc, 1}}};
+  return {unitedBox(body, placedLabelBox(component, body, ledLabelCentre(body))), {{component.loc, 1}}};
 }
 
 // The ring, 2 pixels wide, as the editor's exports show it pixel by pixel,
@@ -109,7 +114,7 @@ void drawLed(const ModelComponent& component, const EditorContext&, Drawing& dra
   const Box b = ledBody(component);
   drawPixelRuns(drawing, {b.x0, b.y0}, kLedRing);
   drawPortMark(drawing, component.loc);
-  drawPlacedLabel(component, b, middleOf(b), drawing);
+  drawPlacedLabel(component, b, ledLabelCentre(b), drawing);
 }
 
 // ---- Joystick: two rounded squares and the knob at rest in the middle.
@@ -120,13 +125,36 @@ ComponentGeometry joystickGeometry(const ModelComponent& component, const Editor
           {portAt(component.loc, 0, 0, bits), portAt(component.loc, 0, 10, bits)}};
 }
 
+// The knob at rest, 9 pixels across, as the editor's exports show it about
+// its centre: the outline, then the fill inside it.
+constexpr PixelRun kKnobOutline[] = {{-4, -1, 1}, {-3, -3, -2}, {-3, 2, 3}, {-2, -3, -3}, {-2, 3, 3},
+                                     {-1, -4, -4}, {-1, 4, 4},  {0, -4, -4}, {0, 4, 4},   {1, -4, -4},
+                                     {1, 4, 4},    {2, -3, -3}, {2, 3, 3},   {3, -3, -2}, {3, 2, 3},
+                                     {4, -1, 1}};
+constexpr PixelRun kKnobFill[] = {{-3, -1, 1}, {-2, -2, 2}, {-1, -3, 3}, {0, -3, 3},
+                                  {1, -3, 3},  {2, -2, 2},  {3, -1, 1}};
+
+// The pixels the editor adds where the outer square's cut corners meet its
+// top and bottom edges.
+constexpr PixelRun kOuterCorners[] = {{-9, -29, -28}, {-9, -2, -1}, {19, -29, -28}, {19, -2, -1}};
+
+// A 1-unit outline of `box` whose corners are cut by `cut` units, as the
+// editor's small rounded squares come out.
+void drawCutSquare(Drawing& drawing, Box box, double cut) {
+  const Point corners[] = {{box.x0 + cut, box.y0}, {box.x1 - cut, box.y0}, {box.x1, box.y0 + cut},
+                           {box.x1, box.y1 - cut}, {box.x1 - cut, box.y1}, {box.x0 + cut, box.y1},
+                           {box.x0, box.y1 - cut}, {box.x0, box.y0 + cut}};
+  addPolygon(drawing, corners, ShapeStyle{false, kInk, true, {kInk, 1}});
+}
+
 void drawJoystick(const ModelComponent& component, const EditorContext& context, Drawing& drawing) {
   const FilePoint loc = component.loc;
-  const ShapeStyle line{false, kInk, true, {kInk, 1}};
-  addRoundedRectangle(drawing, offsetBox(loc, -30, -10, 0, 20), 3, 3, line);
-  addRoundedRectangle(drawing, offsetBox(loc, -28, -8, -2, 18), 2, 2, line);
+  drawCutSquare(drawing, offsetBox(loc, -30, -10, 0, 20), 3);
+  drawPixelRuns(drawing, locPoint(loc), kOuterCorners);
+  drawCutSquare(drawing, offsetBox(loc, -28, -8, -2, 18), 1);
   const Colour knob = printerGrey(colourAttribute(component, "color", Colour{255, 0, 0}));
-  addEllipse(drawing, offsetBox(loc, -19, 1, -11, 9), ShapeStyle{true, knob, true, {kInk, 1}});
+  drawPixelRuns(drawing, offsetPoint(loc, -15, 5), kKnobFill, knob);
+  drawPixelRuns(drawing, offsetPoint(loc, -15, 5), kKnobOutline);
   for (const Port& port : joystickGeometry(component, context).ports) {
     addRectangle(drawing, {port.at.x - 2.0, port.at.y - 1.0, port.at.x + 2.0, port.at.y + 2.0},
                  ShapeStyle{true, kInk, false, {}});
@@ -148,7 +176,7 @@ void drawKeyboard(const ModelComponent& component, const EditorContext& context,
   drawClockTriangle(drawing, loc, ClockEdge::West);
   const int capacity = integerAttribute(component, "buflen", 32, 1, 256);
   drawBoxText(drawing, "keyboard (buffer cap. " + std::to_string(capacity) + ")", boxTextFont(),
-              offsetPoint(loc, 72.5, -2.5), HAlign::Centre, VAlign::Middle, kInk);
+              offsetPoint(loc, 72.5, -3.5), HAlign::Centre, VAlign::Middle, kInk);
   drawPortMarks(drawing, keyboardGeometry(component, context), loc);
 }
 
@@ -173,9 +201,33 @@ ComponentGeometry ttyGeometry(const ModelComponent& component, const EditorConte
           {portAt(loc, 0, -10, 7), portAt(loc, 0, 0, 1), portAt(loc, 10, 10, 1), portAt(loc, 20, 10, 1)}};
 }
 
+// The corners of the rounded outline, pixel by pixel as the editor's exports
+// show them (the same at every size), relative to the box's corners; the
+// edges between are 2 units wide as a box's.
+constexpr PixelRun kTtyTopLeft[] = {{-1, 5, 8}, {0, 2, 8}, {1, 1, 4}, {2, 0, 1},  {3, 0, 1},
+                                    {4, 0, 1},  {5, -1, 0}, {6, -1, 0}, {7, -1, 0}, {8, -1, 0}};
+constexpr PixelRun kTtyTopRight[] = {{-1, -8, -5}, {0, -8, -3}, {1, -4, -1}, {2, -2, -1}, {3, -1, 0},
+                                     {4, -1, 0},   {5, -1, 0},  {6, -1, 0},  {7, -1, 0},  {8, -1, 0}};
+constexpr PixelRun kTtyBottomLeft[] = {{-8, -1, 0}, {-7, -1, 0}, {-6, -1, 0}, {-5, -1, 0}, {-4, 0, 1},
+                                       {-3, 0, 1},  {-2, 1, 2},  {-1, 1, 8},  {0, 3, 8}};
+constexpr PixelRun kTtyBottomRight[] = {{-8, -1, 0}, {-7, -1, 0}, {-6, -1, 0},  {-5, -1, 0}, {-4, -1, 0},
+                                        {-3, -2, -1}, {-2, -3, -1}, {-1, -8, -2}, {0, -8, -4}};
+
+void drawTtyOutline(Drawing& drawing, Box b) {
+  const ShapeStyle fill{true, kInk, false, {}};
+  addRectangle(drawing, {b.x0 + 9, b.y0 - 1, b.x1 - 8, b.y0 + 1}, fill);
+  addRectangle(drawing, {b.x0 + 9, b.y1 - 1, b.x1 - 8, b.y1 + 1}, fill);
+  addRectangle(drawing, {b.x0 - 1, b.y0 + 9, b.x0 + 1, b.y1 - 8}, fill);
+  addRectangle(drawing, {b.x1 - 1, b.y0 + 9, b.x1 + 1, b.y1 - 8}, fill);
+  drawPixelRuns(drawing, {b.x0, b.y0}, kTtyTopLeft);
+  drawPixelRuns(drawing, {b.x1, b.y0}, kTtyTopRight);
+  drawPixelRuns(drawing, {b.x0, b.y1}, kTtyBottomLeft);
+  drawPixelRuns(drawing, {b.x1, b.y1}, kTtyBottomRight);
+}
+
 void drawTty(const ModelComponent& component, const EditorContext& context, Drawing& drawing) {
   const Box body = ttyBody(component);
-  addRoundedRectangle(drawing, body, 7, 7, ShapeStyle{false, kInk, true, {kInk, 2}});
+  drawTtyOutline(drawing, body);
   drawClockTriangle(drawing, component.loc, ClockEdge::West);
   const TtySize size = ttySize(component);
   const std::string full =

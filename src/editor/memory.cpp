@@ -82,12 +82,13 @@ void drawFlipFlop(const ModelComponent& component, const EditorContext&, Drawing
   drawBoxOutline(drawing, body);
   const int clockY = kind.clockInMiddle ? 10 : 0;
   drawClockTriangle(drawing, {loc.x - 40, loc.y + clockY}, ClockEdge::West);
+  // The grey names first: where "1" meets the letter above it, the letter wins.
+  greyName(drawing, loc, "1", -30, 27, HAlign::Centre);
+  greyName(drawing, loc, "en", -28, 27, HAlign::Left);
+  greyName(drawing, loc, "0", -10.5, 27, HAlign::Centre);
   if (!kind.firstInput.empty()) blackLetter(drawing, loc, kind.firstInput, -37, 0, HAlign::Left);
   blackLetter(drawing, loc, kind.secondInput, -37, 20, HAlign::Left);
   blackLetter(drawing, loc, "Q", -3, 0, HAlign::Right);
-  greyName(drawing, loc, "1", -30, 27, HAlign::Centre);
-  greyName(drawing, loc, "en", -27, 27, HAlign::Left);
-  greyName(drawing, loc, "0", -10.5, 27, HAlign::Centre);
   drawPortMarks(drawing, flipFlopGeometry(component, {}), {loc.x - 40, loc.y + clockY});
   labelAbove(component, body, drawing);
 }
@@ -252,7 +253,7 @@ void drawMemory(const ModelComponent& component, const EditorContext& context, D
   drawBoxText(drawing, memorySizeText(addressBits, isRam(component) ? "RAM" : "ROM"), boxTextFont(),
               offsetPoint(loc, -70, 0), HAlign::Centre, VAlign::Middle, kInk);
   blackLetter(drawing, loc, "A", -137, 0, HAlign::Left);
-  blackLetter(drawing, loc, "D", -4, 0, HAlign::Right);
+  blackLetter(drawing, loc, "D", -3, 0, HAlign::Right);
   greyName(drawing, loc, "sel", -90, 37, HAlign::Centre);
   if (isRam(component)) {
     greyName(drawing, loc, "ld", -50, 37, HAlign::Centre);

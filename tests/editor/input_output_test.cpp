@@ -53,6 +53,8 @@ TEST(InputOutputRules, MatchTheEditorsBoundsPortsAndInk) {
        "<comp lib=\"5\" loc=\"(300,300)\" name=\"Joystick\"><a name=\"bits\" val=\"8\"/></comp>",
        {-30, -10, 0, 20}, {-30, -10, 1, 20},
        {{0, 0, 8}, {0, 10, 8}}},
+      // The text runs past the box and the picture ends at x+149, four
+      // past the bounds, cutting the text's last two columns off.
       {"keyboard",
        "<comp lib=\"5\" loc=\"(300,300)\" name=\"Keyboard\"/>",
        {0, -15, 145, 10}, {-6, -16, 149, 11},
@@ -148,7 +150,7 @@ TEST(InputOutputRules, MatchTheEditorsBoundsPortsAndInk) {
       {"keyboard_b8",
        "<comp lib=\"5\" loc=\"(300,300)\" name=\"Keyboard\"><a name=\"buflen\" val=\"8\"/></comp>",
        {0, -15, 145, 10}, {-2, -16, 147, 11},
-       {{0, 0, 1}, {10, 10, 1}, {20, 10, 1}, {130, 10, 1}, {140, 10, 7}}, 2},
+       {{0, 0, 1}, {10, 10, 1}, {20, 10, 1}, {130, 10, 1}, {140, 10, 7}}},
       {"dotmatrix_square",
        "<comp lib=\"5\" loc=\"(300,300)\" name=\"DotMatrix\"><a name=\"dotshape\" val=\"square\"/></comp>",
        {-5, -70, 45, 0}, {-6, -71, 45, 1},

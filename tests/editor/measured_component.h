@@ -28,7 +28,7 @@ struct MeasuredComponent {
   RelativeBox bounds;         // the editor's bounds (its export's frame)
   RelativeBox ink;            // the first and last inked column and row of its picture
   std::vector<RelativePort> ports;
-  int inkSlack = 0;  // units the ink box may differ by (where a long text's glyphs differ in width)
+  int inkSlack = 0;  // units the ink box may differ by (where the picture cuts the ink off)
 };
 
 inline std::vector<RelativePort> sortedPorts(std::vector<RelativePort> ports) {
