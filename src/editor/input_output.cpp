@@ -79,6 +79,7 @@ void drawButton(const ModelComponent& component, const EditorContext&, Drawing& 
   const Point shadow[] = {{b.x0, b.y0 + 17}, {b.x0 + 3, b.y1}, {b.x1, b.y1}, {b.x1, b.y0 + 3}, {b.x1 - 3, b.y0}};
   addPolygon(drawing, shadow, ShapeStyle{true, shade, true, {kInk, 1}});
   addRectangle(drawing, {b.x0, b.y0, b.x0 + 17, b.y0 + 17}, ShapeStyle{true, face, true, {kInk, 1}});
+  addLine(drawing, {b.x0 + 17, b.y0 + 17}, {b.x1, b.y1}, StrokeStyle{kInk, 1});
   drawPortMark(drawing, component.loc);
   drawPlacedLabel(component, b, buttonLabelCentre(b), drawing);
 }

@@ -172,27 +172,67 @@ TEST(InputOutputRules, DrawTheLedRingAsTheEditorDoes) {
       "<comp lib=\"5\" loc=\"(300,300)\" name=\"LED\"><a name=\"facing\" val=\"south\"/></comp>");
   const std::vector<std::string> expected = {
       ".........##.........",  // y-20
-      "......#########.....",  //
-      "....######.#####....",  //
-      "...####......#####..",  //
-      "..###...........##..",  //
-      "..##............###.",  //
-      ".###.............##.",  //
-      ".##..............###",  //
-      ".##...............##",  //
-      "###...............##",  //
+      "......#########.....",
+      "....######.#####....",
+      "...####......#####..",
+      "..###...........##..",
+      "..##............###.",
+      ".###.............##.",
+      ".##..............###",
+      ".##...............##",
+      "###...............##",
       "##................##",  // y-10
-      ".##...............##",  //
-      ".##..............###",  //
-      ".###.............###",  //
-      ".###............###.",  //
-      "..##............###.",  //
-      "...###........####..",  //
-      "...#####....#####...",  //
-      ".....###########....",  //
+      ".##...............##",
+      ".##..............###",
+      ".###.............###",
+      ".###............###.",
+      "..##............###.",
+      "...###........####..",
+      "...#####....#####...",
+      ".....###########....",
       ".......#######......",  // y-1
   };
   EXPECT_EQ(inkRows(single, -10, -20, 9, -1), expected);
+}
+
+// Catches a button drawn flat or turned with its facing: the face, its shade
+// (#b2b2b2 as 'b') and the edge from the face's corner to the shade's, pixel
+// by pixel as the editor's export of `button` shows them (columns x-20..x+1).
+TEST(InputOutputRules, DrawTheButtonAsTheEditorDoes) {
+  const SingleComponent single = drawSingleComponent("<comp lib=\"5\" loc=\"(300,300)\" name=\"Button\"/>");
+  std::vector<std::string> rows;
+  for (int dy = -10; dy <= 10; ++dy) {
+    std::string row;
+    for (int dx = -20; dx <= 1; ++dx) {
+      const std::uint32_t colour = pixelColour(single, dx, dy);
+      row += colour == 0x000000 ? '#' : colour == 0xb2b2b2 ? 'b' : colour == 0xffffff ? '.' : '?';
+    }
+    rows.push_back(row);
+  }
+  const std::vector<std::string> expected = {
+      "##################....",  // y-10
+      "#................##...",
+      "#................#b#..",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#b###",
+      "#................#####",  // y: the output, its mark
+      "#................#b###",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "#................#bb#.",
+      "##################bb#.",
+      ".#bbbbbbbbbbbbbbbb#b#.",
+      "..#bbbbbbbbbbbbbbbb##.",
+      "...##################.",  // y+10
+  };
+  EXPECT_EQ(rows, expected);
 }
 
 // Catches colours shown as they are instead of the printer view's greys: a
