@@ -1,6 +1,7 @@
 #include "editor/box_marks.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "editor/component_attributes.h"
 
@@ -53,6 +54,12 @@ FontSpec pinNameFont() { return FontSpec{"SansSerif", false, false, 12}; }
 void drawBoxText(Drawing& drawing, std::string_view text, const FontSpec& font, Point anchor, HAlign h, VAlign v,
                  Colour colour) {
   addText(drawing, DrawText{std::string(text), font, anchor.x, anchor.y, h, v, colour});
+}
+
+Box wholeLabelBox(Box label) {
+  if (label.x0 > label.x1) return label;
+  const double x0 = std::floor(label.x0 + 0.5), y0 = std::floor(label.y0 + 0.5);
+  return {x0, y0, x0 + (label.x1 - label.x0), y0 + (label.y1 - label.y0)};
 }
 
 Colour colourAttribute(const ModelComponent& component, std::string_view name, Colour fallback) {

@@ -43,6 +43,10 @@ FontSpec pinNameFont();
 void drawBoxText(Drawing& drawing, std::string_view text, const FontSpec& font, Point anchor, HAlign h, VAlign v,
                  Colour colour);
 
+// A label's box in the editor's whole units: a text of odd width centred on
+// a whole coordinate starts half a unit right of where a centred box would.
+Box wholeLabelBox(Box label);
+
 // A colour attribute written "#rrggbb"; `fallback` otherwise.
 Colour colourAttribute(const ModelComponent& component, std::string_view name, Colour fallback);
 

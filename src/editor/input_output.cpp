@@ -53,7 +53,7 @@ Box drawPlacedLabel(const ModelComponent& component, Box body, Point centre, Dra
 
 Box placedLabelBox(const ModelComponent& component, Box body, Point centre) {
   Drawing scratch;
-  return drawPlacedLabel(component, body, centre, scratch);
+  return wholeLabelBox(drawPlacedLabel(component, body, centre, scratch));
 }
 
 // ---- Button: a 17-unit face with a 3-unit shade to its lower right, whatever

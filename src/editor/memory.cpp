@@ -26,7 +26,7 @@ Box labelAbove(const ModelComponent& component, Box body, Drawing& drawing) {
 
 ComponentGeometry withLabelAbove(const ModelComponent& component, Box body, std::vector<Port> ports) {
   Drawing scratch;
-  return {unitedBox(body, labelAbove(component, body, scratch)), std::move(ports)};
+  return {unitedBox(body, wholeLabelBox(labelAbove(component, body, scratch))), std::move(ports)};
 }
 
 void greyName(Drawing& drawing, FilePoint loc, std::string_view text, double dx, double baseline, HAlign h) {

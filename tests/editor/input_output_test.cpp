@@ -159,6 +159,19 @@ TEST(InputOutputRules, MatchTheEditorsBoundsPortsAndInk) {
        "<comp lib=\"5\" loc=\"(300,300)\" name=\"DotMatrix\"><a name=\"inputtype\" val=\"select\"/><a name=\"matrixrows\" val=\"8\"/></comp>",
        {0, -35, 50, 45}, {-2, -36, 50, 45},
        {{0, 0, 5}, {0, 10, 8}}},
+      // Labels of odd width as corpus files have them (bounds on whole units).
+      {"corpus_LED_3",
+       "<comp lib=\"5\" loc=\"(300,300)\" name=\"LED\"><a name=\"facing\" val=\"north\"/><a name=\"label\" val=\"WM\"/><a name=\"labelloc\" val=\"south\"/></comp>",
+       {-10, 0, 11, 37}, {-10, -1, 9, 33},
+       {{0, 0, 1}}},
+      {"corpus_Button_4",
+       "<comp lib=\"5\" loc=\"(300,300)\" name=\"Button\"><a name=\"label\" val=\"PRESET\"/></comp>",
+       {-35, -10, 12, 10}, {-34, -10, 11, 10},
+       {{0, 0, 1}}},
+      {"corpus_Button_8",
+       "<comp lib=\"5\" loc=\"(300,300)\" name=\"Button\"><a name=\"label\" val=\"RESET\"/><a name=\"labelloc\" val=\"north\"/></comp>",
+       {-29, -27, 10, 10}, {-28, -24, 9, 10},
+       {{0, 0, 1}}},
   };
   for (const MeasuredComponent& measured : kCases) expectMeasured(measured);
 }

@@ -165,6 +165,12 @@ TEST(MemoryRules, MatchTheEditorsBoundsPortsAndInk) {
        "<comp lib=\"4\" loc=\"(300,300)\" name=\"Shift Register\"><a name=\"label\" val=\"HIxg\"/></comp>",
        {0, -20, 100, 20}, {-2, -21, 101, 21},
        {{0, -10, 1}, {0, 0, 1}, {0, 10, 1}, {100, 0, 1}, {10, -20, 1}, {10, 20, 1}, {20, -20, 1}, {20, 20, 1}, {30, -20, 1}, {30, 20, 1}, {40, -20, 1}, {40, 20, 1}, {50, -20, 1}, {50, 20, 1}, {60, -20, 1}, {60, 20, 1}, {70, -20, 1}, {70, 20, 1}, {80, -20, 1}, {80, 20, 1}, {90, -20, 1}, {90, 20, 1}}},
+      // A label of odd width (67 units) as a corpus file has it: its box
+      // starts on a whole unit, half a unit right of a centred box.
+      {"corpus_Register_2",
+       "<comp lib=\"4\" loc=\"(300,300)\" name=\"Register\"><a name=\"width\" val=\"32\"/><a name=\"label\" val=\"Instruction\"/></comp>",
+       {-48, -35, 19, 20}, {-47, -32, 17, 21},
+       {{0, 0, 32}, {-30, 0, 32}, {-30, 10, 1}, {-20, 20, 1}, {-10, 20, 1}}},
   };
   for (const MeasuredComponent& measured : kCases) expectMeasured(measured);
 }
