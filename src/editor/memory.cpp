@@ -1,5 +1,6 @@
-#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "editor/box_marks.h"
 #include "editor/component_attributes.h"

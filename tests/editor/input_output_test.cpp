@@ -11,7 +11,8 @@ namespace {
 // the "tl" file; dotmatrix_32x1 and tty_r16_c100 reach past the br file's
 // reference wire, so their x0 is the box's left edge seen in the tl file),
 // ink from the tl picture; ports where the picture shows their marks, their
-// widths as the user guide gives them.
+// widths as the user guide gives them. Rows named corpus_* hold a component
+// with the attributes a corpus file gives it.
 
 // Catches a body turned the wrong way, a label away from where the editor
 // puts it, and ports in the wrong place or of the wrong width.

@@ -11,7 +11,8 @@ namespace {
 // bounds from the picture's frame (x0, y0 from the "br" file, x1, y1 from
 // the "tl" file), ink from the tl picture; ports where the picture shows
 // their marks and clock triangles, their widths as the user guide gives them.
-// The circuits are those of the measurement named in each row.
+// Each row is named after its circuit in the measurement; rows named
+// corpus_* hold a component with the attributes a corpus file gives it.
 
 // Catches a box, a text, a mark or a label placed away from where the editor
 // puts it, and ports in the wrong place or of the wrong width.
