@@ -52,17 +52,20 @@ std::string_view takeLastWord(std::string_view& text) {
 }
 
 // Asks fontconfig whether it has `family` itself, not a substitute.
-bool fontconfigHasFamily(const std::string& family) {
+// The family fontconfig gives for `family` by its own rules of substitution
+// (Courier to a metric twin such as Nimbus Mono PS, Arial to Liberation
+// Sans), as the editor's runtime finds its fonts; the fallback when it gives none.
+std::string matchedFontFamily(const std::string& family) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  bool found = false;
+  std::string found(kFallbackFamily);
   FcChar8* matched = nullptr;
-  for (int i = 0; match && !found && FcPatternGetString(match, FC_FAMILY, i, &matched) == FcResultMatch; ++i) {
-    found = sameName(reinterpret_cast<const char*>(matched), family);
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch) {
+    found = reinterpret_cast<const char*>(matched);
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
@@ -105,7 +108,7 @@ std::string resolvedFontFamily(std::string_view family) {
   const std::lock_guard lock(familiesMutex);
   if (const auto found = familiesFound.find(family); found != familiesFound.end()) return found->second;
   std::string name(family);
-  std::string resolved = fontconfigHasFamily(name) ? name : std::string(kFallbackFamily);
+  std::string resolved = matchedFontFamily(name);
   familiesFound.emplace(std::move(name), resolved);
   return resolved;
 }

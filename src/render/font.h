@@ -19,8 +19,9 @@ bool parseFontSpec(std::string_view text, FontSpec& font);
 
 // The family that fontconfig is asked for: DejaVu Sans, Serif and Sans Mono
 // for the logical names SansSerif (and Dialog), Serif and Monospaced (and
-// DialogInput); another name as it is when fontconfig has it, DejaVu Sans
-// when it has not.
+// DialogInput); for another name the family fontconfig matches it with, by
+// its aliases (Courier to a monospaced face of Courier's metrics), and DejaVu
+// Sans when it matches none.
 std::string resolvedFontFamily(std::string_view family);
 
 // A text's size in file units, the origin on the baseline at its left end:

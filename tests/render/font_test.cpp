@@ -46,8 +46,8 @@ TEST(ParseFontSpec, ReadsFamilyStyleAndSize) {
 }
 
 // The editor's logical families to the DejaVu faces, a family fontconfig has
-// to itself, and one it has not to DejaVu Sans rather than to whatever
-// fontconfig would substitute. Catches a logical name passed on as it is.
+// to itself, and one it has not to fontconfig's default face. Catches a
+// logical name passed on as it is.
 TEST(ResolvedFontFamily, LogicalNamesRealFamiliesAndUnknownOnes) {
   struct Case {
     const char* family;
@@ -62,6 +62,16 @@ TEST(ResolvedFontFamily, LogicalNamesRealFamiliesAndUnknownOnes) {
     SCOPED_TRACE(c.family);
     EXPECT_EQ(resolvedFontFamily(c.family), c.resolved);
   }
+}
+
+// A label in "Courier bold 10" (18 LEDs of the corpus) is drawn by the
+// editor in a monospaced face, 6 units a character ("HIxg" 24 wide, measured
+// from its export); DejaVu Sans in its place is 25 and not monospaced.
+TEST(ResolvedFontFamily, CourierTakesItsMetricTwin) {
+  FontSpec courier;
+  ASSERT_TRUE(parseFontSpec("Courier bold 10", courier));
+  EXPECT_NEAR(measureText(courier, "HIxg").advance, 24, 0.01);
+  EXPECT_NEAR(measureText(courier, "iiii").advance, measureText(courier, "WWWW").advance, 0.01);
 }
 
 }  // namespace
