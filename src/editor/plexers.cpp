@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "editor/component_attributes.h"
@@ -80,16 +81,34 @@ void drawFirstPortMark(Drawing& drawing, const Frame& frame, double a, double b,
   const Point port = framePoint(frame, a, b);
   DrawText text{"0", FontSpec{}, port.x, port.y, HAlign::Centre, VAlign::Middle, kGrey};
   const Point inside = framePoint(frame, a + inward, b);
+  text.v = VAlign::Baseline;
   if (!isVertical(frame.facing)) {
     const bool right = inside.x > port.x;
     text.h = right ? HAlign::Left : HAlign::Right;
     text.x = right ? port.x + 3 : port.x - 4;
+    text.y = port.y + 5;
   } else {
     const bool down = inside.y > port.y;
-    text.v = VAlign::Baseline;
     text.y = down ? port.y + 12 : port.y - 2;
   }
   addText(drawing, std::move(text));
+}
+
+// The editor's renderer places a stroke a quarter unit down and right of its
+// path, which leaves axis-parallel edges of even width where they are but
+// moves the pixels of slanted ones.
+void drawOutline(Drawing& drawing, std::span<const Point, 4> corners) {
+  Point placed[4];
+  for (int i = 0; i < 4; ++i) placed[i] = {corners[i].x + 0.25, corners[i].y + 0.25};
+  addPolygon(drawing, placed, kOutlined);
+}
+
+// A 5 x 5 light grey square on the pixel right of and below `at`, with one
+// more pixel left of its middle row, as the editor's small oval comes out.
+void drawSelectDot(Drawing& drawing, Point at) {
+  const ShapeStyle fill{true, kLightGrey, false, {}};
+  addRectangle(drawing, {at.x - 2, at.y - 2, at.x + 3, at.y + 3}, fill);
+  addRectangle(drawing, {at.x - 3, at.y, at.x - 2, at.y + 1}, fill);
 }
 
 void drawCentredText(Drawing& drawing, Point at, std::string text) {
@@ -110,7 +129,7 @@ struct Trapezoid {
   int ports = 2;
   double selectA = -20, enableA = -10;
   double selectB = 20;  // before the select side's sign
-  double dotB = 12.5;
+  double dotB = 12;  // the light grey dot above the select line
 };
 
 // One select bit gives a 30 x 40 body whose two ports are 20 apart; more
@@ -125,7 +144,7 @@ Trapezoid trapezoidOf(int select, double direction) {
     t.firstB = -t.halfWide + 10;
     t.portSpacing = 10;
     t.selectB = t.halfWide - 10;
-    t.dotB = t.halfWide - 15.5;
+    t.dotB = t.halfWide - 16;
   }
   t.wideA = (select > 1 ? 40 : 30) * direction;
   t.selectA = 20 * direction;
@@ -153,11 +172,10 @@ void drawSelectLine(Drawing& drawing, const Frame& frame, const Trapezoid& t, do
 void drawTrapezoid(Drawing& drawing, const Frame& frame, const Trapezoid& t, bool enable, bool narrowPort,
                    std::string_view name) {
   const double s = frame.selectSign;
-  const Point dot = framePoint(frame, t.selectA - (t.selectA > 0 ? 0.5 : -0.5), s * t.dotB);
-  addRectangle(drawing, {dot.x - 2.5, dot.y - 2.5, dot.x + 2.5, dot.y + 2.5}, {true, kLightGrey, false, {}});
+  drawSelectDot(drawing, framePoint(frame, t.selectA, s * t.dotB));
   const Point corners[] = {framePoint(frame, t.wideA, -t.halfWide), framePoint(frame, 0, -t.halfNarrow),
                            framePoint(frame, 0, t.halfNarrow), framePoint(frame, t.wideA, t.halfWide)};
-  addPolygon(drawing, corners, kOutlined);
+  drawOutline(drawing, corners);
   drawSelectLine(drawing, frame, t, t.selectA);
   if (enable) drawSelectLine(drawing, frame, t, t.enableA);
   for (int i = 0; i < t.ports; ++i) drawDataPortMark(drawing, frame, t.wideA, t.firstB + i * t.portSpacing);
@@ -282,7 +300,7 @@ void drawBitSelector(const ModelComponent& c, const EditorContext&, Drawing& dra
   const Frame frame = frameOf(c, false);
   const Point corners[] = {framePoint(frame, -30, -15), framePoint(frame, 0, -6), framePoint(frame, 0, 6),
                            framePoint(frame, -30, 15)};
-  addPolygon(drawing, corners, kOutlined);
+  drawOutline(drawing, corners);
   drawDataPortMark(drawing, frame, -30, 0);
   drawDataPortMark(drawing, frame, 0, 0);
   drawPortMark(drawing, framePoint(frame, -10, frame.selectSign * 10),
