@@ -63,16 +63,19 @@ void drawPlus(const ModelComponent& c, Drawing& drawing) {
 
 void drawMinus(const ModelComponent& c, Drawing& drawing) { strokeSymbol(drawing, offset(c, -15, 0), offset(c, -5, 0)); }
 
+// The editor's renderer places strokes a quarter unit down and right, which
+// shows on the slanted strokes of the cross.
 void drawTimes(const ModelComponent& c, Drawing& drawing) {
-  strokeSymbol(drawing, offset(c, -15, -5), offset(c, -6, 5));
-  strokeSymbol(drawing, offset(c, -15, 5), offset(c, -6, -5));
+  strokeSymbol(drawing, offset(c, -14.75, -4.75), offset(c, -4.75, 5.25));
+  strokeSymbol(drawing, offset(c, -14.75, 5.25), offset(c, -4.75, -4.75));
 }
 
+// The dots of the division sign are four-pixel diamonds.
 void drawDivide(const ModelComponent& c, Drawing& drawing) {
   strokeSymbol(drawing, offset(c, -15, 0), offset(c, -5, 0));
   for (const double dy : {-5.0, 5.0}) {
-    const Point dot = offset(c, -10.5, dy);
-    addEllipse(drawing, {dot.x - 2, dot.y - 1.5, dot.x + 2, dot.y + 1.5}, kFilled);
+    addRectangle(drawing, {c.loc.x - 11.0, c.loc.y + dy - 1, c.loc.x - 9.0, c.loc.y + dy + 2}, kFilled);
+    addRectangle(drawing, {c.loc.x - 12.0, c.loc.y + dy, c.loc.x - 8.0, c.loc.y + dy + 1}, kFilled);
   }
 }
 
@@ -119,7 +122,7 @@ void drawNegator(const ModelComponent& c, const EditorContext&, Drawing& drawing
   drawBox(c, -20, 20, drawing);
   drawPortMark(drawing, offset(c, -40, 0), true);
   drawPortMark(drawing, offset(c, 0, 0), true);
-  drawText(drawing, offset(c, -4, 6), "-x", HAlign::Right, kInk);
+  drawText(drawing, offset(c, -3, 6), "-x", HAlign::Right, kInk);
 }
 
 ComponentGeometry negatorGeometry(const ModelComponent& c, const EditorContext&) {
@@ -139,7 +142,7 @@ void drawComparator(const ModelComponent& c, const EditorContext&, Drawing& draw
   } kOutputs[] = {{-10, ">"}, {0, "="}, {10, "<"}};
   for (const auto& output : kOutputs) {
     drawPortMark(drawing, offset(c, 0, output.dy), true);
-    drawText(drawing, offset(c, -4, output.dy + 5), output.text, HAlign::Right, kInk);
+    drawText(drawing, offset(c, -3, output.dy + 6), output.text, HAlign::Right, kInk);
   }
 }
 
@@ -157,16 +160,18 @@ ComponentGeometry comparatorGeometry(const ModelComponent& c, const EditorContex
 // a loop for the rotations ----
 
 // Pixel runs (inclusive columns and rows from the location) of the symbols
-// the editor draws for the shifts, as its pictures show them; a right shift
-// is the left one mirrored about the symbol's middle column.
+// the editor draws for the shifts, as its pictures show them; the logical
+// right shift is the left one mirrored about the symbol's middle column.
 struct PixelRun {
   int x0, y0, x1, y1;
 };
 constexpr PixelRun kShiftLeft[] = {{-14, -1, -6, 1}, {-15, 0, -15, 0}, {-13, -2, -13, 2}, {-12, -3, -12, 3}};
 constexpr PixelRun kShiftArithmetic[] = {
     {-15, -1, -14, 1}, {-12, -1, -7, 1}, {-6, 0, -6, 0}, {-9, -3, -9, 3}, {-8, -2, -8, 2}};
-constexpr PixelRun kRotateLeft[] = {{-15, -6, -6, -6}, {-15, -5, -14, 0}, {-7, -5, -6, 1}, {-11, -1, -8, 1},
+constexpr PixelRun kRotateLeft[] = {{-15, -7, -6, -6}, {-15, -5, -14, 0}, {-7, -5, -6, 1}, {-11, -1, -8, 1},
                                     {-12, 0, -12, 0},  {-10, -2, -10, 2}, {-9, -3, -9, 3}};
+constexpr PixelRun kRotateRight[] = {{-15, -7, -6, -6}, {-15, -5, -14, 1}, {-7, -5, -6, 0}, {-13, -1, -9, 1},
+                                     {-8, 0, -8, 0},    {-10, -2, -10, 2}, {-11, -3, -11, 3}};
 
 struct ShiftSymbol {
   std::string_view type;
@@ -175,7 +180,7 @@ struct ShiftSymbol {
 };
 constexpr ShiftSymbol kShiftSymbols[] = {
     {"ll", kShiftLeft, false},       {"lr", kShiftLeft, true}, {"ar", kShiftArithmetic, false},
-    {"rl", kRotateLeft, false},      {"rr", kRotateLeft, true},
+    {"rl", kRotateLeft, false},      {"rr", kRotateRight, false},
 };
 
 void drawRuns(const ModelComponent& c, std::span<const PixelRun> runs, bool mirrored, Drawing& drawing) {
