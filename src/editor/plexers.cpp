@@ -85,7 +85,7 @@ void drawFirstPortMark(Drawing& drawing, const Frame& frame, double a, double b,
   if (!isVertical(frame.facing)) {
     const bool right = inside.x > port.x;
     text.h = right ? HAlign::Left : HAlign::Right;
-    text.x = right ? port.x + 3 : port.x - 4;
+    text.x = right ? port.x + 3 : port.x - 3;
     text.y = port.y + 5;
   } else {
     const bool down = inside.y > port.y;
