@@ -18,9 +18,7 @@ constexpr double kOutline = 2;
 const ShapeStyle kOutlined{false, kInk, true, {kInk, kOutline}};
 const ShapeStyle kFilled{true, kInk, false, {}};
 
-Point offset(const ModelComponent& c, double dx, double dy) {
-  return {c.loc.x + dx, c.loc.y + dy};
-}
+Point offset(const ModelComponent& c, double dx, double dy) { return {c.loc.x + dx, c.loc.y + dy}; }
 
 FilePoint fileOffset(const ModelComponent& c, int dx, int dy) { return {c.loc.x + dx, c.loc.y + dy}; }
 
@@ -61,7 +59,9 @@ void drawPlus(const ModelComponent& c, Drawing& drawing) {
   strokeSymbol(drawing, offset(c, -10, -5), offset(c, -10, 5));
 }
 
-void drawMinus(const ModelComponent& c, Drawing& drawing) { strokeSymbol(drawing, offset(c, -15, 0), offset(c, -5, 0)); }
+void drawMinus(const ModelComponent& c, Drawing& drawing) {
+  strokeSymbol(drawing, offset(c, -15, 0), offset(c, -5, 0));
+}
 
 // The editor's renderer places strokes a quarter unit down and right, which
 // shows on the slanted strokes of the cross.
@@ -170,7 +170,7 @@ constexpr PixelRun kShiftArithmetic[] = {
     {-15, -1, -14, 1}, {-12, -1, -7, 1}, {-6, 0, -6, 0}, {-9, -3, -9, 3}, {-8, -2, -8, 2}};
 constexpr PixelRun kRotateLeft[] = {{-15, -7, -6, -6}, {-15, -5, -14, 0}, {-7, -5, -6, 1}, {-11, -1, -8, 1},
                                     {-12, 0, -12, 0},  {-10, -2, -10, 2}, {-9, -3, -9, 3}};
-constexpr PixelRun kRotateRight[] = {{-15, -7, -6, -6}, {-15, -5, -14, 1}, {-7, -5, -6, 0}, {-13, -1, -9, 1},
+constexpr PixelRun kRotateRight[] = {{-15, -7, -6, -6}, {-15, -5, -14, 1}, {-7, -5, -6, 0},  {-13, -1, -9, 1},
                                      {-8, 0, -8, 0},    {-10, -2, -10, 2}, {-11, -3, -11, 3}};
 
 struct ShiftSymbol {
@@ -179,8 +179,8 @@ struct ShiftSymbol {
   bool mirrored;
 };
 constexpr ShiftSymbol kShiftSymbols[] = {
-    {"ll", kShiftLeft, false},       {"lr", kShiftLeft, true}, {"ar", kShiftArithmetic, false},
-    {"rl", kRotateLeft, false},      {"rr", kRotateRight, false},
+    {"ll", kShiftLeft, false},  {"lr", kShiftLeft, true},    {"ar", kShiftArithmetic, false},
+    {"rl", kRotateLeft, false}, {"rr", kRotateRight, false},
 };
 
 void drawRuns(const ModelComponent& c, std::span<const PixelRun> runs, bool mirrored, Drawing& drawing) {
@@ -279,14 +279,10 @@ ComponentGeometry bitFinderGeometry(const ModelComponent& c, const EditorContext
 // Files name the bit adder and bit finder without a space, as the editor's
 // tools are named.
 constexpr ComponentRule kRules[] = {
-    {"Adder", drawOperator, operatorGeometry},
-    {"Subtractor", drawOperator, operatorGeometry},
-    {"Multiplier", drawOperator, operatorGeometry},
-    {"Divider", drawOperator, operatorGeometry},
-    {"Negator", drawNegator, negatorGeometry},
-    {"Comparator", drawComparator, comparatorGeometry},
-    {"Shifter", drawShifter, shifterGeometry},
-    {"BitAdder", drawBitAdder, bitAdderGeometry},
+    {"Adder", drawOperator, operatorGeometry},       {"Subtractor", drawOperator, operatorGeometry},
+    {"Multiplier", drawOperator, operatorGeometry},  {"Divider", drawOperator, operatorGeometry},
+    {"Negator", drawNegator, negatorGeometry},       {"Comparator", drawComparator, comparatorGeometry},
+    {"Shifter", drawShifter, shifterGeometry},       {"BitAdder", drawBitAdder, bitAdderGeometry},
     {"BitFinder", drawBitFinder, bitFinderGeometry},
 };
 

@@ -45,7 +45,8 @@ Box frameBox(const Frame& frame, double a0, double b0, double a1, double b1) {
 // and left of a north or south one; "tr" on the other side.
 Frame frameOf(const ModelComponent& component, bool readsSelectLocation = true) {
   Frame frame{{static_cast<double>(component.loc.x), static_cast<double>(component.loc.y)},
-              facingAttribute(component, Facing::East), 1};
+              facingAttribute(component, Facing::East),
+              1};
   if (isVertical(frame.facing)) frame.selectSign = -1;
   if (readsSelectLocation && textAttribute(component, "selloc", "bl") == "tr") frame.selectSign = -frame.selectSign;
   return frame;
@@ -129,7 +130,7 @@ struct Trapezoid {
   int ports = 2;
   double selectA = -20, enableA = -10;
   double selectB = 20;  // before the select side's sign
-  double dotB = 12;  // the light grey dot above the select line
+  double dotB = 12;     // the light grey dot above the select line
 };
 
 // One select bit gives a 30 x 40 body whose two ports are 20 apart; more
@@ -186,14 +187,17 @@ void drawTrapezoid(Drawing& drawing, const Frame& frame, const Trapezoid& t, boo
 
 std::vector<Port> trapezoidPorts(const Frame& frame, const Trapezoid& t, bool enable, int manyWidth, int oneWidth) {
   std::vector<Port> ports;
-  for (int i = 0; i < t.ports; ++i) ports.push_back({filePoint(framePoint(frame, t.wideA, t.firstB + i * t.portSpacing)), manyWidth});
+  for (int i = 0; i < t.ports; ++i)
+    ports.push_back({filePoint(framePoint(frame, t.wideA, t.firstB + i * t.portSpacing)), manyWidth});
   if (oneWidth > 0) ports.push_back({filePoint(framePoint(frame, 0, 0)), oneWidth});
   ports.push_back({filePoint(framePoint(frame, t.selectA, frame.selectSign * t.selectB)), t.select});
   if (enable) ports.push_back({filePoint(framePoint(frame, t.enableA, frame.selectSign * t.selectB)), 1});
   return ports;
 }
 
-Box trapezoidBounds(const Frame& frame, const Trapezoid& t) { return frameBox(frame, 0, -t.halfWide, t.wideA, t.halfWide); }
+Box trapezoidBounds(const Frame& frame, const Trapezoid& t) {
+  return frameBox(frame, 0, -t.halfWide, t.wideA, t.halfWide);
+}
 
 void drawMultiplexer(const ModelComponent& c, const EditorContext&, Drawing& drawing) {
   drawTrapezoid(drawing, frameOf(c), trapezoidOf(c, -1), hasEnable(c), true, "MUX");
@@ -267,7 +271,8 @@ void drawPriorityEncoder(const ModelComponent& c, const EditorContext&, Drawing&
   const EncoderBox box = encoderBoxOf(c);
   addRectangle(drawing, frameBox(frame, -40, box.top, 0, box.bottom), kOutlined);
   const bool sideAcross = !isVertical(frame.facing);
-  for (int i = 0; i < box.inputs; ++i) drawBoxPortMark(drawing, framePoint(frame, -40, box.firstB + 10 * i), sideAcross);
+  for (int i = 0; i < box.inputs; ++i)
+    drawBoxPortMark(drawing, framePoint(frame, -40, box.firstB + 10 * i), sideAcross);
   drawBoxPortMark(drawing, framePoint(frame, 0, 0), sideAcross);
   drawBoxPortMark(drawing, framePoint(frame, 0, 10), sideAcross);
   drawBoxPortMark(drawing, framePoint(frame, -20, box.top), !sideAcross);
@@ -280,7 +285,8 @@ ComponentGeometry priorityEncoderGeometry(const ModelComponent& c, const EditorC
   const Frame frame = frameOf(c, false);
   const EncoderBox box = encoderBoxOf(c);
   ComponentGeometry geometry{frameBox(frame, -40, box.top, 0, box.bottom), {}};
-  for (int i = 0; i < box.inputs; ++i) geometry.ports.push_back({filePoint(framePoint(frame, -40, box.firstB + 10 * i)), 1});
+  for (int i = 0; i < box.inputs; ++i)
+    geometry.ports.push_back({filePoint(framePoint(frame, -40, box.firstB + 10 * i)), 1});
   geometry.ports.push_back({filePoint(framePoint(frame, 0, 0)), box.select});
   geometry.ports.push_back({filePoint(framePoint(frame, 0, 10)), 1});
   geometry.ports.push_back({filePoint(framePoint(frame, -20, box.top)), 1});

@@ -383,7 +383,8 @@ TEST(ArithmeticRules, DrawEachSymbolAsTheEditor) {
 TEST(ArithmeticRules, DrawAnUnknownShiftAsTheLogicalLeftShift) {
   const SingleComponent known = drawSingleComponent(component("Shifter"));
   const SingleComponent unknown = drawSingleComponent(component("Shifter", attribute("shift", "sideways")));
-  EXPECT_EQ(pictureRows(unknown.pixels, {300, 300}, -43, -22, 2, 22), pictureRows(known.pixels, {300, 300}, -43, -22, 2, 22));
+  EXPECT_EQ(pictureRows(unknown.pixels, {300, 300}, -43, -22, 2, 22),
+            pictureRows(known.pixels, {300, 300}, -43, -22, 2, 22));
 }
 
 }  // namespace
