@@ -77,20 +77,22 @@ void drawDataPortMark(Drawing& drawing, const Frame& frame, double a, double b) 
 }
 
 // The grey "0" beside the first data port, inside the body; `inward` is +1
-// when the body lies towards +a from the port.
-void drawFirstPortMark(Drawing& drawing, const Frame& frame, double a, double b, double inward) {
+// when the body lies towards +a from the port. Beside the first output of a
+// north or south component the editor sets it a little further in than
+// beside a first input.
+void drawFirstPortMark(Drawing& drawing, const Frame& frame, double a, double b, double inward, bool isOutput) {
   const Point port = framePoint(frame, a, b);
-  DrawText text{"0", FontSpec{}, port.x, port.y, HAlign::Centre, VAlign::Middle, kGrey};
   const Point inside = framePoint(frame, a + inward, b);
-  text.v = VAlign::Baseline;
+  DrawText text{"0", FontSpec{}, port.x, port.y, HAlign::Centre, VAlign::Baseline, kGrey};
   if (!isVertical(frame.facing)) {
     const bool right = inside.x > port.x;
     text.h = right ? HAlign::Left : HAlign::Right;
     text.x = right ? port.x + 3 : port.x - 3;
     text.y = port.y + 5;
+  } else if (inside.y > port.y) {
+    text.y = port.y + (isOutput ? 15 : 12);
   } else {
-    const bool down = inside.y > port.y;
-    text.y = down ? port.y + 12 : port.y - 2;
+    text.y = port.y - (isOutput ? 3 : 2);
   }
   addText(drawing, std::move(text));
 }
@@ -181,7 +183,7 @@ void drawTrapezoid(Drawing& drawing, const Frame& frame, const Trapezoid& t, boo
   if (enable) drawSelectLine(drawing, frame, t, t.enableA);
   for (int i = 0; i < t.ports; ++i) drawDataPortMark(drawing, frame, t.wideA, t.firstB + i * t.portSpacing);
   if (narrowPort) drawDataPortMark(drawing, frame, 0, 0);
-  drawFirstPortMark(drawing, frame, t.wideA, t.firstB, t.wideA < 0 ? 1 : -1);
+  drawFirstPortMark(drawing, frame, t.wideA, t.firstB, t.wideA < 0 ? 1 : -1, t.wideA > 0);
   drawCentredText(drawing, framePoint(frame, t.wideA / 2, 0), std::string(name));
 }
 
@@ -277,7 +279,7 @@ void drawPriorityEncoder(const ModelComponent& c, const EditorContext&, Drawing&
   drawBoxPortMark(drawing, framePoint(frame, 0, 10), sideAcross);
   drawBoxPortMark(drawing, framePoint(frame, -20, box.top), !sideAcross);
   drawBoxPortMark(drawing, framePoint(frame, -20, box.bottom), !sideAcross);
-  drawFirstPortMark(drawing, frame, -40, box.firstB, 1);
+  drawFirstPortMark(drawing, frame, -40, box.firstB, 1, false);
   drawCentredText(drawing, framePoint(frame, -20, (box.top + box.bottom) / 2), "Pri");
 }
 
