@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "editor/component_attributes.h"
 
 #include "support/editor_fixture.h"
 #include "support/editor_picture_rows.h"
@@ -228,6 +231,77 @@ TEST(PlexersRules, DrawTheDecoderAboveItsSelectInput) {
   EXPECT_EQ(pictureRows(single.pixels, {300, 300}, -23, -43, 12, -11), expected);
 }
 
+// The first and last column and row (inclusive) of the pixels of one colour,
+// and how many there are; an empty box (x0 > x1) without any.
+struct ColourSpread {
+  Box box{1, 1, 0, 0};
+  int count = 0;
+};
+
+ColourSpread colourSpread(const EditorPixels& pixels, std::uint32_t rgb, FilePoint origin) {
+  ColourSpread spread;
+  for (int row = 0; row < pixels.view.height; ++row) {
+    for (int column = 0; column < pixels.view.width; ++column) {
+      if ((pixels.argb[static_cast<std::size_t>(row) * pixels.view.width + column] & 0xFFFFFF) != rgb) continue;
+      const double x = pixels.view.originX + column - origin.x, y = pixels.view.originY + row - origin.y;
+      spread.box = spread.count == 0 ? Box{x, y, x, y} : unitedBox(spread.box, {x, y, x, y});
+      ++spread.count;
+    }
+  }
+  return spread;
+}
+
+// Catches the grey "0" of the first data port or the light grey select dot
+// on the wrong side, at the wrong inset, or partly hidden where the editor
+// shows it. Measured: the #808080 and #c0c0c0 pixels of the editor's exports
+// of the cases named (tl files), their spread and count.
+TEST(PlexersRules, PutTheGreyMarksWhereTheEditorDoes) {
+  struct Case {
+    const char* what;
+    std::string elements;
+    Box grey;
+    int greyCount;
+    Box lightGrey;
+    int lightGreyCount;
+  };
+  const Case kCases[] = {
+      {"mux", component("Multiplexer"), {-26, -14, -21, -6}, 22, {-23, 10, -18, 14}, 26},
+      {"mux_west", component("Multiplexer", attribute("facing", "west")), {20, -14, 25, -6}, 22, {17, 10, 22, 14}, 26},
+      {"mux_north", component("Multiplexer", attribute("facing", "north")),
+       {-13, 19, -8, 27}, 20, {-15, 18, -10, 22}, 19},
+      {"mux_south", component("Multiplexer", attribute("facing", "south")),
+       {-13, -27, -8, -19}, 22, {-15, -22, -10, -18}, 19},
+      {"mux_tr", component("Multiplexer", attribute("selloc", "tr")),
+       {-26, -14, -21, -6}, 22, {-23, -14, -18, -10}, 21},
+      {"mux_sel3", component("Multiplexer", attribute("select", "3")),
+       {-36, -44, -31, -36}, 22, {-23, 32, -18, 36}, 26},
+      {"demux", component("Demultiplexer"), {20, -14, 25, -6}, 22, {17, 10, 22, 14}, 26},
+      {"demux_north", component("Demultiplexer", attribute("facing", "north")),
+       {-13, -24, -8, -16}, 19, {-15, -22, -10, -18}, 18},
+      {"demux_south", component("Demultiplexer", attribute("facing", "south")),
+       {-13, 18, -8, 26}, 19, {-15, 18, -10, 22}, 16},
+      {"demux_tr_west", component("Demultiplexer", attribute("facing", "west") + attribute("selloc", "tr")),
+       {-26, -14, -21, -6}, 22, {-23, -14, -18, -10}, 21},
+      {"dec", component("Decoder"), {0, -34, 5, -26}, 22, {-3, -10, 2, -6}, 26},
+      {"dec_north", component("Decoder", attribute("facing", "north")), {7, -4, 12, 4}, 20, {5, -2, 10, 2}, 18},
+      {"dec_tr_south", component("Decoder", attribute("facing", "south") + attribute("selloc", "tr")),
+       {-33, -2, -28, 6}, 20, {-11, -2, -6, 2}, 17},
+      {"pri_north", component("Priority Encoder", attribute("facing", "north")),
+       {-33, 29, -28, 37}, 22, {1, 1, 0, 0}, 0},
+      {"pri_west", component("Priority Encoder", attribute("facing", "west")), {30, -34, 35, -26}, 22, {1, 1, 0, 0}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const SingleComponent single = drawSingleComponent(c.elements);
+    const ColourSpread grey = colourSpread(single.pixels, 0x808080, {300, 300});
+    expectBox(grey.box, c.grey, 0, "grey");
+    EXPECT_EQ(grey.count, c.greyCount);
+    const ColourSpread lightGrey = colourSpread(single.pixels, 0xC0C0C0, {300, 300});
+    if (c.lightGreyCount > 0) expectBox(lightGrey.box, c.lightGrey, 0, "light grey");
+    EXPECT_EQ(lightGrey.count, c.lightGreyCount);
+  }
+}
+
 // Catches the enable line drawn whatever the attribute says (or missing
 // without it). Measured: editor exports of `mux` and `mux_noen`: the stub at
 // x-10 covers rows y+16..y+21, columns x-11..x-9 only with the enable input.
@@ -251,16 +325,6 @@ TEST(PlexersRules, ReadAnUnusableSelectAsOneBit) {
     const SingleComponent single = drawSingleComponent(component("Multiplexer", attribute("select", value)));
     expectBox(relative(single.geometry.bounds, {300, 300}), {-30, -20, 0, 20}, 0, "bounds");
   }
-}
-
-// Catches a light grey select dot or grey text drawn black: the editor's
-// colours are #c0c0c0 and #808080 (editor export of `mux`).
-TEST(PlexersRules, UseTheEditorsGreys) {
-  const SingleComponent single = drawSingleComponent(component("Multiplexer"));
-  const std::vector<std::string> dot = pictureRows(single.pixels, {300, 300}, -22, 10, -18, 10);
-  EXPECT_EQ(dot, std::vector<std::string>{"ccccc"});
-  const std::vector<std::string> zero = pictureRows(single.pixels, {300, 300}, -25, -14, -22, -14);
-  EXPECT_EQ(zero, std::vector<std::string>{"gggg"});
 }
 
 }  // namespace
