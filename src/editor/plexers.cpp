@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "editor/component_attributes.h"
 #include "editor/component_rule.h"
@@ -60,7 +62,8 @@ const ShapeStyle kOutlined{false, kInk, true, {kInk, kOutline}};
 
 // The small mark on each port: a 4 x 1 dash, or a 2 x 3 one standing up.
 // The data ports of east and west components and the select and enable
-// ports of every facing take the dash lying down.
+// ports of the trapezoids of every facing take the dash lying down (the bit
+// selector's select port is the other way round).
 enum class MarkShape { Lying, Standing };
 
 void drawPortMark(Drawing& drawing, Point at, MarkShape shape) {
