@@ -106,16 +106,21 @@ SplitterShape splitterShape(const ModelComponent& component) {
   return shape;
 }
 
+// The spine stops flush with the outer lines of the first and last end.
 void drawSpine(const SplitterShape& shape, Drawing& drawing) {
-  const StrokeStyle spine = inkStroke(5);
+  StrokeStyle spine = inkStroke(5);
+  spine.cap = LineCap::Butt;
+  StrokeStyle feed = inkStroke(5);
+  feed.cap = LineCap::Round;
   if (shape.look == SplitterLook::Centre) {
-    addLine(drawing, shape.at(6, shape.firstP), shape.at(6, shape.lastP()), spine);
+    addLine(drawing, shape.at(6, shape.firstP - 1.5), shape.at(6, shape.lastP() + 1.5), spine);
     addLine(drawing, shape.at(1, 0), shape.at(6, 0), inkStroke(4));
     return;
   }
   const double turn = shape.endsBefore() ? -8 : 8;
-  addLine(drawing, shape.at(6, shape.endsBefore() ? shape.firstP : shape.lastP()), shape.at(6, turn), spine);
-  addLine(drawing, shape.at(6, turn), shape.at(0, 0), spine);
+  const double outer = shape.endsBefore() ? shape.firstP - 1.5 : shape.lastP() + 1.5;
+  addLine(drawing, shape.at(6, outer), shape.at(6, turn), spine);
+  addLine(drawing, shape.at(6, turn), shape.at(0, 0), feed);
 }
 
 // The legacy look: a line from the combined end to d 10, then one slanted
@@ -138,7 +143,7 @@ void drawLegacy(const SplitterShape& shape, Drawing& drawing) {
 // turns them with the splitter; here they stay upright in the same place.
 void drawEndLabels(const SplitterShape& shape, Drawing& drawing) {
   FontSpec font;
-  font.size = 6;
+  font.size = 7;
   for (int end = 0; end < shape.fanout; ++end) {
     const std::string text = endLabel(shape.ends, end);
     if (text.empty()) continue;
@@ -146,8 +151,8 @@ void drawEndLabels(const SplitterShape& shape, Drawing& drawing) {
     const double top = shape.endsBefore() ? p + 2 : p - 8;
     const double advance = measureText(font, text).advance;
     const Box box = shape.box({10, top, 10 + advance, top + 5});
-    addText(drawing, DrawText{text, font, std::round((box.x0 + box.x1 - advance) / 2),
-                              std::round((box.y0 + box.y1) / 2 + 3), HAlign::Left, VAlign::Baseline, kInk});
+    addText(drawing, DrawText{text, font, std::round((box.x0 + box.x1 - advance) / 2) - 1,
+                              std::round((box.y0 + box.y1) / 2) + 2, HAlign::Left, VAlign::Baseline, kInk});
   }
 }
 

@@ -65,7 +65,9 @@ Box pinLabelBox(const ModelComponent& component, Box body) {
 // The port of a pin or clock shows as a short line across its edge.
 void drawEdgePort(Drawing& drawing, const ModelComponent& component) {
   const Placement place = placementOf(component, Facing::East);
-  addRectangle(drawing, place.box({-2, 0, 2, 1}), ShapeStyle{true, kInk, false, {}});
+  const Box mark = place.facing == Facing::North ? Box{place.loc.x, place.loc.y - 1, place.loc.x + 1, place.loc.y + 3}
+                                                 : place.box({-2, 0, 2, 1});
+  addRectangle(drawing, mark, ShapeStyle{true, kInk, false, {}});
 }
 
 FontSpec widthFont() {
