@@ -76,6 +76,7 @@ const ExportFact kWiringFacts[] = {
       {"transn_north", R"~(<comp lib="0" loc="(300,300)" name="Transistor"><a name="facing" val="north"/><a name="type" val="n"/></comp>)~", {-20,0,0,40}, {-22,-1,1,41}, 0},
       {"tgate_north", R"~(<comp lib="0" loc="(300,300)" name="Transmission Gate"><a name="facing" val="north"/></comp>)~", {-20,0,20,40}, {-22,-1,21,41}, 0},
       {"split_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/></comp>)~", {-40,-20,1,1}, {-42,-21,2,2}, 1},
+      // The editor turns the bit labels of a standing splitter; ours stay upright.
       {"splitc_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="center"/></comp>)~", {-20,-20,11,1}, {-22,-21,15,1}, 5},
       {"splitr_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="right"/></comp>)~", {0,-20,41,1}, {-2,-21,41,2}, 0},
       {"splitl_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="legacy"/></comp>)~", {-20,-20,11,1}, {-22,-22,11,1}, 1},
@@ -94,6 +95,7 @@ const ExportFact kWiringFacts[] = {
       {"transn_south", R"~(<comp lib="0" loc="(300,300)" name="Transistor"><a name="facing" val="south"/><a name="type" val="n"/></comp>)~", {-20,-40,0,0}, {-22,-41,1,1}, 0},
       {"tgate_south", R"~(<comp lib="0" loc="(300,300)" name="Transmission Gate"><a name="facing" val="south"/></comp>)~", {-20,-40,20,0}, {-22,-41,21,1}, 0},
       {"split_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/></comp>)~", {0,0,41,21}, {-2,-2,41,21}, 0},
+      // The editor turns the bit labels of a standing splitter; ours stay upright.
       {"splitc_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="center"/></comp>)~", {-20,0,11,21}, {-22,-1,15,21}, 5},
       {"splitr_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="right"/></comp>)~", {-40,0,1,21}, {-42,-2,2,21}, 1},
       {"splitl_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="legacy"/></comp>)~", {-20,0,11,21}, {-22,-1,11,21}, 1},
