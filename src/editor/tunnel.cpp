@@ -32,8 +32,8 @@ bool isLying(Facing facing) { return facing == Facing::East || facing == Facing:
 double standingLeft(const TunnelShape& shape) { return std::ceil(-(std::max(shape.textWidth + 6, shape.textHeight + 3)) / 2); }
 double standingRight(const TunnelShape& shape) { return std::ceil(std::max(shape.textWidth + 6, shape.textHeight + 3) / 2); }
 
-// The outline relative to the location; `side` is +1 when the body lies on
-// the positive side of the point (west and north facings), else -1.
+// The outline relative to the location: the point at the location, the body
+// on the side away from the facing.
 void tunnelOutline(const TunnelShape& shape, Facing facing, Point (&points)[5]) {
   const double e = shape.halfHeight;
   if (isLying(facing)) {
@@ -49,7 +49,7 @@ void tunnelOutline(const TunnelShape& shape, Facing facing, Point (&points)[5]) 
     return;
   }
   const double side = facing == Facing::North ? 1 : -1;
-  const double shoulder = facing == Facing::North ? 4 : -4, end = side * (shape.textHeight + 8);
+  const double shoulder = 4 * side, end = side * (shape.textHeight + 8);
   const double left = standingLeft(shape), right = standingRight(shape);
   points[0] = {0, facing == Facing::North ? 0.0 : 1.0};
   points[1] = {right, shoulder};

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "editor/wiring_parts.h"
 
@@ -48,7 +51,7 @@ void drawPullResistor(const ModelComponent& component, const EditorContext&, Dra
   drawLines(drawing, place, {{-5, 0}, {0, 0}}, 3);
   drawLines(drawing, place, {{-30, -6}, {-30, 6}}, 3);
   drawLines(drawing, place,
-            {{-29, 0}, {-25, 0}, {-23, 6}, {-19, -6}, {-15, 6}, {-11, -6}, {-7, 6}, {-6, 0}}, 2);
+            {{-29, 0}, {-25, 0}, {-23, 5}, {-19, -5}, {-15, 5}, {-11, -5}, {-7, 5}, {-6, 0}}, 2);
   std::string value(textAttribute(component, "pull", "0"));
   if (value != "1" && value != "X") value = "0";
   const Point loc = place.loc;
