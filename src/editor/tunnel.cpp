@@ -80,16 +80,38 @@ void drawTunnel(const ModelComponent& component, const EditorContext&, Drawing& 
                             anchor.y, HAlign::Centre, VAlign::Baseline, kInk});
 }
 
+namespace {
+
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The editor's bounds do not follow its outline: they allow half the font's
+// size for every character (a label of narrow letters gets more room than it
+// draws) or the label's width, whichever is more, plus a margin.
+double boundsTextWidth(const ModelComponent& component, const TunnelShape& shape, double margin, double extra) {
+  const double perCharacter = fontAttribute(component).size / 2;
+  const double counted = perCharacter * static_cast<double>(characterCount(textAttribute(component, "label")));
+  return std::max({shape.textHeight + 3, counted + margin, shape.textWidth + extra});
+}
+
+}  // namespace
+
 ComponentGeometry tunnelGeometry(const ModelComponent& component, const EditorContext&) {
   const TunnelShape shape = tunnelShape(component);
   const Point loc = locationOf(component);
   const double e = shape.halfHeight - 1;
+  const double length = boundsTextWidth(component, shape, 8, 5);
+  const double width = boundsTextWidth(component, shape, 6, 0);
+  const double left = -std::floor(width / 2);
   Box box;
   switch (facingAttribute(component, Facing::West)) {
-    case Facing::West: box = {0, -e, shape.length, e}; break;
-    case Facing::East: box = {-shape.length, -e, 1, e}; break;
-    case Facing::North: box = {standingLeft(shape) - 1, 0, standingRight(shape), shape.textHeight + 5}; break;
-    case Facing::South: box = {standingLeft(shape) - 1, -shape.textHeight - 5, standingRight(shape), 1}; break;
+    case Facing::West: box = {0, -e, length, e}; break;
+    case Facing::East: box = {-length, -e, 1, e}; break;
+    case Facing::North: box = {left, 0, left + width, shape.textHeight + 5}; break;
+    case Facing::South: box = {left, -shape.textHeight - 5, left + width, 1}; break;
   }
   return {{loc.x + box.x0, loc.y + box.y0, loc.x + box.x1, loc.y + box.y1}, {{component.loc, widthAttribute(component)}}};
 }

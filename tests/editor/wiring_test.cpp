@@ -30,6 +30,7 @@ const ExportFact kWiringFacts[] = {
       {"pin_out8_east", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="east"/><a name="output" val="true"/><a name="width" val="8"/></comp>)~", {-80,-10,0,10}, {-80,-10,1,10}, 0},
       {"pin_in8_east", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="east"/><a name="tristate" val="false"/><a name="width" val="8"/></comp>)~", {-80,-10,0,10}, {-80,-10,1,10}, 0},
       {"probe_east", R"~(<comp lib="0" loc="(300,300)" name="Probe"><a name="facing" val="east"/></comp>)~", {-20,-10,0,10}, {-19,-9,1,9}, 0},
+      {"tunnel_east", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="facing" val="east"/><a name="label" val="clk"/></comp>)~", {-26,-9,1,9}, {-26,-11,1,11}, 0},
       {"pull_east", R"~(<comp lib="0" loc="(300,300)" name="Pull Resistor"><a name="facing" val="east"/></comp>)~", {-42,-6,0,6}, {-39,-7,1,7}, 0},
       {"clock_east", R"~(<comp lib="0" loc="(300,300)" name="Clock"><a name="facing" val="east"/></comp>)~", {-20,-10,0,10}, {-21,-11,1,10}, 0},
       {"const_east", R"~(<comp lib="0" loc="(300,300)" name="Constant"><a name="facing" val="east"/></comp>)~", {-16,-8,0,8}, {-11,-5,1,3}, 0},
@@ -48,6 +49,7 @@ const ExportFact kWiringFacts[] = {
       {"pin_out8_west", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="west"/><a name="output" val="true"/><a name="width" val="8"/></comp>)~", {0,-10,80,10}, {-2,-10,80,10}, 0},
       {"pin_in8_west", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="west"/><a name="tristate" val="false"/><a name="width" val="8"/></comp>)~", {0,-10,80,10}, {-2,-10,80,10}, 0},
       {"probe_west", R"~(<comp lib="0" loc="(300,300)" name="Probe"><a name="facing" val="west"/></comp>)~", {0,-10,20,10}, {-2,-9,19,9}, 0},
+      {"tunnel_west", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="facing" val="west"/><a name="label" val="clk"/></comp>)~", {0,-9,26,9}, {-2,-11,25,11}, 0},
       {"pull_west", R"~(<comp lib="0" loc="(300,300)" name="Pull Resistor"><a name="facing" val="west"/></comp>)~", {0,-6,42,6}, {-2,-7,38,7}, 1},
       {"clock_west", R"~(<comp lib="0" loc="(300,300)" name="Clock"><a name="facing" val="west"/></comp>)~", {0,-10,20,10}, {-2,-11,20,10}, 0},
       {"const_west", R"~(<comp lib="0" loc="(300,300)" name="Constant"><a name="facing" val="west"/></comp>)~", {0,-8,16,8}, {-2,-5,9,3}, 0},
@@ -66,6 +68,7 @@ const ExportFact kWiringFacts[] = {
       {"pin_out8_north", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="north"/><a name="output" val="true"/><a name="width" val="8"/></comp>)~", {-40,0,40,20}, {-40,-1,40,20}, 0},
       {"pin_in8_north", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="north"/><a name="tristate" val="false"/><a name="width" val="8"/></comp>)~", {-40,0,40,20}, {-40,-1,40,20}, 0},
       {"probe_north", R"~(<comp lib="0" loc="(300,300)" name="Probe"><a name="facing" val="north"/></comp>)~", {-10,0,10,20}, {-9,-1,9,19}, 0},
+      {"tunnel_north", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="facing" val="north"/><a name="label" val="clk"/></comp>)~", {-12,0,12,20}, {-12,-1,12,23}, 0},
       {"pull_north", R"~(<comp lib="0" loc="(300,300)" name="Pull Resistor"><a name="facing" val="north"/></comp>)~", {-6,0,6,42}, {-7,-1,7,43}, 1},
       {"clock_north", R"~(<comp lib="0" loc="(300,300)" name="Clock"><a name="facing" val="north"/></comp>)~", {-10,0,10,20}, {-11,-1,10,20}, 0},
       {"const_north", R"~(<comp lib="0" loc="(300,300)" name="Constant"><a name="facing" val="north"/></comp>)~", {-8,0,8,16}, {-3,-1,1,11}, 0},
@@ -85,6 +88,7 @@ const ExportFact kWiringFacts[] = {
       {"pin_out8_south", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="south"/><a name="output" val="true"/><a name="width" val="8"/></comp>)~", {-40,-20,40,0}, {-40,-20,40,1}, 0},
       {"pin_in8_south", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="facing" val="south"/><a name="tristate" val="false"/><a name="width" val="8"/></comp>)~", {-40,-20,40,0}, {-40,-20,40,1}, 0},
       {"probe_south", R"~(<comp lib="0" loc="(300,300)" name="Probe"><a name="facing" val="south"/></comp>)~", {-10,-20,10,0}, {-9,-19,9,1}, 0},
+      {"tunnel_south", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="facing" val="south"/><a name="label" val="clk"/></comp>)~", {-12,-20,12,1}, {-12,-24,12,1}, 0},
       {"pull_south", R"~(<comp lib="0" loc="(300,300)" name="Pull Resistor"><a name="facing" val="south"/></comp>)~", {-6,-42,6,0}, {-7,-41,7,1}, 1},
       {"clock_south", R"~(<comp lib="0" loc="(300,300)" name="Clock"><a name="facing" val="south"/></comp>)~", {-10,-20,10,0}, {-11,-21,10,1}, 0},
       {"const_south", R"~(<comp lib="0" loc="(300,300)" name="Constant"><a name="facing" val="south"/></comp>)~", {-8,-16,8,0}, {-3,-13,1,1}, 0},
@@ -146,6 +150,12 @@ const ExportFact kWiringFacts[] = {
       {"probe_r10", R"~(<comp lib="0" loc="(300,300)" name="Probe"><a name="radix" val="10unsigned"/></comp>)~", {-20,-10,0,10}, {-19,-9,1,9}, 0},
       {"tunnel_T", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="T"/></comp>)~", {0,-9,18,9}, {-2,-11,18,11}, 0},
       {"tunnel_empty", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"/>)~", {0,-9,18,9}, {-2,-11,18,11}, 0},
+      {"tunnel_long", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/></comp>)~", {0,-9,66,9}, {-2,-11,69,11}, 0},
+      {"tunnel_long_n", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/><a name="facing" val="north"/></comp>)~", {-30,0,31,20}, {-34,-1,34,23}, 0},
+      {"tunnel_long_s", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/><a name="facing" val="south"/></comp>)~", {-30,-20,31,1}, {-34,-24,34,1}, 0},
+      {"tunnel_long_e", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/><a name="facing" val="east"/></comp>)~", {-66,-9,1,9}, {-70,-11,1,11}, 0},
+      {"tunnel_b10", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="HIxg"/><a name="labelfont" val="SansSerif bold 10"/></comp>)~", {0,-8,30,8}, {-2,-10,33,10}, 0},
+      {"tunnel_w8", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="HIxg"/><a name="width" val="8"/></comp>)~", {0,-9,32,9}, {-2,-11,34,11}, 0},
       {"pull_1", R"~(<comp lib="0" loc="(300,300)" name="Pull Resistor"><a name="pull" val="1"/></comp>)~", {-6,-42,6,0}, {-7,-41,7,1}, 1},
       {"pull_X", R"~(<comp lib="0" loc="(300,300)" name="Pull Resistor"><a name="pull" val="X"/></comp>)~", {-6,-42,6,0}, {-7,-41,7,1}, 1},
       {"const_0x0_1", R"~(<comp lib="0" loc="(300,300)" name="Constant"><a name="width" val="1"/><a name="value" val="0x0"/></comp>)~", {-16,-8,0,8}, {-11,-5,1,3}, 0},
@@ -187,6 +197,13 @@ const ExportFact kWiringFacts[] = {
       {"split_3_3r", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="incoming" val="3"/><a name="fanout" val="3"/><a name="appear" val="right"/></comp>)~", {0,0,21,31}, {-2,-2,21,31}, 0},
       {"split_3_3l", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="incoming" val="3"/><a name="fanout" val="3"/><a name="appear" val="legacy"/></comp>)~", {0,-10,21,11}, {-1,-12,21,11}, 1},
       {"tunnel_a", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="a"/></comp>)~", {0,-9,18,9}, {-2,-11,18,11}, 0},
+      {"tunnel_ab", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="ab"/></comp>)~", {0,-9,21,9}, {-2,-11,24,11}, 0},
+      {"tunnel_abc", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="abc"/></comp>)~", {0,-9,28,9}, {-2,-11,31,11}, 0},
+      {"tunnel_abcd", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="abcd"/></comp>)~", {0,-9,36,9}, {-2,-11,39,11}, 0},
+      {"tunnel_HHHHHH", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="HHHHHH"/></comp>)~", {0,-9,59,9}, {-2,-11,62,11}, 0},
+      {"tunnel_iiiiii", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="iiiiii"/></comp>)~", {0,-9,44,9}, {-2,-11,26,11}, 0},
+      {"tunnel_mono", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="HIxg"/><a name="labelfont" val="Monospaced plain 12"/></comp>)~", {0,-9,33,9}, {-2,-12,36,12}, 1},
+      {"tunnel_b16", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="HIxg"/><a name="labelfont" val="SansSerif bold 16"/></comp>)~", {0,-11,44,11}, {-2,-13,47,13}, 0},
       {"probe_label_def", R"~(<comp lib="0" loc="(300,300)" name="Probe"><a name="label" val="HIxg"/></comp>)~", {-48,-10,0,10}, {-47,-9,1,9}, 0},
       {"clock_label_def", R"~(<comp lib="0" loc="(300,300)" name="Clock"><a name="label" val="HIxg"/></comp>)~", {-48,-10,0,10}, {-47,-11,1,10}, 0},
       {"pin_out_lab_def", R"~(<comp lib="0" loc="(300,300)" name="Pin"><a name="output" val="true"/><a name="label" val="HIxg"/></comp>)~", {-48,-10,0,10}, {-47,-10,1,10}, 0},
@@ -265,34 +282,15 @@ TEST(WiringRules, BoundsAndInkMatchTheEditorsExports) {
   }
 }
 
-// The editor's tunnel grows with its label, but its bounds do not follow its
-// own outline for long labels (clock_bus: outline to x+69, bounds to x+66),
-// so only the outline is checked there.
-TEST(WiringRules, TunnelOutlineFollowsTheLabel) {
-  struct Case {
-    const char* name;
-    const char* elements;
-    Box ink;
-  };
-  // measured: editor exports of the cases named.
-  const Case kCases[] = {
-      {"tunnel_T", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="T"/></comp>)~", {-2, -11, 18, 11}},
-      {"tunnel_empty", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"/>)~", {-2, -11, 18, 11}},
-      {"tunnel_long", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/></comp>)~", {-2, -11, 69, 11}},
-      {"tunnel_long_e", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/><a name="facing" val="east"/></comp>)~", {-70, -11, 1, 11}},
-      {"tunnel_long_n", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/><a name="facing" val="north"/></comp>)~", {-34, -1, 34, 23}},
-      {"tunnel_long_s", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="clock_bus"/><a name="facing" val="south"/></comp>)~", {-34, -24, 34, 1}},
-      {"tunnel_b16", R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="HIxg"/><a name="labelfont" val="SansSerif bold 16"/></comp>)~", {-2, -13, 47, 13}},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const SingleComponent drawn = drawSingleComponent(c.elements);
-    if (drawn.rule == nullptr) continue;
-    expectBox(relativeTo(inkBox(drawn.pixels), {300, 300}), c.ink, 1, "ink");
-  }
-  // measured: tunnel_T, tunnel_empty (br and tl files).
-  const SingleComponent shortLabel = drawSingleComponent(kCases[0].elements);
-  expectBox(relativeTo(shortLabel.geometry.bounds, {300, 300}), {0, -9, 18, 9}, 0, "bounds");
+// A tunnel's outline grows with its label as drawn, but the editor's bounds
+// allow half the font's size per character: "iiiiii" draws to x+26 and is
+// framed to x+44 (measured: tunnel_iiiiii). A rule that took the bounds from
+// the outline would frame the picture 18 units short.
+TEST(WiringRules, TunnelBoundsAllowHalfTheFontSizePerCharacter) {
+  const SingleComponent narrow =
+      drawSingleComponent(R"~(<comp lib="0" loc="(300,300)" name="Tunnel"><a name="label" val="iiiiii"/></comp>)~");
+  expectBox(relativeTo(narrow.geometry.bounds, {300, 300}), {0, -9, 44, 9}, 0, "bounds");
+  expectBox(relativeTo(inkBox(narrow.pixels), {300, 300}), {-2, -11, 26, 11}, 1, "ink");
 }
 
 // Ports where wires attach and the widths they take: a splitter's arms carry
