@@ -1,3 +1,65 @@
-#include "editor/component_rule.h"
+#include <cmath>
+#include <string>
 
-std::span<const ComponentRule> baseRules() { return {}; }
+#include "editor/component_attributes.h"
+#include "editor/wiring_parts.h"
+
+namespace {
+
+HAlign textHAlign(const ModelComponent& component) {
+  const std::string_view value = textAttribute(component, "halign", "center");
+  if (value == "left") return HAlign::Left;
+  if (value == "right") return HAlign::Right;
+  return HAlign::Centre;
+}
+
+VAlign textVAlign(const ModelComponent& component) {
+  const std::string_view value = textAttribute(component, "valign", "base");
+  if (value == "top") return VAlign::Top;
+  if (value == "center") return VAlign::Middle;
+  if (value == "bottom") return VAlign::Bottom;
+  return VAlign::Baseline;
+}
+
+// The editor writes a Text on one line: a line break takes no ink.
+std::string shownText(const ModelComponent& component) {
+  std::string text;
+  for (const char c : textAttribute(component, "text")) {
+    if (c != '\n' && c != '\r') text += c;
+  }
+  return text;
+}
+
+DrawText textOf(const ModelComponent& component) {
+  return DrawText{shownText(component), fontAttribute(component, "font"), static_cast<double>(component.loc.x),
+                  static_cast<double>(component.loc.y), textHAlign(component), textVAlign(component), kInk};
+}
+
+void drawText(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
+  DrawText text = textOf(component);
+  if (!text.text.empty()) addText(drawing, std::move(text));
+}
+
+// The box of the text's advance, ascent and descent, widened to whole units.
+// Left-aligned text centred on its location gets 4 more on every side: so
+// the editor frames it.
+ComponentGeometry textGeometry(const ModelComponent& component, const EditorContext&) {
+  const DrawText text = textOf(component);
+  if (text.text.empty()) return {kEmptyBox, {}};
+  const TextExtent extent = measureText(text.font, text.text);
+  const Point origin = textOrigin(text, extent);
+  Box box{std::floor(origin.x), origin.y - extent.ascent, std::ceil(origin.x + extent.advance), origin.y + extent.descent};
+  if (text.h == HAlign::Left && text.v == VAlign::Middle) box = {box.x0 - 4, box.y0 - 4, box.x1 + 4, box.y1 + 4};
+  return {box, {}};
+}
+
+// Files older than 2.7 keep Pin and Clock in Base; they draw as Wiring's.
+constexpr ComponentRule kBaseRules[] = {
+    {"Text", drawText, textGeometry},
+    {"Pin", drawPin, pinGeometry},
+    {"Clock", drawClock, clockGeometry},
+};
+
+}  // namespace
+
+std::span<const ComponentRule> baseRules() { return kBaseRules; }
