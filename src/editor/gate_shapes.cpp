@@ -1,0 +1,138 @@
+#include "editor/gate_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "editor/component_attributes.h"
+
+namespace {
+
+constexpr StrokeStyle kOutline{kInk, 2};
+
+// The OR shield of each size as quadratic curves, fitted to the editor's
+// pictures of sizes 30, 50 and 70: the back's control point lies `back`
+// ahead of the corners; each front curve runs from a back corner to the tip
+// through (tip - frontX, +-frontY).
+struct ShieldCurves {
+  int size;
+  double back, frontX, frontY;
+};
+constexpr ShieldCurves kShields[] = {{30, 8, 9, 14.5}, {50, 13, 20, 24.5}, {70, 20.5, 24, 34.5}};
+
+const ShieldCurves& shieldOf(int size) {
+  for (const ShieldCurves& row : kShields) {
+    if (row.size == size) return row;
+  }
+  return kShields[1];
+}
+
+constexpr int kCurveSteps = 24;
+
+void appendQuadratic(std::vector<Point>& points, Point from, Point control, Point to) {
+  for (int step = points.empty() ? 0 : 1; step <= kCurveSteps; ++step) {
+    const double t = static_cast<double>(step) / kCurveSteps, u = 1 - t;
+    points.push_back({u * u * from.x + 2 * u * t * control.x + t * t * to.x,
+                      u * u * from.y + 2 * u * t * control.y + t * t * to.y});
+  }
+}
+
+void drawQuadratic(const GatePen& pen, Point from, Point control, Point to) {
+  std::vector<Point> points;
+  appendQuadratic(points, from, control, to);
+  drawGateLine(pen, points);
+}
+
+// The curved back of an OR shield at x = left, with wings bent the same way
+// out to +-halfHeight when the inputs reach past the body.
+void drawCurvedBack(const GatePen& pen, const GateFrame& frame, double left, bool winged) {
+  const double half = frame.size / 2.0;
+  const double back = shieldOf(frame.size).back;
+  drawQuadratic(pen, {left, -half}, {left + back, 0}, {left, half});
+  const double wing = frame.halfHeight - half;
+  if (!winged || wing <= 0) return;
+  for (const double side : {-1.0, 1.0}) {
+    drawQuadratic(pen, {left, side * half}, {left + wing / 4, side * (half + wing / 2)},
+                  {left, side * frame.halfHeight});
+  }
+}
+
+}  // namespace
+
+void drawGateLine(const GatePen& pen, std::span<const Point> points) {
+  std::vector<Point> turned;
+  turned.reserve(points.size());
+  for (const Point& point : points) turned.push_back(turnedPoint(pen.loc, point.x, point.y, pen.facing));
+  addPolyline(*pen.drawing, turned, kOutline);
+}
+
+void drawGateCircle(const GatePen& pen, Point centre, double radius) {
+  const Point middle = turnedPoint(pen.loc, centre.x, centre.y, pen.facing);
+  addEllipse(*pen.drawing, {middle.x - radius, middle.y - radius, middle.x + radius, middle.y + radius},
+             ShapeStyle{false, kInk, true, kOutline});
+}
+
+// The editor's D: a straight back one unit inside the body's left edge, flat
+// top and bottom, and a half circle as wide as the body is high.
+void drawAndShape(const GatePen& pen, const GateFrame& frame) {
+  const double half = frame.size / 2.0;
+  const double back = frame.bodyLeft + 1;
+  const double centreX = frame.bodyRight - half;
+  std::vector<Point> points{{centreX, half}, {back, half}, {back, -half}, {centreX, -half}};
+  for (int step = 1; step <= 2 * kCurveSteps; ++step) {
+    const double angle = std::numbers::pi * (static_cast<double>(step) / (2 * kCurveSteps) - 0.5);
+    points.push_back({centreX + half * std::cos(angle), half * std::sin(angle)});
+  }
+  drawGateLine(pen, points);
+  if (frame.halfHeight > half) {
+    const Point wing[] = {{back, -frame.halfHeight}, {back, frame.halfHeight}};
+    drawGateLine(pen, wing);
+  }
+}
+
+void drawOrShape(const GatePen& pen, const GateFrame& frame, bool winged) {
+  const ShieldCurves& shield = shieldOf(frame.size);
+  const double half = frame.size / 2.0;
+  drawCurvedBack(pen, frame, frame.bodyLeft, winged);
+  for (const double side : {-1.0, 1.0}) {
+    drawQuadratic(pen, {frame.bodyLeft, side * half}, {frame.bodyRight - shield.frontX, side * shield.frontY},
+                  {frame.bodyRight, 0});
+  }
+}
+
+void drawXorBack(const GatePen& pen, const GateFrame& frame) { drawCurvedBack(pen, frame, frame.bodyLeft - 10, true); }
+
+void drawBoxSymbol(const GatePen& pen, const GateFrame& frame, std::string_view mark) {
+  const Point corners[] = {{frame.bodyLeft, -frame.halfHeight},
+                           {frame.bodyRight, -frame.halfHeight},
+                           {frame.bodyRight, frame.halfHeight},
+                           {frame.bodyLeft, frame.halfHeight},
+                           {frame.bodyLeft, -frame.halfHeight}};
+  drawGateLine(pen, corners);
+  if (mark.empty()) return;
+  // The mark stays upright whichever way the gate faces, at the top of the
+  // box as the box lies in the east frame.
+  const Point anchor =
+      turnedPoint(pen.loc, (frame.bodyLeft + frame.bodyRight) / 2, -frame.halfHeight + 2, pen.facing);
+  addText(*pen.drawing, DrawText{std::string(mark), FontSpec{}, anchor.x, anchor.y, HAlign::Centre, VAlign::Top, kInk});
+}
+
+double orBackOffset(int size, double dy) {
+  const double half = size / 2.0;
+  const double t = std::clamp((dy + half) / size, 0.0, 1.0);
+  return 2 * t * (1 - t) * shieldOf(size).back;
+}
+
+void drawBubbleAfter(const GatePen& pen, double x, double dy, double radius) {
+  drawGateCircle(pen, {x + radius + 1, dy}, radius);
+}
+
+void drawBubbleBefore(const GatePen& pen, double x, double dy, double radius) {
+  drawGateCircle(pen, {x - radius - 1, dy}, radius);
+}
+
+void drawTriangle(const GatePen& pen, double left, double right, double halfBack) {
+  const Point corners[] = {{left + 1, -halfBack}, {right, 0}, {left + 1, halfBack}, {left + 1, -halfBack}};
+  drawGateLine(pen, corners);
+}
