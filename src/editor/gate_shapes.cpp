@@ -53,7 +53,7 @@ void drawCurvedBack(const GatePen& pen, const GateFrame& frame, double left, boo
   const double wing = frame.halfHeight - half;
   if (!winged || wing <= 0) return;
   for (const double side : {-1.0, 1.0}) {
-    drawQuadratic(pen, {left, side * half}, {left + wing / 4, side * (half + wing / 2)},
+    drawQuadratic(pen, {left, side * half}, {left + wing * 2 / 15 + 4.0 / 3, side * (half + wing / 2)},
                   {left, side * frame.halfHeight});
   }
 }

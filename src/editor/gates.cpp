@@ -146,7 +146,10 @@ void drawFamily(const ModelComponent& component, const EditorContext& context, D
   }
   drawInputBubbles(component, layout, pen, !boxed && kind.symbol != GateSymbol::And);
   if (kind.negatedOutput) drawBubbleAfter(pen, -10, 0);
-  const Point middle = turnedPoint(pen.loc, (layout.frame.bodyLeft + layout.frame.bodyRight) / 2, 0, pen.facing);
+  // Under the rectangular symbol's mark the label sits half a line lower.
+  const double labelY = rectangular(context) ? 6 : 0;
+  const Point middle =
+      turnedPoint(pen.loc, (layout.frame.bodyLeft + layout.frame.bodyRight) / 2, labelY, pen.facing);
   drawLabel(component, middle, HAlign::Centre, VAlign::Middle, drawing);
 }
 
@@ -192,6 +195,13 @@ double controlSide(const ModelComponent& component) { return textAttribute(compo
 
 // The label sits above the symbol, centred, its baseline on the top of the
 // bounds; a gate facing north or south carries it beside its output end.
+// The NOT gate's rectangular box stands 2 units taller than its triangle.
+int labelHeight(const ModelComponent& component, const EditorContext& context) {
+  const TriangleKind& kind = triangleKindOf(component);
+  const bool boxed = kind.inverting && !kind.controlled && rectangular(context);
+  return halfHeightOf(kind) + (boxed ? 2 : 0);
+}
+
 Box drawTriangleLabel(const ModelComponent& component, int length, int half, Facing facing, Drawing& drawing) {
   const Point loc = locOf(component);
   if (facing == Facing::North || facing == Facing::South) {
@@ -206,14 +216,18 @@ void drawTriangleGate(const ModelComponent& component, const EditorContext& cont
   const int length = triangleLength(component);
   const GatePen pen{locOf(component), facingAttribute(component), &drawing};
   const double tip = !kind.inverting ? 0 : (length == 20 ? -7 : -10);
-  const double bubble = length == 20 ? 3 : 4;
+  double bubble = length == 20 ? 3 : 4;
+  double bubbleFrom = tip;
   if (kind.inverting && !kind.controlled && rectangular(context)) {
-    GateFrame box{length, static_cast<double>(-length), -10, 9};
+    // The small box leaves a smaller bubble than the triangle does.
+    bubbleFrom = length == 20 ? -6 : -10;
+    const GateFrame box{length, static_cast<double>(-length), bubbleFrom, 9};
     drawBoxSymbol(pen, box, "1");
+    if (length == 20) bubble = 2.5;
   } else {
     drawTriangle(pen, -length, tip, length == 20 && kind.inverting ? 6 : 7);
   }
-  if (kind.inverting) drawBubbleAfter(pen, tip, 0, bubble);
+  if (kind.inverting) drawBubbleAfter(pen, bubbleFrom, 0, bubble);
   if (kind.controlled) {
     const double side = controlSide(component);
     const double x = controlX(length, kind);
@@ -221,10 +235,10 @@ void drawTriangleGate(const ModelComponent& component, const EditorContext& cont
     const Point to = turnedPoint(pen.loc, x, side * 10, pen.facing);
     addLine(drawing, from, to, StrokeStyle{kInk, 3});
   }
-  drawTriangleLabel(component, length, halfHeightOf(kind), pen.facing, drawing);
+  drawTriangleLabel(component, length, labelHeight(component, context), pen.facing, drawing);
 }
 
-ComponentGeometry triangleGeometry(const ModelComponent& component, const EditorContext&) {
+ComponentGeometry triangleGeometry(const ModelComponent& component, const EditorContext& context) {
   const TriangleKind& kind = triangleKindOf(component);
   const int length = triangleLength(component);
   const int half = halfHeightOf(kind);
@@ -235,7 +249,8 @@ ComponentGeometry triangleGeometry(const ModelComponent& component, const Editor
                                                  static_cast<double>(half)},
                               facing);
   Drawing scratch;
-  geometry.bounds = unitedBox(geometry.bounds, drawTriangleLabel(component, length, half, facing, scratch));
+  geometry.bounds =
+      unitedBox(geometry.bounds, drawTriangleLabel(component, length, labelHeight(component, context), facing, scratch));
   geometry.ports.push_back({component.loc, width});
   geometry.ports.push_back({portPoint(component, -length, 0, facing), width});
   if (kind.controlled) {
