@@ -136,8 +136,8 @@ TEST(GatesRules, NegatedInputsMoveOutToTheBubble) {
 }
 
 // Catches ports of the data width lost, and the control taken for a data port
-// (the control at the end of its drawn line, x-10 y+10: from the bounds and
-// the picture cbuf_def, not wired).
+// (measured: v_cbuf, an 8-bit pin wired up to y+10 clashes only at x-10;
+// v_cinv gives x-20 for the inverter of size 30).
 TEST(GatesRules, PortWidthsFollowDataBits) {
   const SingleComponent single = drawSingleComponent(
       R"x(<comp lib="1" loc="(300,300)" name="Controlled Buffer"><a name="width" val="8"/></comp>)x");
