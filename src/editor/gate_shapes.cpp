@@ -44,6 +44,10 @@ void drawQuadratic(const GatePen& pen, Point from, Point control, Point to) {
   drawGateLine(pen, points);
 }
 
+// The control point of a wing `wing` units long, fitted to the editor's
+// wings of 20 and 140 units.
+double wingBulge(double wing) { return wing * 2 / 15 + 4.0 / 3; }
+
 // The curved back of an OR shield at x = left, with wings bent the same way
 // out to +-halfHeight when the inputs reach past the body.
 void drawCurvedBack(const GatePen& pen, const GateFrame& frame, double left, bool winged) {
@@ -53,7 +57,7 @@ void drawCurvedBack(const GatePen& pen, const GateFrame& frame, double left, boo
   const double wing = frame.halfHeight - half;
   if (!winged || wing <= 0) return;
   for (const double side : {-1.0, 1.0}) {
-    drawQuadratic(pen, {left, side * half}, {left + wing * 2 / 15 + 4.0 / 3, side * (half + wing / 2)},
+    drawQuadratic(pen, {left, side * half}, {left + wingBulge(wing), side * (half + wing / 2)},
                   {left, side * frame.halfHeight});
   }
 }
@@ -111,17 +115,29 @@ void drawBoxSymbol(const GatePen& pen, const GateFrame& frame, std::string_view 
                            {frame.bodyLeft, -frame.halfHeight}};
   drawGateLine(pen, corners);
   if (mark.empty()) return;
-  // The mark stays upright whichever way the gate faces, at the top of the
-  // box as the box lies in the east frame.
-  const Point anchor =
-      turnedPoint(pen.loc, (frame.bodyLeft + frame.bodyRight) / 2, -frame.halfHeight + 2, pen.facing);
-  addText(*pen.drawing, DrawText{std::string(mark), FontSpec{}, anchor.x, anchor.y, HAlign::Centre, VAlign::Top, kInk});
+  // The editor turns the mark with the gate; a text here stays upright, so
+  // it goes where the turned mark's middle lies, kept inside the box.
+  const FontSpec font{};
+  const TextExtent extent = measureText(font, mark);
+  const double markMiddle = -frame.halfHeight + 2 + (extent.ascent + extent.descent) / 2;
+  Point anchor = turnedPoint(pen.loc, (frame.bodyLeft + frame.bodyRight) / 2, markMiddle, pen.facing);
+  const Box box = turnedBox(pen.loc, {frame.bodyLeft, -frame.halfHeight, frame.bodyRight, frame.halfHeight}, pen.facing);
+  const double room = (box.x1 - box.x0 - extent.advance) / 2;
+  if (room > 0) anchor.x = std::clamp(anchor.x, box.x0 + extent.advance / 2 + std::min(room, 2.0),
+                                      box.x1 - extent.advance / 2 - std::min(room, 2.0));
+  const double baseline = anchor.y + (extent.ascent - extent.descent) / 2;
+  addText(*pen.drawing, DrawText{std::string(mark), font, anchor.x, baseline, HAlign::Centre, VAlign::Baseline, kInk});
 }
 
-double orBackOffset(int size, double dy) {
-  const double half = size / 2.0;
-  const double t = std::clamp((dy + half) / size, 0.0, 1.0);
-  return 2 * t * (1 - t) * shieldOf(size).back;
+double curvedBackOffset(const GateFrame& frame, double dy) {
+  const double half = frame.size / 2.0;
+  const double wing = frame.halfHeight - half;
+  if (std::abs(dy) > half && wing > 0) {
+    const double t = std::clamp((std::abs(dy) - half) / wing, 0.0, 1.0);
+    return 2 * t * (1 - t) * wingBulge(wing);
+  }
+  const double t = std::clamp((dy + half) / frame.size, 0.0, 1.0);
+  return 2 * t * (1 - t) * shieldOf(frame.size).back;
 }
 
 void drawBubbleAfter(const GatePen& pen, double x, double dy, double radius) {
@@ -135,4 +151,29 @@ void drawBubbleBefore(const GatePen& pen, double x, double dy, double radius) {
 void drawTriangle(const GatePen& pen, double left, double right, double halfBack) {
   const Point corners[] = {{left + 1, -halfBack}, {right, 0}, {left + 1, halfBack}, {left + 1, -halfBack}};
   drawGateLine(pen, corners);
+}
+
+namespace {
+
+// A box of whole units in the east frame, turned as pixels turn: the unit
+// square at (x, y) covers [x, x + 1), so a turn moves it by the unit it spans.
+void fillUnits(const GatePen& pen, double x0, double y0, double x1, double y1) {
+  const Box turned = turnedBox(pen.loc, {x0, y0, x1, y1}, pen.facing);
+  addRectangle(*pen.drawing, turned, ShapeStyle{true, kInk, false, {}});
+}
+
+}  // namespace
+
+void drawPortTick(const GatePen& pen, Point port) { fillUnits(pen, port.x - 2, port.y, port.x + 2, port.y + 1); }
+
+void drawPortDot(const GatePen& pen, Point port) {
+  fillUnits(pen, port.x - 1, port.y - 1, port.x + 2, port.y + 2);
+  fillUnits(pen, port.x - 2, port.y, port.x + 2, port.y + 1);
+}
+
+void drawInputLead(const GatePen& pen, Point port, double length) {
+  if (length <= 0) return;
+  const Point from = turnedPoint(pen.loc, port.x, port.y, pen.facing);
+  const Point to = turnedPoint(pen.loc, port.x + length, port.y, pen.facing);
+  addLine(*pen.drawing, from, to, StrokeStyle{kInk, 3});
 }

@@ -5,6 +5,7 @@
 // editor's shaped symbols (AND's D, OR's curved shield, XOR's second back,
 // the bubbles) and the rectangular ones of its "Rectangular" preference.
 
+#include <span>
 #include <string_view>
 
 #include "editor/component_rule.h"
@@ -40,13 +41,23 @@ void drawXorBack(const GatePen& pen, const GateFrame& frame);
 // The box of a rectangular symbol with its mark ("&", "2k+1") at the top.
 void drawBoxSymbol(const GatePen& pen, const GateFrame& frame, std::string_view mark);
 
-// How far the curved back of an OR shield of `size` lies ahead of its corners
-// at height dy (the editor's bubbles and leads of OR inputs end on it).
-double orBackOffset(int size, double dy);
+// How far the curved back of an OR shield (its wings included) lies ahead of
+// its corners at height dy: the editor's bubbles and leads of inputs end on it.
+double curvedBackOffset(const GateFrame& frame, double dy);
 
 // A negation bubble whose left or right end touches x (east frame).
 void drawBubbleAfter(const GatePen& pen, double x, double dy, double radius = 4);
 void drawBubbleBefore(const GatePen& pen, double x, double dy, double radius = 4);
+
+// The editor's small marks on ports: a 4-unit tick across the edge of a
+// rectangular symbol, and a 3-unit square with a tick at the ends of the
+// NOT gate and the Buffer. East-frame port point.
+void drawPortTick(const GatePen& pen, Point port);
+void drawPortDot(const GatePen& pen, Point port);
+
+// The lead from an input on the straight line of inputs to a curved back
+// that lies `length` ahead of it, as thick as a wire.
+void drawInputLead(const GatePen& pen, Point port, double length);
 
 // NOT gate, Buffer and the controlled pair: a triangle from x = left to
 // right, its back half as high as `halfBack`.

@@ -118,13 +118,57 @@ ComponentGeometry familyGeometry(const ModelComponent& component, const EditorCo
   return geometry;
 }
 
+// The circuit that holds `component`, found by its address among the file's
+// components (null when the component is not the file's own).
+const ModelCircuit* circuitHolding(const EditorContext& context, const ModelComponent& component) {
+  if (context.file == nullptr) return nullptr;
+  for (const ModelCircuit& circuit : context.file->circuits) {
+    const std::vector<ModelComponent>& components = circuit.components;
+    if (!components.empty() && &component >= components.data() && &component < components.data() + components.size()) {
+      return &circuit;
+    }
+  }
+  return nullptr;
+}
+
+bool wireEndsAt(const ModelCircuit* circuit, FilePoint point) {
+  if (circuit == nullptr) return false;
+  for (const ModelWire& wire : circuit->wires) {
+    if (!wire.located) continue;
+    if ((wire.from.x == point.x && wire.from.y == point.y) || (wire.to.x == point.x && wire.to.y == point.y)) return true;
+  }
+  return false;
+}
+
+// The editor leaves the inputs of a curved back without leads until a wire
+// ends there; then a lead as thick as the wire reaches the curve.
+void drawConnectedLeads(const ModelComponent& component, const EditorContext& context, const GateLayout& layout,
+                        const GatePen& pen) {
+  const ModelCircuit* circuit = circuitHolding(context, component);
+  if (circuit == nullptr || circuit->wires.empty()) return;
+  for (int index = 0; index < layout.inputs; ++index) {
+    if (negatedInput(component, index)) continue;
+    const int dy = inputOffset(index, layout.inputs, layout.frame.size);
+    if (!wireEndsAt(circuit, portPoint(component, layout.inputX, dy, pen.facing))) continue;
+    drawInputLead(pen, {layout.inputX, static_cast<double>(dy)}, curvedBackOffset(layout.frame, dy));
+  }
+}
+
+void drawPortTicks(const ModelComponent& component, const GateLayout& layout, const GatePen& pen) {
+  drawPortTick(pen, {0, 0});
+  for (int index = 0; index < layout.inputs; ++index) {
+    const double x = layout.inputX - (negatedInput(component, index) ? 10 : 0);
+    drawPortTick(pen, {x, static_cast<double>(inputOffset(index, layout.inputs, layout.frame.size))});
+  }
+}
+
 void drawInputBubbles(const ModelComponent& component, const GateLayout& layout, const GatePen& pen,
                       bool curvedBack) {
   for (int index = 0; index < layout.inputs; ++index) {
     if (!negatedInput(component, index)) continue;
     const int dy = inputOffset(index, layout.inputs, layout.frame.size);
     // On a curved back the bubble sits against the curve where its input meets it.
-    const double back = curvedBack ? layout.inputX + orBackOffset(layout.frame.size, dy) : layout.inputX;
+    const double back = curvedBack ? layout.inputX + curvedBackOffset(layout.frame, dy) : layout.inputX;
     drawBubbleBefore(pen, back, dy);
   }
 }
@@ -143,7 +187,9 @@ void drawFamily(const ModelComponent& component, const EditorContext& context, D
   } else {
     drawOrShape(pen, layout.frame, kind.symbol != GateSymbol::Xor);
     if (kind.symbol == GateSymbol::Xor) drawXorBack(pen, layout.frame);
+    drawConnectedLeads(component, context, layout, pen);
   }
+  if (rectangular(context)) drawPortTicks(component, layout, pen);
   drawInputBubbles(component, layout, pen, !boxed && kind.symbol != GateSymbol::And);
   if (kind.negatedOutput) drawBubbleAfter(pen, -10, 0);
   // Under the rectangular symbol's mark the label sits half a line lower.
@@ -228,6 +274,10 @@ void drawTriangleGate(const ModelComponent& component, const EditorContext& cont
     drawTriangle(pen, -length, tip, length == 20 && kind.inverting ? 6 : 7);
   }
   if (kind.inverting) drawBubbleAfter(pen, bubbleFrom, 0, bubble);
+  if (!kind.controlled) {
+    drawPortDot(pen, {static_cast<double>(-length), 0});
+    drawPortDot(pen, {0, 0});
+  }
   if (kind.controlled) {
     const double side = controlSide(component);
     const double x = controlX(length, kind);
