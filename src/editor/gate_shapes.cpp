@@ -72,7 +72,9 @@ void drawGateLine(const GatePen& pen, std::span<const Point> points) {
 }
 
 void drawGateCircle(const GatePen& pen, Point centre, double radius) {
-  const Point middle = turnedPoint(pen.loc, centre.x, centre.y, pen.facing);
+  // The editor's circles sit half a unit right of and below their centre.
+  Point middle = turnedPoint(pen.loc, centre.x, centre.y, pen.facing);
+  middle = {middle.x + 0.5, middle.y + 0.5};
   addEllipse(*pen.drawing, {middle.x - radius, middle.y - radius, middle.x + radius, middle.y + radius},
              ShapeStyle{false, kInk, true, kOutline});
 }
@@ -121,7 +123,8 @@ void drawBoxSymbol(const GatePen& pen, const GateFrame& frame, std::string_view 
   const TextExtent extent = measureText(font, mark);
   const double markMiddle = -frame.halfHeight + 2 + (extent.ascent + extent.descent) / 2;
   Point anchor = turnedPoint(pen.loc, (frame.bodyLeft + frame.bodyRight) / 2, markMiddle, pen.facing);
-  const Box box = turnedBox(pen.loc, {frame.bodyLeft, -frame.halfHeight, frame.bodyRight, frame.halfHeight}, pen.facing);
+  const Box box =
+      turnedBox(pen.loc, {frame.bodyLeft, -frame.halfHeight, frame.bodyRight, frame.halfHeight}, pen.facing);
   const double room = (box.x1 - box.x0 - extent.advance) / 2;
   if (room > 0) anchor.x = std::clamp(anchor.x, box.x0 + extent.advance / 2 + std::min(room, 2.0),
                                       box.x1 - extent.advance / 2 - std::min(room, 2.0));

@@ -80,6 +80,12 @@ int inputOffset(int index, int count, int size) {
   return index >= count / 2 ? offset + spacing : offset;
 }
 
+// The editor numbers inputs top-down or left to right on the page, so a
+// gate facing west or south takes them in the reverse order of its east form.
+int slotOf(int index, int count, Facing facing) {
+  return facing == Facing::West || facing == Facing::South ? count - 1 - index : index;
+}
+
 bool negatedInput(const ModelComponent& component, int index) {
   return booleanAttribute(component, "negate" + std::to_string(index), false);
 }
@@ -101,7 +107,17 @@ Point locOf(const ModelComponent& component) {
   return {static_cast<double>(component.loc.x), static_cast<double>(component.loc.y)};
 }
 
-ComponentGeometry familyGeometry(const ModelComponent& component, const EditorContext&) {
+// The label is centred on the body, and under the rectangular symbol's mark
+// half a line lower; the editor's bounds take it in where it sticks out.
+Box drawFamilyLabel(const ModelComponent& component, const EditorContext& context, const GateLayout& layout,
+                    const GatePen& pen, Drawing& drawing) {
+  const double labelY = rectangular(context) ? 6 : 0;
+  const Point middle =
+      turnedPoint(pen.loc, (layout.frame.bodyLeft + layout.frame.bodyRight) / 2, labelY, pen.facing);
+  return drawLabel(component, middle, HAlign::Centre, VAlign::Middle, drawing);
+}
+
+ComponentGeometry familyGeometry(const ModelComponent& component, const EditorContext& context) {
   const GateLayout layout = layoutOf(component);
   const Facing facing = facingAttribute(component);
   const bool negated = anyNegatedInput(component, layout.inputs);
@@ -109,10 +125,13 @@ ComponentGeometry familyGeometry(const ModelComponent& component, const EditorCo
   ComponentGeometry geometry;
   geometry.bounds =
       turnedBox(locOf(component), {left, -layout.frame.halfHeight, 0, layout.frame.halfHeight}, facing);
+  Drawing scratch;
+  const GatePen pen{locOf(component), facing, &scratch};
+  geometry.bounds = unitedBox(geometry.bounds, drawFamilyLabel(component, context, layout, pen, scratch));
   geometry.ports.push_back({component.loc, layout.width});
   for (int index = 0; index < layout.inputs; ++index) {
     const double x = layout.inputX - (negatedInput(component, index) ? 10 : 0);
-    const int dy = inputOffset(index, layout.inputs, layout.frame.size);
+    const int dy = inputOffset(slotOf(index, layout.inputs, facing), layout.inputs, layout.frame.size);
     geometry.ports.push_back({portPoint(component, x, dy, facing), layout.width});
   }
   return geometry;
@@ -135,7 +154,9 @@ bool wireEndsAt(const ModelCircuit* circuit, FilePoint point) {
   if (circuit == nullptr) return false;
   for (const ModelWire& wire : circuit->wires) {
     if (!wire.located) continue;
-    if ((wire.from.x == point.x && wire.from.y == point.y) || (wire.to.x == point.x && wire.to.y == point.y)) return true;
+    const bool atFrom = wire.from.x == point.x && wire.from.y == point.y;
+    const bool atTo = wire.to.x == point.x && wire.to.y == point.y;
+    if (atFrom || atTo) return true;
   }
   return false;
 }
@@ -148,7 +169,7 @@ void drawConnectedLeads(const ModelComponent& component, const EditorContext& co
   if (circuit == nullptr || circuit->wires.empty()) return;
   for (int index = 0; index < layout.inputs; ++index) {
     if (negatedInput(component, index)) continue;
-    const int dy = inputOffset(index, layout.inputs, layout.frame.size);
+    const int dy = inputOffset(slotOf(index, layout.inputs, pen.facing), layout.inputs, layout.frame.size);
     if (!wireEndsAt(circuit, portPoint(component, layout.inputX, dy, pen.facing))) continue;
     drawInputLead(pen, {layout.inputX, static_cast<double>(dy)}, curvedBackOffset(layout.frame, dy));
   }
@@ -158,7 +179,8 @@ void drawPortTicks(const ModelComponent& component, const GateLayout& layout, co
   drawPortTick(pen, {0, 0});
   for (int index = 0; index < layout.inputs; ++index) {
     const double x = layout.inputX - (negatedInput(component, index) ? 10 : 0);
-    drawPortTick(pen, {x, static_cast<double>(inputOffset(index, layout.inputs, layout.frame.size))});
+    const int dy = inputOffset(slotOf(index, layout.inputs, pen.facing), layout.inputs, layout.frame.size);
+    drawPortTick(pen, {x, static_cast<double>(dy)});
   }
 }
 
@@ -166,7 +188,7 @@ void drawInputBubbles(const ModelComponent& component, const GateLayout& layout,
                       bool curvedBack) {
   for (int index = 0; index < layout.inputs; ++index) {
     if (!negatedInput(component, index)) continue;
-    const int dy = inputOffset(index, layout.inputs, layout.frame.size);
+    const int dy = inputOffset(slotOf(index, layout.inputs, pen.facing), layout.inputs, layout.frame.size);
     // On a curved back the bubble sits against the curve where its input meets it.
     const double back = curvedBack ? layout.inputX + curvedBackOffset(layout.frame, dy) : layout.inputX;
     drawBubbleBefore(pen, back, dy);
@@ -192,11 +214,7 @@ void drawFamily(const ModelComponent& component, const EditorContext& context, D
   if (rectangular(context)) drawPortTicks(component, layout, pen);
   drawInputBubbles(component, layout, pen, !boxed && kind.symbol != GateSymbol::And);
   if (kind.negatedOutput) drawBubbleAfter(pen, -10, 0);
-  // Under the rectangular symbol's mark the label sits half a line lower.
-  const double labelY = rectangular(context) ? 6 : 0;
-  const Point middle =
-      turnedPoint(pen.loc, (layout.frame.bodyLeft + layout.frame.bodyRight) / 2, labelY, pen.facing);
-  drawLabel(component, middle, HAlign::Centre, VAlign::Middle, drawing);
+  drawFamilyLabel(component, context, layout, pen, drawing);
 }
 
 // NOT gate, Buffer, Controlled Buffer and Controlled Inverter: a triangle,
@@ -239,22 +257,33 @@ double controlX(int length, const TriangleKind& kind) {
 
 double controlSide(const ModelComponent& component) { return textAttribute(component, "control") == "left" ? -1 : 1; }
 
-// The label sits above the symbol, centred, its baseline on the top of the
-// bounds; a gate facing north or south carries it beside its output end.
 // The NOT gate's rectangular box stands 2 units taller than its triangle.
 int labelHeight(const ModelComponent& component, const EditorContext& context) {
   const TriangleKind& kind = triangleKindOf(component);
   const bool boxed = kind.inverting && !kind.controlled && rectangular(context);
-  return halfHeightOf(kind) + (boxed ? 2 : 0);
+  const Facing facing = facingAttribute(component);
+  const bool across = facing == Facing::East || facing == Facing::West;
+  return halfHeightOf(kind) + (boxed && across ? 2 : 0);
 }
 
+// Where the editor puts the label, measured for each facing: centred above
+// the symbol, its baseline on the top of the bounds; facing north or south,
+// from 2 units right of the location, 2 units above the top; the controlled
+// buffer facing west, from 8 units before its back (its control is on top).
 Box drawTriangleLabel(const ModelComponent& component, int length, int half, Facing facing, Drawing& drawing) {
   const Point loc = locOf(component);
-  if (facing == Facing::North || facing == Facing::South) {
-    return drawLabel(component, {loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Baseline, drawing);
+  switch (facing) {
+    case Facing::North: return drawLabel(component, {loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Baseline, drawing);
+    case Facing::South:
+      return drawLabel(component, {loc.x + 2, loc.y - length - 2}, HAlign::Left, VAlign::Baseline, drawing);
+    case Facing::West:
+      if (triangleKindOf(component).controlled) {
+        return drawLabel(component, {loc.x + length - 8, loc.y - half}, HAlign::Left, VAlign::Baseline, drawing);
+      }
+      return drawLabel(component, {loc.x + length / 2.0, loc.y - half}, HAlign::Centre, VAlign::Baseline, drawing);
+    case Facing::East: break;
   }
-  const Point anchor = turnedPoint(loc, -length / 2.0, 0, facing);
-  return drawLabel(component, {anchor.x, loc.y - half}, HAlign::Centre, VAlign::Baseline, drawing);
+  return drawLabel(component, {loc.x - length / 2.0, loc.y - half}, HAlign::Centre, VAlign::Baseline, drawing);
 }
 
 void drawTriangleGate(const ModelComponent& component, const EditorContext& context, Drawing& drawing) {
@@ -299,8 +328,8 @@ ComponentGeometry triangleGeometry(const ModelComponent& component, const Editor
                                                  static_cast<double>(half)},
                               facing);
   Drawing scratch;
-  geometry.bounds =
-      unitedBox(geometry.bounds, drawTriangleLabel(component, length, labelHeight(component, context), facing, scratch));
+  const Box label = drawTriangleLabel(component, length, labelHeight(component, context), facing, scratch);
+  geometry.bounds = unitedBox(geometry.bounds, label);
   geometry.ports.push_back({component.loc, width});
   geometry.ports.push_back({portPoint(component, -length, 0, facing), width});
   if (kind.controlled) {
