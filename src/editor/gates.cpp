@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -107,6 +108,13 @@ Point locOf(const ModelComponent& component) {
   return {static_cast<double>(component.loc.x), static_cast<double>(component.loc.y)};
 }
 
+// Where a label centred on x starts: the editor halves its width in whole
+// units, so an odd width leaves the extra unit on the right.
+double centredLeft(const ModelComponent& component, double x) {
+  const TextExtent extent = measureText(fontAttribute(component), textAttribute(component, "label"));
+  return x - std::floor(std::floor(extent.advance) / 2);
+}
+
 // The label is centred on the body, and under the rectangular symbol's mark
 // half a line lower; the editor's bounds take it in where it sticks out.
 Box drawFamilyLabel(const ModelComponent& component, const EditorContext& context, const GateLayout& layout,
@@ -114,7 +122,7 @@ Box drawFamilyLabel(const ModelComponent& component, const EditorContext& contex
   const double labelY = rectangular(context) ? 6 : 0;
   const Point middle =
       turnedPoint(pen.loc, (layout.frame.bodyLeft + layout.frame.bodyRight) / 2, labelY, pen.facing);
-  return drawLabel(component, middle, HAlign::Centre, VAlign::Middle, drawing);
+  return drawLabel(component, {centredLeft(component, middle.x), middle.y}, HAlign::Left, VAlign::Middle, drawing);
 }
 
 ComponentGeometry familyGeometry(const ModelComponent& component, const EditorContext& context) {
@@ -189,8 +197,10 @@ void drawInputBubbles(const ModelComponent& component, const GateLayout& layout,
   for (int index = 0; index < layout.inputs; ++index) {
     if (!negatedInput(component, index)) continue;
     const int dy = inputOffset(slotOf(index, layout.inputs, pen.facing), layout.inputs, layout.frame.size);
-    // On a curved back the bubble sits against the curve where its input meets it.
-    const double back = curvedBack ? layout.inputX + curvedBackOffset(layout.frame, dy) : layout.inputX;
+    // The editor sets the bubble against the curve only facing east, and
+    // not on the wings.
+    const bool againstCurve = curvedBack && pen.facing == Facing::East && 2 * std::abs(dy) <= layout.frame.size;
+    const double back = againstCurve ? layout.inputX + curvedBackOffset(layout.frame, dy) : layout.inputX;
     drawBubbleBefore(pen, back, dy);
   }
 }
@@ -280,10 +290,12 @@ Box drawTriangleLabel(const ModelComponent& component, int length, int half, Fac
       if (triangleKindOf(component).controlled) {
         return drawLabel(component, {loc.x + length - 8, loc.y - half}, HAlign::Left, VAlign::Baseline, drawing);
       }
-      return drawLabel(component, {loc.x + length / 2.0, loc.y - half}, HAlign::Centre, VAlign::Baseline, drawing);
+      return drawLabel(component, {centredLeft(component, loc.x + length / 2.0), loc.y - half}, HAlign::Left,
+                       VAlign::Baseline, drawing);
     case Facing::East: break;
   }
-  return drawLabel(component, {loc.x - length / 2.0, loc.y - half}, HAlign::Centre, VAlign::Baseline, drawing);
+  return drawLabel(component, {centredLeft(component, loc.x - length / 2.0), loc.y - half}, HAlign::Left,
+                   VAlign::Baseline, drawing);
 }
 
 void drawTriangleGate(const ModelComponent& component, const EditorContext& context, Drawing& drawing) {
