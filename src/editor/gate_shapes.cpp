@@ -44,9 +44,10 @@ void drawQuadratic(const GatePen& pen, Point from, Point control, Point to) {
   drawGateLine(pen, points);
 }
 
-// The control point of a wing `wing` units long, fitted to the editor's
-// wings of 20 and 140 units.
-double wingBulge(double wing) { return wing * 2 / 15 + 4.0 / 3; }
+// How far the control point of a wing `wing` units long lies ahead of its
+// ends: a quarter of its length, up to 20.5 (fitted to the editor's wings of
+// 10, 20, 30, 80, 140 and 150 units).
+double wingBulge(double wing) { return std::min(wing / 4, 20.5); }
 
 // The curved back of an OR shield at x = left, with wings bent the same way
 // out to +-halfHeight when the inputs reach past the body.

@@ -349,4 +349,14 @@ TEST(GatesRules, LeadsOnlyWhereWiresEnd) {
   EXPECT_FALSE(pixels.inked(300 - 46, 290));  // the input at y-10 has no wire
 }
 
+// Catches wings bent other than the editor's: their curve leaves the back
+// by a quarter of their length, at most 20.5 units, at the middle half that
+// (measured: or_i32 tl picture, rows y-140, y-95 and y-60 from x-50).
+TEST(GatesRules, LongWingsBendAsTheEditorDrawsThem) {
+  const SingleComponent single = drawSingleComponent(gateElement("OR Gate", "inputs=32"));
+  EXPECT_EQ(rowsOf(single.pixels, -50, -140, -35, -140)[0], ".....##.........");
+  EXPECT_EQ(rowsOf(single.pixels, -50, -95, -35, -95)[0], ".........##.....");
+  EXPECT_EQ(rowsOf(single.pixels, -50, -60, -35, -60)[0], ".......##.......");
+}
+
 }  // namespace
