@@ -318,8 +318,7 @@ void drawTriangleGate(const ModelComponent& component, const EditorContext& cont
   if (!kind.controlled) {
     drawPortDot(pen, {static_cast<double>(-length), 0});
     drawPortDot(pen, {0, 0});
-  }
-  if (kind.controlled) {
+  } else {
     const double side = controlSide(component);
     const double x = controlX(length, kind);
     const Point from = turnedPoint(pen.loc, x, side * 6, pen.facing);
