@@ -51,18 +51,20 @@ std::string wellFormedText(std::string_view utf8) {
   return text;
 }
 
-void selectFont(cairo_t* context, const FontSpec& font, bool antialias) {
-  const std::string family = resolvedFontFamily(font.family);
-  cairo_select_font_face(context, family.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(context, font.size);
-  cairo_font_options_t* options = cairo_font_options_create();
+void fontOptionsFor(cairo_font_options_t* options, bool antialias) {
   // Whole-pixel advances and metrics, and hinted glyphs: without hinting
   // "HIxg" is 28 units wide, with any hinting 26, as the editor draws it. The
   // style is fixed so that no machine's settings change it.
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   cairo_font_options_set_hint_style(options, antialias ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
   cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+}
+
+void selectFont(cairo_t* context, const FontSpec& font, bool antialias) {
+  cairo_set_font_face(context, fontFaceOf(font, antialias));
+  cairo_set_font_size(context, font.size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  fontOptionsFor(options, antialias);
   cairo_set_font_options(context, options);
   cairo_font_options_destroy(options);
 }

@@ -10,6 +10,15 @@
 
 // What the measure, the bounds and the renderers do alike on a cairo context.
 
+// The face that draws `font`: its resolved family and style, matched by
+// fontconfig once for the process, so that how a text looks does not depend on
+// which sizes were drawn before it. Owned by the cache (releaseFontCaches).
+cairo_font_face_t* fontFaceOf(const FontSpec& font, bool antialias);
+
+// The font options the renderer draws with: hinted metrics, and without
+// anti-aliasing unless `antialias`.
+void fontOptionsFor(cairo_font_options_t* options, bool antialias);
+
 // Makes `font` the context's font: its resolved family, style and size, hinted
 // metrics, and without anti-aliasing unless `antialias`.
 void selectFont(cairo_t* context, const FontSpec& font, bool antialias);

@@ -1,5 +1,6 @@
 #include "render/font.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -76,6 +77,39 @@ std::string matchedFontFamily(const std::string& family) {
 std::mutex familiesMutex;
 std::map<std::string, std::string, std::less<>> familiesFound;
 
+// Faces made so far, by family, style and anti-aliasing.
+struct FaceKey {
+  std::string family;
+  bool bold, italic, antialias;
+  auto operator<=>(const FaceKey&) const = default;
+};
+std::map<FaceKey, cairo_font_face_t*> facesMade;
+
+// A toy face of cairo is matched by fontconfig at the size it is first drawn
+// at and keeps that match for every size, and fontconfig's rules differ by
+// size: a label of 7 units drawn first looked otherwise than after one of 12.
+// The match is made here once, at the editor's label size of 12 units and
+// with the options the renderer draws with.
+cairo_font_face_t* matchedFace(const FaceKey& key) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 12);
+  cairo_font_options_t* options = cairo_font_options_create();
+  fontOptionsFor(options, key.antialias);
+  cairo_ft_font_options_substitute(options, pattern);
+  cairo_font_options_destroy(options);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match ? match : pattern);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return face;
+}
+
 }  // namespace
 
 bool parseFontSpec(std::string_view text, FontSpec& font) {
@@ -113,9 +147,20 @@ std::string resolvedFontFamily(std::string_view family) {
   return resolved;
 }
 
+cairo_font_face_t* fontFaceOf(const FontSpec& font, bool antialias) {
+  FaceKey key{resolvedFontFamily(font.family), font.bold, font.italic, antialias};
+  const std::lock_guard lock(familiesMutex);
+  if (const auto found = facesMade.find(key); found != facesMade.end()) return found->second;
+  cairo_font_face_t* face = matchedFace(key);
+  facesMade.emplace(std::move(key), face);
+  return face;
+}
+
 void releaseFontCaches() {
   const std::lock_guard lock(familiesMutex);
   familiesFound.clear();
+  for (auto& [key, face] : facesMade) cairo_font_face_destroy(face);
+  facesMade.clear();
   cairo_debug_reset_static_data();
   FcFini();
 }
