@@ -106,7 +106,7 @@ Point locationOf(const ModelComponent& component) {
 
 // The grey half circle at the middle of the box's top, turned with it.
 void drawNotch(Point location, Box body, Facing facing, Drawing& drawing) {
-  const double middle = (body.x0 + body.x1) / 2, top = body.y0;
+  const double middle = (body.x0 + body.x1) / 2 + 0.25, top = body.y0 + 0.25;
   const Point from = turnedPoint(location, middle - 4, top + 1, facing);
   const Point bend = turnedPoint(location, middle, top + 11, facing);
   const Point to = turnedPoint(location, middle + 4, top + 1, facing);
@@ -127,8 +127,9 @@ Box drawDefault(const ModelCircuit& definition, const ModelComponent& instance, 
   Drawing scratch;
   Drawing& out = drawing ? *drawing : scratch;
   if (drawing) {
-    addRectangle(out, body, ShapeStyle{false, {}, true, {kInk, 2}});
+    // The notch first: the outline covers its ends (measured: no grey on the edge).
     drawNotch(location, layout.body, facing, out);
+    addRectangle(out, body, ShapeStyle{false, {}, true, {kInk, 2}});
     for (const Point& place : layout.pinPlaces) drawPortMark(turnedPoint(location, place.x, place.y, facing), out);
   }
   const Box label = drawInstanceLabel(instance, body, out);

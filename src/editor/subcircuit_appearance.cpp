@@ -1,5 +1,7 @@
 #include "editor/subcircuit_appearance.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -129,6 +131,19 @@ Box boxAround(std::span<const Point> points) {
   return box;
 }
 
+// The box of the curve itself, not of its control point.
+Box curveBox(std::span<const Point> p) {
+  if (p.size() < 3) return boxAround(p);
+  Box box = boxAround(std::array<Point, 2>{p[0], p[2]});
+  const auto extreme = [](double a, double b, double c) {
+    const double bend = a - 2 * b + c;
+    const double t = bend == 0 ? 0 : std::clamp((a - b) / bend, 0.0, 1.0);
+    return (1 - t) * (1 - t) * a + 2 * t * (1 - t) * b + t * t * c;
+  };
+  const double x = extreme(p[0].x, p[1].x, p[2].x), y = extreme(p[0].y, p[1].y, p[2].y);
+  return unitedBox(box, {x, y, x, y});
+}
+
 Box grown(Box box, double by) { return {box.x0 - by, box.y0 - by, box.x1 + by, box.y1 + by}; }
 
 // An element's box on the page, and its part of the editor's bounds.
@@ -154,14 +169,26 @@ ElementBoxes drawAppearanceText(const AppearanceElement& element, const Placemen
   const std::string_view anchor = text(element, "text-anchor", "start");
   line.h = kAnchors[anchor == "middle" ? 1 : anchor == "end" ? 2 : 0];
   line.v = VAlign::Baseline;
-  const Point at = placement.at(number(element, "x"), number(element, "y"));
-  line.x = at.x;
-  line.y = at.y;
+  line.x = number(element, "x");
+  line.y = number(element, "y");
   if (!parseColour(text(element, "fill", "#000000"), line.colour)) line.colour = kInk;
   const TextExtent extent = measureText(line.font, line.text);
   const Point origin = textOrigin(line, extent);
+  Box box = boxOf(placement, origin.x, origin.y - extent.ascent, origin.x + extent.advance, origin.y);
+  if (placement.turn == Facing::East) {
+    const Point at = placement.at(line.x, line.y);
+    line.x = at.x;
+    line.y = at.y;
+  } else {
+    // FIXME: the editor turns the glyphs with the instance; drawings have no
+    // turned text, so the text stands upright about the turned middle.
+    const Point middle = placement.at(origin.x + extent.advance / 2, origin.y - extent.ascent / 2);
+    line.x = middle.x;
+    line.y = middle.y;
+    line.h = HAlign::Centre;
+    line.v = VAlign::Middle;
+  }
   addText(drawing, std::move(line));
-  const Box box{origin.x, origin.y - extent.ascent, origin.x + extent.advance, origin.y};
   return {box, box};
 }
 
@@ -198,7 +225,7 @@ ElementBoxes drawElement(const AppearanceElement& element, const Placement& plac
   }
   if (tag == "path") {
     addCurve(out, placement, text(element, "d"), style);
-    return shapeBoxes(boxAround(pointsOf(placement, text(element, "d"))), halfStroke);
+    return shapeBoxes(curveBox(pointsOf(placement, text(element, "d"))), halfStroke);
   }
   if (tag == "text") return drawAppearanceText(element, placement, out);
   return {};
