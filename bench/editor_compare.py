@@ -10,8 +10,10 @@ circuit, or DIR/STEM/ is taken when --exports names a folder that holds it
 build/bench/velvis_editor_picture) draws the same circuits framed the same
 way. Each pair is aligned by the shift of up to 3 pixels either way that
 agrees best, and the line of each circuit gives the share of the editor's
-ink within 2 pixels of ours and of ours within 2 pixels of the editor's; the
-last lines give the median and the 10th percentile of both. Needs numpy and
+ink within 2 pixels of ours and of ours within 2 pixels of the editor's
+(and the ink on the very same pixels, of the larger of the two counts); the
+last lines give the median and the 10th percentile of both, and the kinds
+drawn as unknown boxes most often in the circuits below 0.9 either way. Needs numpy and
 PIL (Debian's python3-numpy and python3-pil); not run by the tests.
 """
 import argparse
@@ -70,15 +72,18 @@ def compare(editor_path, ours_path):
     ours_near = dilate(ours_c, NEAR)
     editor_count, ours_count = max(int(editor_c.sum()), 1), max(int(ours_c.sum()), 1)
     best = None
-    for dy in range(-SHIFT, SHIFT + 1):
-        for dx in range(-SHIFT, SHIFT + 1):
-            # ours moved by (dx, dy): compare the editor's canvas moved by (-dx, -dy)
-            moved = placed(editor_c, height, width, -dx, -dy)
-            moved_near = placed(editor_near, height, width, -dx, -dy)
-            covered = (moved & ours_near).sum() / editor_count
-            kept = (ours_c & moved_near).sum() / ours_count
-            if best is None or covered + kept > best[0] + best[1]:
-                best = (covered, kept, dx, dy)
+    # the smallest shifts first, so that a tie keeps the nearest
+    shifts = sorted(((dx, dy) for dy in range(-SHIFT, SHIFT + 1) for dx in range(-SHIFT, SHIFT + 1)),
+                    key=lambda s: abs(s[0]) + abs(s[1]))
+    for dx, dy in shifts:
+        # ours moved by (dx, dy): compare the editor's canvas moved by (-dx, -dy)
+        moved = placed(editor_c, height, width, -dx, -dy)
+        moved_near = placed(editor_near, height, width, -dx, -dy)
+        covered = (moved & ours_near).sum() / editor_count
+        kept = (ours_c & moved_near).sum() / ours_count
+        if best is None or covered + kept > best[0] + best[1]:
+            exact = (moved & ours_c).sum() / max(editor_count, ours_count)
+            best = (covered, kept, dx, dy, exact)
     return best, editor.shape, ours.shape
 
 
@@ -100,7 +105,8 @@ def main():
     parser.add_argument('--keep', help='write our pictures under this folder')
     parser.add_argument('files', nargs='+')
     args = parser.parse_args()
-    covered_all, kept_all = [], []
+    covered_all, kept_all, exact_all = [], [], []
+    failing_kinds = {}
     with tempfile.TemporaryDirectory() as scratch:
         for circ in args.files:
             stem = os.path.splitext(os.path.basename(circ))[0]
@@ -108,6 +114,12 @@ def main():
             ours_dir = os.path.join(args.keep or scratch, stem)
             os.makedirs(ours_dir, exist_ok=True)
             subprocess.run([args.picture, circ, ours_dir], check=False)
+            boxed = {}
+            kinds_path = os.path.join(ours_dir, 'boxed-kinds.tsv')
+            if os.path.exists(kinds_path):
+                for line in open(kinds_path, encoding='utf-8'):
+                    circuit, kind, count = line.rstrip('\n').split('\t')
+                    boxed.setdefault(circuit.replace('/', '_'), []).append((kind, int(count)))
             for name in sorted(os.listdir(editor_dir)):
                 if not name.endswith('.png') or name.startswith(('load-dialog-', 'export-error-', 'failure-')):
                     continue
@@ -115,16 +127,26 @@ def main():
                 if not os.path.exists(ours):
                     print('%s\t%s\tnot drawn by us' % (stem, name[:-4]))
                     continue
-                (covered, kept, dx, dy), esize, osize = compare(os.path.join(editor_dir, name), ours)
+                (covered, kept, dx, dy, exact), esize, osize = compare(os.path.join(editor_dir, name), ours)
                 covered_all.append(covered)
                 kept_all.append(kept)
-                print('%s\t%s\teditor %dx%d ours %dx%d shift %+d,%+d\teditor-in-ours %.3f\tours-in-editor %.3f' %
-                      (stem, name[:-4], esize[1], esize[0], osize[1], osize[0], dx, dy, covered, kept))
+                if min(covered, kept) < 0.9:
+                    for kind, count in boxed.get(name[:-4], []):
+                        failing_kinds[kind] = failing_kinds.get(kind, 0) + count
+                exact_all.append(exact)
+                print('%s\t%s\teditor %dx%d ours %dx%d shift %+d,%+d\teditor-in-ours %.3f\tours-in-editor %.3f'
+                      '\tsame-pixels %.3f' %
+                      (stem, name[:-4], esize[1], esize[0], osize[1], osize[0], dx, dy, covered, kept, exact))
                 sys.stdout.flush()
     if covered_all:
-        for label, values in (('editor ink within 2 px of ours', covered_all), ('our ink within 2 px of the editor\'s', kept_all)):
+        for label, values in (('editor ink within 2 px of ours', covered_all),
+                              ('our ink within 2 px of the editor\'s', kept_all),
+                              ('ink on the same pixels (of the larger count)', exact_all)):
             print('%s: median %.3f, 10th percentile %.3f (%d circuits)' %
                   (label, np.median(values), np.percentile(values, 10), len(values)))
+    ranked = sorted(failing_kinds.items(), key=lambda item: -item[1])[:15]
+    if ranked:
+        print('boxed kinds in the circuits below 0.9: ' + ', '.join('%s %d' % item for item in ranked))
 
 
 if __name__ == '__main__':

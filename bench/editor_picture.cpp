@@ -3,11 +3,14 @@
 // pictures: for bench/editor_compare.py.
 //
 // Usage: velvis_editor_picture FILE.circ OUTDIR [SCALE]
+// OUTDIR/boxed-kinds.tsv lists per circuit the kinds drawn as unknown boxes:
+// CIRCUIT, tab, KIND, tab, COUNT.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "editor/circuit_drawing.h"
@@ -49,16 +52,24 @@ int main(int argc, char** argv) {
   LibraryFiles libraries;
   libraries.folder = folderOf(argv[1]);
   int status = 0;
+  std::string boxed;
   for (const ModelCircuit& circuit : file.circuits) {
     CircuitPicture picture;
     drawCircuit(file, circuit, EditorOptions{}, libraries, picture);
     if (picture.bounds.x0 > picture.bounds.x1) continue;  // the editor exports no empty circuit
+    std::map<std::string, int> kinds;
+    for (const std::string& kind : picture.boxedKinds) ++kinds[kind];
+    for (const auto& [kind, count] : kinds) boxed += circuit.name + "\t" + kind + "\t" + std::to_string(count) + "\n";
     std::string bytes, error;
     const std::string path = std::string(argv[2]) + "/" + pictureName(circuit.name);
     if (!renderPng(picture.drawing, exportView(picture.bounds, scale), bytes, error) || !writeFile(path, bytes)) {
       std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], path.c_str(), error.empty() ? std::strerror(errno) : error.c_str());
       status = 1;
     }
+  }
+  if (!writeFile(std::string(argv[2]) + "/boxed-kinds.tsv", boxed)) {
+    std::fprintf(stderr, "%s: cannot write %s/boxed-kinds.tsv: %s\n", argv[0], argv[2], std::strerror(errno));
+    status = 1;
   }
   return status;
 }

@@ -111,7 +111,10 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
   for (const PlacedComponent& each : placed) {
     if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
     else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
-    else drawUnknownComponent(*each.component, picture.drawing);
+    else {
+      drawUnknownComponent(*each.component, picture.drawing);
+      picture.boxedKinds.push_back(each.component->name);
+    }
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
   }
 }

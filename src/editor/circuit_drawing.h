@@ -4,6 +4,9 @@
 // by their nets), junction dots, then its components in file order, with
 // the box the editor frames its exported picture by.
 
+#include <string>
+#include <vector>
+
 #include "editor/component_rule.h"
 #include "editor/subcircuit.h"
 #include "model/model.h"
@@ -15,6 +18,8 @@ struct CircuitPicture {
   // The union of the editor's bounds of every wire and component (labels
   // included); empty (x0 > x1) for a circuit without either.
   Box bounds{1, 1, 0, 0};
+  // The name of each component drawn as the unknown kind's box, in file order.
+  std::vector<std::string> boxedKinds;
 };
 
 // `libraries` holds the files of `file#...` libraries, read on first use.
