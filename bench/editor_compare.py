@@ -11,7 +11,8 @@ build/bench/velvis_editor_picture) draws the same circuits framed the same
 way. Each pair is aligned by the shift of up to 3 pixels either way that
 agrees best, and the line of each circuit gives the share of the editor's
 ink within 2 pixels of ours and of ours within 2 pixels of the editor's
-(and the ink on the very same pixels, of the larger of the two counts); the
+(and, at the shift that gives the most, the ink on the very same pixels, of
+the larger of the two counts); the
 last lines give the median and the 10th percentile of both, and the kinds
 drawn as unknown boxes most often in the circuits below 0.9 either way. Needs numpy and
 PIL (Debian's python3-numpy and python3-pil); not run by the tests.
@@ -71,7 +72,7 @@ def compare(editor_path, ours_path):
     ours_c = placed(ours, height, width, margin, margin)
     ours_near = dilate(ours_c, NEAR)
     editor_count, ours_count = max(int(editor_c.sum()), 1), max(int(ours_c.sum()), 1)
-    best = None
+    best, exact = None, 0.0
     # the smallest shifts first, so that a tie keeps the nearest
     shifts = sorted(((dx, dy) for dy in range(-SHIFT, SHIFT + 1) for dx in range(-SHIFT, SHIFT + 1)),
                     key=lambda s: abs(s[0]) + abs(s[1]))
@@ -81,10 +82,10 @@ def compare(editor_path, ours_path):
         moved_near = placed(editor_near, height, width, -dx, -dy)
         covered = (moved & ours_near).sum() / editor_count
         kept = (ours_c & moved_near).sum() / ours_count
+        exact = max(exact, (moved & ours_c).sum() / max(editor_count, ours_count))
         if best is None or covered + kept > best[0] + best[1]:
-            exact = (moved & ours_c).sum() / max(editor_count, ours_count)
-            best = (covered, kept, dx, dy, exact)
-    return best, editor.shape, ours.shape
+            best = (covered, kept, dx, dy)
+    return best + (exact,), editor.shape, ours.shape
 
 
 def exports_of(circ, args, scratch):

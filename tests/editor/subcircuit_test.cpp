@@ -298,3 +298,27 @@ TEST(CustomAppearance, PortsAtTheCircPortsWithThePinsWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+// Catches the circuit's own label (`clabel`) left out of the default box
+// (measured: corpus 8bit-processor, instr_counter's "IC" in the middle of its box).
+TEST(DefaultAppearance, CircuitLabelInTheMiddle) {
+  std::string definition = circuitText("d", joined({westInputs(1), eastOutputs(1)}));
+  definition.insert(definition.find('\n') + 1, "<a name=\"clabel\" val=\"IC\"/><a name=\"clabelup\" val=\"north\"/>\n");
+  Drawing drawing;
+  ComponentGeometry geometry;
+  instanceOf(definition, "", drawing, geometry);
+  const DrawText* label = nullptr;
+  for (const DrawItem& item : drawing.items) {
+    if (const auto* text = std::get_if<DrawText>(&item); text && text->text == "IC") label = text;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x, 285);  // the middle of the box (-30,-15)-(0,15)
+  EXPECT_EQ(label->y, 300);
+  EXPECT_EQ(label->h, HAlign::Centre);
+  EXPECT_EQ(label->v, VAlign::Middle);
+  expectBox(relative(geometry.bounds), {-31, -16, 1, 16});
+}
+
+}  // namespace
