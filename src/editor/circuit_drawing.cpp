@@ -1,6 +1,7 @@
 #include "editor/circuit_drawing.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "editor/component_attributes.h"
@@ -129,7 +130,12 @@ RenderView exportView(Box bounds, double scale) {
   }
   view.originX = bounds.x0 - 5;
   view.originY = bounds.y0 - 5;
-  view.width = static_cast<int>((bounds.x1 - bounds.x0 + 10) * scale);
-  view.height = static_cast<int>((bounds.y1 - bounds.y0 + 10) * scale);
+  // Past what an int holds the size stays at its largest: too large to draw,
+  // which the caller tells.
+  const auto pixels = [](double size) {
+    return size >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(size);
+  };
+  view.width = pixels((bounds.x1 - bounds.x0 + 10) * scale);
+  view.height = pixels((bounds.y1 - bounds.y0 + 10) * scale);
   return view;
 }

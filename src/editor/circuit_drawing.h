@@ -30,7 +30,7 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
 // with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)
 // units in all. The editor exports nothing for an empty circuit; this view
 // is then the default screen, 640 x 350 units from the file's origin, as the
-// classic style's fit gives.
+// classic style's fit gives. A size past what an int holds is INT_MAX.
 RenderView exportView(Box bounds, double scale);
 
 // The wire's thickness in file units: 3, and 5 for a net of more than one

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "editor/component_attributes.h"
+#include "editor/file_point.h"
 #include "editor/subcircuit_appearance.h"
 #include "model/model_reader.h"
 
@@ -186,8 +187,7 @@ ComponentGeometry subcircuitGeometry(const ModelCircuit& definition, const Model
   const Facing facing = facingAttribute(instance);
   for (std::size_t i = 0; i < layout.pinPlaces.size(); ++i) {
     const Point at = turnedPoint(location, layout.pinPlaces[i].x, layout.pinPlaces[i].y, facing);
-    geometry.ports.push_back({{static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y)},
-                              definition.pins[i].width});
+    geometry.ports.push_back({wrappedFilePoint(at), definition.pins[i].width});
   }
   return geometry;
 }

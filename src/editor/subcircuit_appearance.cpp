@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "editor/component_attributes.h"
+#include "editor/file_point.h"
 #include "editor/subcircuit.h"
 
 namespace {
@@ -247,7 +248,7 @@ std::vector<Port> appearancePorts(const ModelCircuit& definition, const Placemen
     }
     const Point at = placement.at(number(element, "x") + number(element, "width") / 2,
                                   number(element, "y") + number(element, "height") / 2);
-    ports.push_back({{static_cast<std::int32_t>(std::lround(at.x)), static_cast<std::int32_t>(std::lround(at.y))}, width});
+    ports.push_back({wrappedFilePoint(at), width});
   }
   return ports;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -240,6 +241,17 @@ TEST(DrawCircuit, InstanceOfACircuitOfTheFile) {
       "  </circuit>\n";
   const DrawnCircuit circuit = drawn("<comp loc=\"(300,300)\" name=\"sub2\"/>", {}, definition);
   expectBox(circuit.picture.bounds, {269, 289, 301, 321});  // measured: inst_sub2
+}
+
+}  // namespace
+
+namespace {
+
+// Catches an undefined conversion of a frame too large for an int.
+TEST(ExportView, SizesPastAnIntStayAtTheLargest) {
+  const RenderView view = exportView({-2147483648.0, 0, 2147483647.0, 10}, 4);
+  EXPECT_EQ(view.width, std::numeric_limits<int>::max());
+  EXPECT_EQ(view.height, 80);
 }
 
 }  // namespace

@@ -322,3 +322,20 @@ TEST(DefaultAppearance, CircuitLabelInTheMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Catches an undefined conversion of a port past the 32-bit range: it wraps
+// modulo 2^32 as the file's coordinates do.
+TEST(DefaultAppearance, PortsPastTheRangeWrap) {
+  ModelFile file = editorModel("<comp loc=\"(2147483640,0)\" name=\"d\"><a name=\"facing\" val=\"west\"/></comp>",
+                               circuitText("d", joined({westInputs(1), eastOutputs(1)})));
+  const ModelCircuit* circuit = selectedCircuit(file);
+  ASSERT_TRUE(circuit != nullptr && circuit->components.size() == 1);
+  const ComponentGeometry geometry = subcircuitGeometry(*findCircuit(file, "d"), circuit->components.front());
+  ASSERT_EQ(geometry.ports.size(), 2u);
+  EXPECT_EQ(geometry.ports[0].at.x, -2147483626);  // 2147483640 + 30, wrapped
+  EXPECT_EQ(geometry.ports[1].at.x, 2147483640);
+}
+
+}  // namespace
