@@ -87,8 +87,9 @@ DefaultLayout defaultLayout(const ModelCircuit& definition) {
     }
   }
   // The location is the first pin of the east side, else of the north,
-  // west or south side (measured with each side left empty in turn).
-  Point anchor{static_cast<double>(width), height / 2.0};
+  // west or south side (measured with each side left empty in turn); with
+  // no pin at all, the box's top left corner.
+  Point anchor{0, 0};
   for (Side side : {kEast, kNorth, kWest, kSouth}) {
     if (sides[side].empty()) continue;
     anchor = layout.pinPlaces[sides[side].front()];

@@ -255,3 +255,20 @@ TEST(ExportView, SizesPastAnIntStayAtTheLargest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Catches tunnels that do not join their nets: a width conflict across two
+// tunnels of one label marks both sides (measured: tunnel_mismatch, both orange).
+TEST(DrawCircuit, TunnelsOfOneLabelShareTheirNet) {
+  const DrawnCircuit circuit = drawn(
+      wireText(200, 300, 250, 300) + pinText(200, 300, 8) +
+      "<comp lib=\"0\" loc=\"(250,300)\" name=\"Tunnel\"><a name=\"facing\" val=\"east\"/><a name=\"label\" val=\"t\"/></comp>\n" +
+      wireText(300, 350, 350, 350) + "<comp lib=\"0\" loc=\"(300,350)\" name=\"Tunnel\"><a name=\"label\" val=\"t\"/></comp>\n" +
+      pinText(350, 350, 1, true));
+  const EditorPixels pixels = renderAround(circuit.picture.drawing, {275, 325}, 100);
+  EXPECT_EQ(colourAt(pixels, 205, 300), 0xFF7B00u);
+  EXPECT_EQ(colourAt(pixels, 325, 350), 0xFF7B00u);
+}
+
+}  // namespace

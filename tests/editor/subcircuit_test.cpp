@@ -101,6 +101,7 @@ std::vector<InstanceCase> measuredInstances() {
       {"dE3N4", joined({eastOutputs(3), northPins(4)}), "", {-51, -11, 1, 31}},
       {"dE1_only", eastOutputs(1), "", {-31, -16, 1, 16}},
       {"dW1_only", westInputs(1), "", {-1, -16, 31, 16}},
+      {"dNone (no pin)", {}, "", {-1, -1, 31, 31}},
   };
   const std::vector<PinSpec> all = joined({westInputs(3, 100, 100), {{400, 100, "west", true}, {400, 150, "west", true}},
                                            {{200, 50, "south"}, {250, 50, "south"}},
