@@ -121,18 +121,6 @@ void drawNotch(Point location, Box body, Facing facing, Drawing& drawing) {
   drawing.items.push_back(std::move(notch));
 }
 
-// The circuit's own label (`clabel`), in the middle of the box.
-// FIXME: the editor turns it when `clabelup` is not north; drawings have no
-// turned text, so it stays upright.
-void drawCircuitLabel(const ModelCircuit& definition, Box body, Drawing& drawing) {
-  const std::string* label = findAttribute(definition.attributes, "clabel");
-  if (label == nullptr || label->empty()) return;
-  FontSpec font;
-  if (const std::string* spec = findAttribute(definition.attributes, "clabelfont")) parseFontSpec(*spec, font);
-  addText(drawing, DrawText{*label, font, (body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2, HAlign::Centre,
-                            VAlign::Middle, kInk});
-}
-
 Box drawDefault(const ModelCircuit& definition, const ModelComponent& instance, Drawing* drawing) {
   const DefaultLayout layout = defaultLayout(definition);
   const Point location = locationOf(instance);
@@ -152,6 +140,15 @@ Box drawDefault(const ModelCircuit& definition, const ModelComponent& instance, 
 }
 
 }  // namespace
+
+void drawCircuitLabel(const ModelCircuit& definition, Box body, Drawing& drawing) {
+  const std::string* label = findAttribute(definition.attributes, "clabel");
+  if (label == nullptr || label->empty()) return;
+  FontSpec font;
+  if (const std::string* spec = findAttribute(definition.attributes, "clabelfont")) parseFontSpec(*spec, font);
+  addText(drawing, DrawText{*label, font, (body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2, HAlign::Centre,
+                            VAlign::Middle, kInk});
+}
 
 void drawPortMark(Point at, Drawing& drawing) {
   const ShapeStyle ink{true, kInk, false, {}};

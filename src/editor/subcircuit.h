@@ -55,4 +55,8 @@ DefaultLayout defaultLayout(const ModelCircuit& definition);
 // all four), and the instance's label north (the default), south, east or
 // west of `body` whatever the facing, returning the label's box.
 void drawPortMark(Point at, Drawing& drawing);
+// The circuit's own label (`clabel`, in `clabelfont`) in the middle of `body`.
+// FIXME: the editor turns it when `clabelup` is not north; drawings have no
+// turned text, so it stays upright.
+void drawCircuitLabel(const ModelCircuit& definition, Box body, Drawing& drawing);
 Box drawInstanceLabel(const ModelComponent& instance, Box body, Drawing& drawing);

@@ -268,6 +268,9 @@ Box layOut(const ModelCircuit& definition, const ModelComponent& instance, Drawi
     drawPortMark({static_cast<double>(port.at.x), static_cast<double>(port.at.y)}, out);
   }
   if (shapes.x0 > shapes.x1) shapes = {placement.location.x, placement.location.y, placement.location.x, placement.location.y};
+  // The circuit's own label shows in its appearance too (measured: corpus
+  // ungood-logisim-cpu counter_4bit, "CNT" in an appearance without texts).
+  if (drawing) drawCircuitLabel(definition, shapes, out);
   return unitedBox(bounds, drawInstanceLabel(instance, shapes, out));
 }
 

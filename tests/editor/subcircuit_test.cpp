@@ -340,3 +340,24 @@ TEST(DefaultAppearance, PortsPastTheRangeWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Catches the circuit's own label left out of a custom appearance (measured:
+// corpus ungood-logisim-cpu, counter_4bit's "CNT" in the middle of its rect).
+TEST(CustomAppearance, CircuitLabelInTheMiddleOfTheShapes) {
+  std::string definition = appearanceCircuit("east");
+  definition.insert(definition.find('\n') + 1, "<a name=\"clabel\" val=\"CNT\"/>\n");
+  Drawing drawing;
+  ComponentGeometry geometry;
+  instanceOf(definition, "", drawing, geometry);
+  const DrawText* label = nullptr;
+  for (const DrawItem& item : drawing.items) {
+    if (const auto* text = std::get_if<DrawText>(&item); text && text->text == "CNT") label = text;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x, 280);  // the middle of the rect (-40,-20)-(0,20)
+  EXPECT_EQ(label->y, 300);
+}
+
+}  // namespace
