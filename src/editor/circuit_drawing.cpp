@@ -1,0 +1,141 @@
+#include "editor/circuit_drawing.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "editor/component_attributes.h"
+#include "editor/nets.h"
+#include "editor/unknown_component.h"
+
+namespace {
+
+// How one component of the circuit is drawn: by its library's row, as an
+// instance of a circuit, or as an unknown kind.
+struct PlacedComponent {
+  const ModelComponent* component = nullptr;
+  const ComponentRule* rule = nullptr;
+  const ModelCircuit* definition = nullptr;
+  ComponentGeometry geometry;
+};
+
+bool isWiringKind(const ModelFile& file, const ModelComponent& component, std::string_view name) {
+  const ModelLibrary* library = libraryOf(file, component);
+  return library != nullptr && component.name == name && (library->desc == "#Wiring" || library->desc == "#Base");
+}
+
+PlacedComponent place(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
+                      LibraryFiles& libraries) {
+  PlacedComponent placed;
+  placed.component = &component;
+  placed.rule = findComponentRule(file, component);
+  if (placed.rule != nullptr) {
+    placed.geometry = placed.rule->geometry(component, context);
+    return placed;
+  }
+  placed.definition = component.lib.empty() ? findCircuit(file, component.name) : libraryCircuit(libraries, file, component);
+  if (placed.definition != nullptr) {
+    placed.geometry = subcircuitGeometry(*placed.definition, component);
+    return placed;
+  }
+  placed.geometry = unknownComponentGeometry(component);
+  // A Pin's port is known without its drawing: its width joins the net's.
+  const ModelLibrary* library = libraryOf(file, component);
+  if (library != nullptr && isPinKind(library->desc, component.name)) {
+    placed.geometry.ports.push_back({component.loc, widthAttribute(component)});
+  }
+  return placed;
+}
+
+// Tunnels of one label join their nets.
+std::vector<PointLink> tunnelLinks(const ModelFile& file, std::span<const PlacedComponent> placed) {
+  std::map<std::string_view, FilePoint> first;
+  std::vector<PointLink> links;
+  for (const PlacedComponent& each : placed) {
+    if (!isWiringKind(file, *each.component, "Tunnel")) continue;
+    const std::string_view label = textAttribute(*each.component, "label");
+    if (label.empty()) continue;
+    const auto [it, added] = first.try_emplace(label, each.component->loc);
+    if (!added) links.push_back({it->second, each.component->loc});
+  }
+  return links;
+}
+
+Box wireBounds(const ModelWire& wire) {
+  return {static_cast<double>(std::min(wire.from.x, wire.to.x)), static_cast<double>(std::min(wire.from.y, wire.to.y)),
+          std::max(wire.from.x, wire.to.x) + 1.0, std::max(wire.from.y, wire.to.y) + 1.0};
+}
+
+Colour netColour(const CircuitNets& nets, int net) {
+  return net >= 0 && nets.nets[net].conflicting ? kMismatch : kInk;
+}
+
+void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const EditorOptions& options, Drawing& drawing) {
+  for (std::size_t i = 0; i < circuit.wires.size(); ++i) {
+    const ModelWire& wire = circuit.wires[i];
+    if (!wire.located) continue;
+    const int net = nets.wireNet[i];
+    const StrokeStyle stroke{netColour(nets, net), wireThickness(net >= 0 ? nets.nets[net].width : 0, options)};
+    addLine(drawing, {static_cast<double>(wire.from.x), static_cast<double>(wire.from.y)},
+            {static_cast<double>(wire.to.x), static_cast<double>(wire.to.y)}, stroke);
+  }
+  for (std::size_t i = 0; i < nets.junctions.size(); ++i) {
+    const double x = nets.junctions[i].x + 0.25, y = nets.junctions[i].y + 0.25, r = 2.875;
+    const Colour colour = netColour(nets, nets.junctionNet[i]);
+    addEllipse(drawing, {x - r, y - r, x + r, y + r}, ShapeStyle{true, colour, true, {colour, 2}});
+  }
+}
+
+}  // namespace
+
+double wireThickness(int netWidth, const EditorOptions& options) {
+  return options.thickBuses && netWidth > 1 ? 5 : 3;
+}
+
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture) {
+  const EditorContext context{&file, &options};
+  std::vector<PlacedComponent> placed;
+  std::vector<Port> ports;
+  for (const ModelComponent& component : circuit.components) {
+    if (!component.located) continue;
+    placed.push_back(place(file, component, context, libraries));
+    ports.insert(ports.end(), placed.back().geometry.ports.begin(), placed.back().geometry.ports.end());
+  }
+  const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
+  // Wires first: the components' white fills cover them (measured with a
+  // wire through a Button).
+  drawWires(circuit, nets, options, picture.drawing);
+  for (const ModelWire& wire : circuit.wires) {
+    if (wire.located) picture.bounds = unitedBox(picture.bounds, wireBounds(wire));
+  }
+  for (const PlacedComponent& each : placed) {
+    if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
+    else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
+    else {
+      drawUnknownComponent(*each.component, picture.drawing);
+      picture.boxedKinds.push_back(each.component->name);
+    }
+    picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
+  }
+}
+
+RenderView exportView(Box bounds, double scale) {
+  RenderView view;
+  view.scale = scale;
+  if (bounds.x0 > bounds.x1) {
+    view.width = static_cast<int>(640 * scale);
+    view.height = static_cast<int>(350 * scale);
+    return view;
+  }
+  view.originX = bounds.x0 - 5;
+  view.originY = bounds.y0 - 5;
+  // Past what an int holds the size stays at its largest: too large to draw,
+  // which the caller tells.
+  const auto pixels = [](double size) {
+    return size >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(size);
+  };
+  view.width = pixels((bounds.x1 - bounds.x0 + 10) * scale);
+  view.height = pixels((bounds.y1 - bounds.y0 + 10) * scale);
+  return view;
+}

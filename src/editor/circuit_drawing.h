@@ -1,0 +1,39 @@
+#pragma once
+
+// A whole circuit in the editor's style: its wires (coloured and thickened
+// by their nets), junction dots, then its components in file order, with
+// the box the editor frames its exported picture by.
+
+#include <string>
+#include <vector>
+
+#include "editor/component_rule.h"
+#include "editor/subcircuit.h"
+#include "model/model.h"
+#include "render/drawing.h"
+#include "render/render.h"
+
+struct CircuitPicture {
+  Drawing drawing;
+  // The union of the editor's bounds of every wire and component (labels
+  // included); empty (x0 > x1) for a circuit without either.
+  Box bounds{1, 1, 0, 0};
+  // The name of each component drawn as the unknown kind's box, in file order.
+  std::vector<std::string> boxedKinds;
+};
+
+// `libraries` holds the files of `file#...` libraries, read on first use.
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture);
+
+// The view the editor's export gives the circuit at `scale`: its bounds
+// with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)
+// units in all. The editor exports nothing for an empty circuit; this view
+// is then the default screen, 640 x 350 units from the file's origin, as the
+// classic style's fit gives. A size past what an int holds is INT_MAX.
+RenderView exportView(Box bounds, double scale);
+
+// The wire's thickness in file units: 3, and 5 for a net of more than one
+// bit with `thickBuses` (the later editors' buses, about 4 to 5 pixels, on
+// the odd width that stays centred on the wire's row as the 3 does).
+double wireThickness(int netWidth, const EditorOptions& options);
