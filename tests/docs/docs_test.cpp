@@ -169,6 +169,19 @@ TEST(ExampleFiles, EveryCircuitDraws) {
   EXPECT_NE(std::find(showcase.begin(), showcase.end(), "main"), showcase.end());
 }
 
+// An example added to examples/ (and so installed) that the README's table, or
+// the installed README's, does not describe.
+TEST(ExampleFiles, EachHasARowInBothReadmeTables) {
+  for (const std::string& readmePath : {kSourceDir + "/README.md", kSourceDir + "/packaging/README.md"}) {
+    const std::string readme = readText(readmePath);
+    ASSERT_FALSE(readme.empty()) << readmePath;
+    for (const std::string& file : exampleFiles()) {
+      const std::string row = "| `" + std::filesystem::path(file).filename().string() + "` |";
+      EXPECT_NE(readme.find(row), std::string::npos) << readmePath << " has no row " << row;
+    }
+  }
+}
+
 // A component kind the viewer knows that no example shows, for instance a row
 // added to the catalogue, or an example line that an earlier row hides.
 TEST(ExampleFiles, ShowEveryCatalogueRow) {
