@@ -14,7 +14,7 @@
 #include "viewer/diff_fit.h"
 #include "viewer/diff_run.h"
 #include "viewer/snapshot_target.h"
-#include "viewer/watched_snapshot.h"
+#include "platform/watched_snapshot.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "viewer/snapshot_target.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
-#include "viewer/watched_snapshot.h"
+#include "platform/watched_snapshot.h"
 
 namespace {
 
