@@ -15,7 +15,7 @@
 #include "circuitfile/line_reader.h"
 #include "graphics/surface.h"
 #include "platform/keys.h"
-#include "viewer/options.h"
+#include "platform/screen_size.h"
 #include "viewer/screen_fit.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"

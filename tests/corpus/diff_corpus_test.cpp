@@ -22,7 +22,7 @@
 #include "support/picture.h"
 #include "support/svg_check.h"
 #include "support/viewer_fixture.h"
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 namespace {
 

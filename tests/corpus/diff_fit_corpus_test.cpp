@@ -20,7 +20,7 @@
 #include "support/overlay_check.h"
 #include "support/picture.h"
 #include "support/viewer_fixture.h"
-#include "viewer/diff_fit.h"
+#include "commands/diff_fit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "viewer/all_circuits.h"
+#include "commands/all_circuits.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "platform/output_file.h"
 #include "viewer/dispatch.h"
 #include "viewer/screen_fit.h"
-#include "viewer/snapshot_target.h"
+#include "commands/snapshot_target.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 // `velvis --diff --all --snapshot PATTERN OLD.circ NEW.circ`: the overlay of
 // every circuit whose pictures differ, one picture each, at the paths that

@@ -1,7 +1,7 @@
 // --diff: two files drawn by the ordinary pass and shown over each other, in
 // process on the framebuffer, and through the program's command line.
 
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/diff_command.h"
+#include "commands/diff_command.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include "platform/headless_frontend.h"
 #include "platform/output_file.h"
 #include "platform/window_module.h"
-#include "viewer/diff_all.h"
-#include "viewer/diff_fit.h"
-#include "viewer/diff_run.h"
-#include "viewer/snapshot_target.h"
+#include "commands/diff_all.h"
+#include "commands/diff_fit.h"
+#include "commands/diff_run.h"
+#include "commands/snapshot_target.h"
 #include "platform/watched_snapshot.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "viewer/diff_fit.h"
+#include "commands/diff_fit.h"
 #include "viewer/viewer.h"
 
 namespace {

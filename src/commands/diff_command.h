@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/options.h"
+#include "commands/options.h"
 
 // `velvis --diff OLD.circ NEW.circ [circuit]`: the listing of both files'
 // circuits, or one circuit of both in a window or a snapshot. Returns the exit

@@ -16,7 +16,7 @@
 
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
-#include "viewer/all_circuits.h"
+#include "commands/all_circuits.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "viewer/diff_all.h"
+#include "commands/diff_all.h"
 
 #include <cstdio>
 #include <string>
 
-#include "viewer/all_circuits.h"
-#include "viewer/snapshot_target.h"
+#include "commands/all_circuits.h"
+#include "commands/snapshot_target.h"
 
 namespace {
 

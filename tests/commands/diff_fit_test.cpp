@@ -1,8 +1,8 @@
 // --diff with --screen fit and with --all: the comparison placed on the union
 // of both files' fits, and a picture for every circuit that differs.
 
-#include "viewer/diff_all.h"
-#include "viewer/diff_fit.h"
+#include "commands/diff_all.h"
+#include "commands/diff_fit.h"
 
 #include <gtest/gtest.h>
 
