@@ -85,7 +85,7 @@ class FitTimer {
   bool fitted() {
     restart({}, {0, 0});
     bool drawn = false;
-    if (fitScreenToCircuit(*state_, drawn) != kFitted || !drawn) return false;
+    if (fitScreenToCircuit(*state_, drawn) != FitOutcome::Fitted || !drawn) return false;
     size_ = state_->screenSize;
     origin_ = state_->schematic.view.scroll;
     return true;

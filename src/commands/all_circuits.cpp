@@ -145,10 +145,10 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
   startFreshRun(state, request, name.c_str(), position);
   recordForPath(*state.schematic.screen, request, path);
   state.console = nullptr;  // no "Found" line: the picture's line says it
-  const int result = runPasses(state);
+  const RunOutcome result = runPasses(state);
   state.console = console;
   if (console) std::fflush(console);
-  if (result != 0) return false;  // the passes have said why
+  if (result != RunOutcome::Done) return false;  // the passes have said why
   if (!state.graphicsReady) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\" is no longer in '%s'\n", position, name.c_str(),
                  request.fileName);
@@ -223,7 +223,7 @@ void endCircuit(SharedPass& pass) {
   state.requestedCircuit = circuit.name.c_str();  // the list may have grown since the circuit began
   bool written = pass.drawing;
   if (written && pass.request.fitScreen) {
-    written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
+    written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == FitOutcome::Fitted;
   }
   if (written) written = writePicture(state, pass.request, circuit.name, circuit.path, position, pass.lines[position]);
   if (!written) ++pass.failures;
@@ -250,7 +250,7 @@ void takeLine(SharedPass& pass) {
   if (classifyLine(state) == LineOutcome::EndOfPass) endCircuit(pass);
 }
 
-int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   const PictureNames names = {request.pattern, request.fileName, {}, {}, {}};
   SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, names, 0, 0, false};
   errno = 0;
@@ -258,7 +258,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   if (!stream) {
     state.fileError = errno;
     reportFileFailure(state, PassOutcome::CannotOpen);
-    return -2;
+    return RunOutcome::FileUnreadable;
   }
   state.inCircuit = false;
   state.console = nullptr;  // no "Found" lines
@@ -274,7 +274,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   if (state.reader.failed) {
     state.fileError = state.reader.error;
     reportFileFailure(state, PassOutcome::ReadFailed);
-    return -2;
+    return RunOutcome::FileUnreadable;
   }
   for (std::size_t i = 0; i < pass.circuits.size(); ++i) {
     const ListedCircuit& circuit = pass.circuits[i];
@@ -287,17 +287,17 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   for (const auto& [position, line] : pass.lines) {
     if (state.console) std::fputs(line.c_str(), state.console);
   }
-  return pass.failures > 0 ? 1 : 0;
+  return pass.failures > 0 ? RunOutcome::PictureFailed : RunOutcome::Done;
 }
 
-int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
   std::vector<std::string> names;
   state.listedNames = &names;
   const PassOutcome listing = runDrawingPass(state);
   state.listedNames = nullptr;
   if (listing != PassOutcome::Finished) {
     reportFileFailure(state, listing);
-    return -2;
+    return RunOutcome::FileUnreadable;
   }
   PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
   int failures = 0;
@@ -308,7 +308,7 @@ int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
     if (!drawCircuit(state, request, names[i], path, position, line)) ++failures;
     if (state.console) std::fputs(line.c_str(), state.console);
   }
-  return failures > 0 ? 1 : 0;
+  return failures > 0 ? RunOutcome::PictureFailed : RunOutcome::Done;
 }
 
 }  // namespace
@@ -404,25 +404,25 @@ bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
   return false;
 }
 
-int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   // A picture streamed to standard output keeps it to itself, as a single snapshot does.
   if (state.console == stdout && picturesTakeStandardOutput(state, request)) state.console = stderr;
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
   return redrawAllCircuits(state, request);
 }
 
-int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.fileName = request.fileName;
   state.requestedCircuit = "";
   state.requestedPosition = 0;
   std::FILE* const console = state.console;
   if (console) std::fflush(console);
-  if (!pictureFolderIsThere(request.pattern, request.fileName)) return 1;
+  if (!pictureFolderIsThere(request.pattern, request.fileName)) return RunOutcome::PictureFailed;
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.
   const std::vector<std::uint8_t>& keys = request.keys->codes;
   const bool firstPassOnly = keys.empty() || keys.front() == kEscapeCode;
-  const int result = firstPassOnly ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
+  const RunOutcome result = firstPassOnly ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
   state.console = console;
   return result;
 }

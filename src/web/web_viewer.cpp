@@ -118,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE int velvisDrawFitted(const char* circuit) {
   startRun(circuit, ScreenSize{});
   gState.fitScreen = true;
   bool drawn = false;
-  if (fitScreenToCircuit(gState, drawn) != kFitted) return kScreenFailed;
+  if (fitScreenToCircuit(gState, drawn) != FitOutcome::Fitted) return kScreenFailed;
   return outcomeOf(drawn ? PassOutcome::Finished : runDrawingPass(gState));
 }
 

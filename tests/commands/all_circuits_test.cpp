@@ -281,7 +281,7 @@ TEST(AllCircuits, PassesOverTheFile) {
     gOpens = 0;
     const std::string pattern = file.folder() + "/%n.png";
     const AllCircuitsRequest request = {file.path().c_str(), pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
-    EXPECT_EQ(runAllCircuits(viewer.state, request), 0);
+    EXPECT_EQ(runAllCircuits(viewer.state, request), RunOutcome::Done);
     EXPECT_EQ(gOpens, c.opens);
     for (const char* n : {"1", "2", "3", "4"}) {
       EXPECT_EQ(std::remove((file.folder() + "/" + n + ".png").c_str()), 0) << n;
@@ -329,7 +329,7 @@ TEST(AllCircuits, ACircuitGoneBeforeItsOwnRunIsNotWritten) {
     gOpens = 0;
     const std::string pattern = folder.folder() + "/%n.png";
     const AllCircuitsRequest request = {"board.circ", pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
-    EXPECT_EQ(runAllCircuits(viewer.state, request), 1);
+    EXPECT_EQ(runAllCircuits(viewer.state, request), RunOutcome::PictureFailed);
     EXPECT_EQ(filesUnder(folder.folder()), (std::set<std::string>{"1.png", "2.png", "circuit.circ"}));
     for (const char* n : {"/1.png", "/2.png"}) std::remove((folder.folder() + n).c_str());
   }

@@ -108,7 +108,7 @@ TEST_P(DiffCorpusFile, ListingStartsEachCircuitWhereItsPassesWould) {
   startDiffRun(*run, path.c_str(), changed.path().c_str(), {});
   run->console = std::tmpfile();
   ListingCheck check{path.string(), changed.path()};
-  EXPECT_NE(listDiffCircuits(*run, checkListedCircuit, &check), kDiffTroubleStatus);
+  EXPECT_NE(listDiffCircuits(*run, checkListedCircuit, &check), RunOutcome::DiffTrouble);
   EXPECT_EQ(check.visited, circuitNames(path).size());
   std::fclose(run->console);
 }
