@@ -98,8 +98,7 @@ class FitTimer {
 
  private:
   void restart(ScreenSize size, ScrollOffset origin) {
-    state_->graphicsReady = false;
-    state_->screenSize = size;
+    startCircuitRun(*state_, {circuit_.name.c_str(), 0, size, false, nullptr});
     state_->schematic.view.scroll = origin;
   }
   CircuitRef circuit_;

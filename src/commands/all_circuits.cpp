@@ -102,14 +102,7 @@ bool picturesTakeStandardOutput(ViewerState& state, const AllCircuitsRequest& re
 
 // A run as it starts for a circuit alone; the screen and frontend are kept.
 void startFreshRun(ViewerState& state, const AllCircuitsRequest& request, const char* name, int position) {
-  Surface* screen = state.schematic.screen;
-  state.schematic = {};
-  state.schematic.screen = screen;
-  state.requestedCircuit = name;
-  state.requestedPosition = position;
-  state.screenSize = request.screenSize;
-  state.fitScreen = request.fitScreen;
-  state.inCircuit = state.graphicsReady = state.readFailed = state.screenFailed = false;
+  startCircuitRun(state, {name, position, request.screenSize, request.fitScreen, nullptr});
   request.keys->next = 0;
 }
 
@@ -201,12 +194,9 @@ void beginCircuit(SharedPass& pass, const std::string& name) {
   ViewerState& state = pass.state;
   listCircuit(pass, name, false);
   pass.current = pass.circuits.size() - 1;
-  state.schematic = {};
-  state.schematic.screen = &pass.shown;
-  state.screenSize = pass.request.screenSize;
-  state.graphicsReady = state.screenFailed = false;
-  state.requestedCircuit = pass.circuits.back().name.c_str();
-  state.inCircuit = true;
+  startCircuitRun(state, {pass.circuits.back().name.c_str(), 0, pass.request.screenSize, pass.request.fitScreen,
+                          &pass.shown});
+  state.inCircuit = true;  // its header is the line just read
   recordForPath(pass.shown, pass.request, pass.circuits.back().path);
   pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
                                         : startGraphics(state, state.requestedCircuit);

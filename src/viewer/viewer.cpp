@@ -65,6 +65,19 @@ RunOutcome runViewer(ViewerState& state, int argumentCount, const char* const* a
   return runPasses(state);
 }
 
+void startCircuitRun(ViewerState& state, const CircuitRun& run) {
+  Surface* const screen = run.screen ? run.screen : state.schematic.screen;
+  state.schematic = {};
+  state.schematic.screen = screen;
+  state.requestedCircuit = run.circuitName;
+  state.requestedPosition = run.position;
+  state.screenSize = run.screenSize;
+  state.fitScreen = run.fitScreen;
+  state.fitOrigin = {};
+  state.headersSeen = 0;
+  state.inCircuit = state.graphicsReady = state.readFailed = state.screenFailed = state.frontendFailed = false;
+}
+
 RunOutcome runPasses(ViewerState& state) {
   bool drawn = false;  // the fit has drawn the first picture
   const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;

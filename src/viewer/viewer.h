@@ -19,6 +19,21 @@ enum class KeyOutcome { Quit, Redraw, FileChanged };
 // else Done.
 RunOutcome runViewer(ViewerState& state, int argumentCount, const char* const* arguments);
 
+// What a fresh run of one circuit of the state's file asks for.
+struct CircuitRun {
+  const char* circuitName = "";  // "" with position 0: the listing
+  int position = 0;              // 1, 2, ...: the circuit of that header, if it has the name
+  ScreenSize screenSize = {};
+  bool fitScreen = false;
+  Surface* screen = nullptr;  // drawn on; null: the state's screen as it stands
+};
+
+// Starts a fresh run of one circuit: what an earlier run of the state found
+// and drew is forgotten, at the top-left of the file; what outlives a run
+// (the file and how it is opened, the frontend, the console, the reader's
+// buffers) is kept.
+void startCircuitRun(ViewerState& state, const CircuitRun& run);
+
 // The passes of a run whose file and circuit are set, after the "Load" line;
 // with `fitScreen`, the screen is fitted to the circuit first. Returns as runViewer.
 RunOutcome runPasses(ViewerState& state);
