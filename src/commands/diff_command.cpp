@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_watch.h"
-#include "platform/headless_frontend.h"
-#include "platform/output_file.h"
-#include "platform/window_module.h"
 #include "commands/diff_all.h"
 #include "commands/diff_fit.h"
 #include "commands/diff_run.h"
 #include "commands/snapshot_target.h"
-#include "platform/watched_snapshot.h"
+#include "platform/file_watch.h"
+#include "platform/frontend_choice.h"
+#include "platform/output_file.h"
+#include "platform/quit_signals.h"
+#include "platform/window_module.h"
 
 namespace {
 
@@ -47,15 +47,6 @@ RunOutcome writeOverlay(const DiffRun& run, const Options& options, const char* 
   return RunOutcome::Done;
 }
 
-RunOutcome drawHeadless(DiffRun& run, Options& options, const char* circuit) {
-  HeadlessFrontend frontend(options.keys);
-  run.frontend = &frontend;
-  const RunOutcome status = runDiffViewer(run, circuit);
-  if (status == RunOutcome::DiffTrouble || !run.shown) return status;
-  const RunOutcome written = writeOverlay(run, options, circuit, nullptr);
-  return written != RunOutcome::Done ? written : status;
-}
-
 // Starts the watch of both files. A folder that is not there is no failure:
 // the file cannot be read either, and the run says so as without --watch.
 bool startDiffWatch(FileWatch& watch, const Options& options) {
@@ -82,29 +73,31 @@ bool writeWatchedOverlay(const Surface&, void* context) {
   return write.status == RunOutcome::Done;
 }
 
-// Writes the overlay after the keys and again after every change of either
-// file, until SIGINT or SIGTERM, which end with 0, or trouble when the last
-// write failed. A run that ends before its first wait (Esc in the script)
-// ends as without --watch.
-RunOutcome drawWatchedHeadless(DiffRun& run, Options& options, const char* circuit) {
+// Writes the overlay when the run ends; watched, after the keys and again
+// after every change of either file, until SIGINT or SIGTERM, which end with
+// Done, or trouble when the last write failed. A watched run that ends before
+// its first wait (Esc in the script) ends as without --watch.
+RunOutcome drawSnapshot(DiffRun& run, Options& options, const char* circuit, FrontendKind kind) {
+  const bool watched = kind == FrontendKind::WatchedHeadless;
   FileWatch watch;
-  if (!startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
-  holdQuitSignals();
+  if (watched && !startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
+  if (watched) holdQuitSignals();
   WatchedDiffWrite write{&run, &options, circuit, RunOutcome::Done};
   const std::string files = std::string(options.positional[0]) + " vs " + options.positional[1];
-  WatchedSnapshot frontend(options.keys, watch, files.c_str(), writeWatchedOverlay, &write);
-  run.frontend = &frontend;
-  run.watched = true;
+  MadeFrontend made({kind, &options.keys, &watch, files.c_str(), circuit, writeWatchedOverlay, &write});
+  run.frontend = &made.frontend();
+  run.watched = watched;
   const RunOutcome status = runDiffViewer(run, circuit);
   stopFileWatch(watch);
   if (status == RunOutcome::DiffTrouble || !run.shown) return status;
-  if (frontend.writes() > 0) return write.status;
+  if (made.writes() > 0) return write.status;
   const RunOutcome written = writeOverlay(run, options, circuit, nullptr);
   return written != RunOutcome::Done ? written : status;
 }
 
 // A report about the files comes before any about the display: one pass each
-// is drawn before the window is asked for. The window's title names both
+// is drawn before the window is asked for, so the window is opened here, not
+// when the first picture is shown. The window's title names both
 // files: "velvis - old.circ vs new.circ - circuit".
 // With --watch, a change of either file redraws both, as a key does.
 RunOutcome drawInWindow(DiffRun& run, Options& options, const char* circuit) {
@@ -154,10 +147,11 @@ RunOutcome runDiffCommand(Options& options) {
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;
-  if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
+  const FrontendKind kind = frontendKindFor(true, options.snapshotPath != nullptr, options.watch);
+  if (kind == FrontendKind::Window) return drawInWindow(*run, options, circuit);
   if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
   // A picture streamed to standard output keeps it to itself: the summary moves aside.
   if (namesStandardOutput(options.snapshotPath)) run->console = stderr;
   if (snapshotIsRefused(options)) return RunOutcome::DiffTrouble;
-  return options.watch ? drawWatchedHeadless(*run, options, circuit) : drawHeadless(*run, options, circuit);
+  return drawSnapshot(*run, options, circuit, kind);
 }
