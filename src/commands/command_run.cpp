@@ -42,3 +42,15 @@ void readOnlyRegularFiles(ViewerState& state, const char* fileName) {
   const bool isRegular = stat(fileName, &info) != 0 || S_ISREG(info.st_mode);
   if (isRegular && state.openCircuit == nullptr) state.openCircuit = openWatchedFile;
 }
+
+bool reportSnapshotWrite(bool written, const char* error, const char* path, std::FILE* console) {
+  if (!written) {
+    std::fprintf(stderr, "velvis: %s\n", error);
+    return false;
+  }
+  if (console != nullptr) {
+    std::fprintf(console, "Wrote \"%s\"\n", path);
+    std::fflush(console);
+  }
+  return true;
+}

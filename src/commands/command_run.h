@@ -39,3 +39,8 @@ bool startWatch(FileWatch& watch, const char* fileName);
 // hold the run in open: then only a regular file is read. A file that is none
 // at the start (a pipe given on the command line) is read as without --watch.
 void readOnlyRegularFiles(ViewerState& state, const char* fileName);
+
+// After a snapshot was written or not: the failure, in `error`, said on
+// stderr, or with a console one line there for the picture written. True
+// when it was written.
+bool reportSnapshotWrite(bool written, const char* error, const char* path, std::FILE* console);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_run.h"
 #include "commands/diff_all.h"
 #include "commands/diff_fit.h"
 #include "commands/diff_run.h"
@@ -30,21 +31,15 @@ bool snapshotIsRefused(const Options& options) {
 }
 
 // The overlay as it stands, to the snapshot path; with a console, a line
-// there for the picture written. The status of the write: 0, or trouble.
+// there for the picture written. Done, or trouble.
 RunOutcome writeOverlay(const DiffRun& run, const Options& options, const char* circuit, std::FILE* console) {
   // Checked again: a file may have been replaced while the run read it.
   if (snapshotIsRefused(options)) return RunOutcome::DiffTrouble;
   char error[512];
-  if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit, options.snapshotPath, error,
-                              sizeof error)) {
-    std::fprintf(stderr, "velvis: %s\n", error);
-    return RunOutcome::DiffTrouble;
-  }
-  if (console != nullptr) {
-    std::fprintf(console, "Wrote \"%s\"\n", options.snapshotPath);
-    std::fflush(console);
-  }
-  return RunOutcome::Done;
+  const bool written = writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit,
+                                              options.snapshotPath, error, sizeof error);
+  return reportSnapshotWrite(written, error, options.snapshotPath, console) ? RunOutcome::Done
+                                                                              : RunOutcome::DiffTrouble;
 }
 
 // Starts the watch of both files. A folder that is not there is no failure:

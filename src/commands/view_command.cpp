@@ -46,16 +46,10 @@ RunOutcome writePictures(const Options& options, const CommandContext& context, 
   // Checked again: the file may have been replaced while the run read it.
   if (snapshotIsRefused(options)) return RunOutcome::SnapshotRefused;
   char error[512];
-  if (!writeSnapshotAs(screen, context.record, context.state.requestedCircuit, options.snapshotPath, error,
-                       sizeof error)) {
-    std::fprintf(stderr, "velvis: %s\n", error);
-    return RunOutcome::PictureFailed;
-  }
-  if (console != nullptr) {
-    std::fprintf(console, "Wrote \"%s\"\n", options.snapshotPath);
-    std::fflush(console);
-  }
-  return RunOutcome::Done;
+  const bool written = writeSnapshotAs(screen, context.record, context.state.requestedCircuit, options.snapshotPath,
+                                       error, sizeof error);
+  return reportSnapshotWrite(written, error, options.snapshotPath, console) ? RunOutcome::Done
+                                                                              : RunOutcome::PictureFailed;
 }
 
 struct WatchedWrite {

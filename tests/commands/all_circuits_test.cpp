@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/changed_corpus.h"
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
 #include "commands/all_circuits.h"
@@ -460,15 +461,7 @@ TEST(AllCircuits, RefusesWhatCannotWork) {
   EXPECT_EQ(filesUnder(file.folder()).size(), 1u);
 }
 
-std::vector<fs::path> corpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
-    if (entry.path().extension() == ".circ") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using changed_corpus::corpusFiles;
 
 // Every picture of --all over `files` against the run for its circuit alone,
 // byte for byte, at each screen, the pictures in the format of `extension`.

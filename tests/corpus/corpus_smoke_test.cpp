@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/changed_corpus.h"
 #include "support/picture.h"
 #include "support/svg_check.h"
 #include "support/viewer_fixture.h"
@@ -37,15 +38,7 @@ std::string repeated(const char* entry, int times) {
 const std::string kScrollKeys = repeated("right,down", 10);
 const ScrollCase kScrolls[] = {{"", 0, 0}, {kScrollKeys.c_str(), 100, 100}};
 
-std::vector<fs::path> corpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
-    if (entry.path().extension() == ".circ") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using changed_corpus::corpusFiles;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/changed_corpus.h"
 #include "support/picture.h"
 #include "support/viewer_fixture.h"
 #include "viewer/screen_fit.h"
@@ -273,15 +274,7 @@ TEST(ScreenFit, ArrowsStopAtTheFittedOriginOrAtZeroWhicheverIsLess) {
   }
 }
 
-std::vector<fs::path> corpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
-    if (entry.path().extension() == ".circ") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using changed_corpus::corpusFiles;
 
 // The names the listing gives, each once (a repeated name draws its first circuit).
 std::vector<std::string> circuitNames(const std::string& path) {
