@@ -24,7 +24,6 @@ bool asksForView(const Options&) { return true; }
 
 // The modes of the program, one row each, the first whose question the
 // options answer yes runs. A new mode is a unit of its own and a row here.
-// FIXME: the editor's style will be chosen here, once, for every command.
 struct CommandRow {
   const char* name;
   bool (*isAsked)(const Options& options);
