@@ -13,6 +13,8 @@
 namespace {
 
 // `velvis --diff ...`: both files held, as every pass reads them.
+// FIXME: its console is not checked at the end (the context's stays null),
+// so a listing that never reached standard output still ends Done.
 RunOutcome runDiff(Options& options, CommandContext&) {
   holdInputs(options, 2);
   return runDiffCommand(options);
