@@ -85,7 +85,7 @@ class FitTimer {
   bool fitted() {
     restart({}, {0, 0});
     bool drawn = false;
-    if (fitScreenToCircuit(*state_, drawn) != kFitted || !drawn) return false;
+    if (fitScreenToCircuit(*state_, drawn) != FitOutcome::Fitted || !drawn) return false;
     size_ = state_->screenSize;
     origin_ = state_->schematic.view.scroll;
     return true;
@@ -98,8 +98,7 @@ class FitTimer {
 
  private:
   void restart(ScreenSize size, ScrollOffset origin) {
-    state_->graphicsReady = false;
-    state_->screenSize = size;
+    startCircuitRun(*state_, {circuit_.name.c_str(), 0, size, false, nullptr});
     state_->schematic.view.scroll = origin;
   }
   CircuitRef circuit_;

@@ -43,7 +43,7 @@
 #include "redrawer.h"
 #include "model/expat_xml.h"
 #include "model/model_reader.h"
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 # The core of the web page, built with emscripten (scripts/build-web): the
-# layers below the viewer's command line and a unit of entry points for the
-# page, linked into velvis-core.js with the WebAssembly inside it, so that the
-# page works from any web server and from a file opened on disk alike.
+# layers up to the viewer (not the commands above it) and a unit of entry
+# points for the page, linked into velvis-core.js with the WebAssembly inside
+# it, so that the page works from any web server and from a file opened on
+# disk alike.
 file(GLOB VELVIS_WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
 add_executable(velvis_web ${VELVIS_WEB_SOURCES})
 target_link_libraries(velvis_web PRIVATE velvis_viewer)

@@ -61,10 +61,10 @@ std::int32_t keptOffset(std::int32_t scroll, std::int32_t lastOrigin, std::int32
   return std::max<std::int32_t>(std::min<std::int32_t>(0, newOrigin), wrapAdd(newOrigin, wrapSub(scroll, lastOrigin)));
 }
 
-int reportMeasureFailed(const ViewerState& state) {
+FitOutcome reportMeasureFailed(const ViewerState& state) {
   if (state.console) std::fflush(state.console);
   std::fprintf(stderr, "velvis: cannot make the screen that measures the circuit: %s\n", std::strerror(ENOMEM));
-  return kScreenFailedResult;
+  return FitOutcome::ScreenFailed;
 }
 
 }  // namespace
@@ -153,48 +153,52 @@ ScreenFit measuredFit(const ViewerState& state, const Surface& measuring) {
 
 }  // namespace
 
-int showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown) {
+RunOutcome outcomeOf(FitOutcome fit) {
+  return fit == FitOutcome::DoesNotFit ? RunOutcome::DoesNotFit : RunOutcome::ScreenFailed;
+}
+
+FitOutcome showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown) {
   state.schematic.screen = &shown;
   state.schematic.notesReach = false;
   state.graphicsReady = false;
   if (measuring.tiles->failed) return reportMeasureFailed(state);
   const ScreenFit fit = measuredFit(state, measuring);
-  if (fit.check != FitCheck::Fits) return kDoesNotFitResult;
+  if (fit.check != FitCheck::Fits) return FitOutcome::DoesNotFit;
   state.screenSize = {static_cast<int>(fit.width), static_cast<int>(fit.height)};
   state.schematic.view.scroll = state.fitOrigin = fittedOrigin(fit);
   // The fitted picture is the measured one inside the rectangle: taken from
   // it, without a second pass. Later passes draw at this size and origin.
   if (state.frontend) state.frontend->useSquarePixels();
   if (!startGraphicsWithPicture(state, circuitName, measuring, {kMeasuredFrom, kMeasuredFrom})) {
-    return kScreenFailedResult;
+    return FitOutcome::ScreenFailed;
   }
-  return kFitted;
+  return FitOutcome::Fitted;
 }
 
-int fitScreenToCircuit(ViewerState& state, bool& drawn) {
+FitOutcome fitScreenToCircuit(ViewerState& state, bool& drawn) {
   drawn = false;
   Surface& measuring = measuringScreen();
   bool found = false;
   const PassOutcome pass = runMeasuringPass(state, measuring, found);
   if (pass == PassOutcome::ScreenFailed) return reportMeasureFailed(state);
-  if (pass != PassOutcome::Finished) return kFitted;  // the first pass meets the same failure and reports it
-  if (!found) return kFitted;
-  const int shown = showFittedPicture(state, state.requestedCircuit, measuring, *state.schematic.screen);
-  if (shown != kFitted) return shown;
+  if (pass != PassOutcome::Finished) return FitOutcome::Fitted;  // the first pass meets the same failure and reports it
+  if (!found) return FitOutcome::Fitted;
+  const FitOutcome shown = showFittedPicture(state, state.requestedCircuit, measuring, *state.schematic.screen);
+  if (shown != FitOutcome::Fitted) return shown;
   state.inCircuit = true;
   drawn = true;
-  return kFitted;
+  return FitOutcome::Fitted;
 }
 
-int refitScreenToCircuit(ViewerState& state, bool& drawn) {
+FitOutcome refitScreenToCircuit(ViewerState& state, bool& drawn) {
   drawn = false;
   Surface& measuring = measuringScreen();
   bool found = false;
   const PassOutcome pass = runMeasuringPass(state, measuring, found);
   if (pass == PassOutcome::ScreenFailed) return reportMeasureFailed(state);
-  if (pass != PassOutcome::Finished || !found) return kFitted;  // the pass keeps the last picture
+  if (pass != PassOutcome::Finished || !found) return FitOutcome::Fitted;  // the pass keeps the last picture
   const ScreenFit fit = measuredFit(state, measuring);
-  if (fit.check != FitCheck::Fits) return kFitted;  // a watched view goes on at the last fit
+  if (fit.check != FitCheck::Fits) return FitOutcome::Fitted;  // a watched view goes on at the last fit
   // The screen is open and the circuit was found before: no "Found" line
   // again, no new window; the frontend shows the new size at the next present.
   const ScreenSize size = {static_cast<int>(fit.width), static_cast<int>(fit.height)};
@@ -204,7 +208,7 @@ int refitScreenToCircuit(ViewerState& state, bool& drawn) {
     if (state.console) std::fflush(state.console);
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height,
                  std::strerror(ENOMEM));
-    return kScreenFailedResult;
+    return FitOutcome::ScreenFailed;
   }
   // The arrows pressed since the last fit keep their way from the new origin:
   // the fitted picture, then a pass there, as a run with those keys draws.
@@ -217,5 +221,5 @@ int refitScreenToCircuit(ViewerState& state, bool& drawn) {
   drawn = moved.x == origin.x && moved.y == origin.y;
   state.inCircuit = drawn;
   if (!drawn) whitenScreen(screen);
-  return kFitted;
+  return FitOutcome::Fitted;
 }

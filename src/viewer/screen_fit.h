@@ -48,24 +48,26 @@ ScreenFit fitAroundInk(const PixelBox* ink, const FileCoordinateBox& reach = {})
 // Says on stderr why the fit of the state's requested circuit cannot be shown.
 void reportDoesNotFit(const ViewerState& state, const ScreenFit& fit);
 
-// What fitScreenToCircuit returns when the run goes on with the fitted screen.
-inline constexpr int kFitted = 0x7fffffff;
+// Whether the run goes on with the fitted screen, or ends: the screen could
+// not be made, or the circuit does not fit (said on stderr).
+enum class FitOutcome { Fitted, ScreenFailed, DoesNotFit };
+
+// How a run that a fit ends ends.
+RunOutcome outcomeOf(FitOutcome fit);
 
 // Measures the selected circuit, sets the screen size and scroll offset to
 // its fit, opens the screen and puts the measured picture there, as the
-// first pass would draw it: `drawn`. Returns kFitted, also when the circuit
-// is not in the file or the file cannot be read (the passes then find that
-// out), or the result of the run: kScreenFailedResult, or kDoesNotFitResult
-// (said on stderr).
-int fitScreenToCircuit(ViewerState& state, bool& drawn);
+// first pass would draw it: `drawn`. Fitted also when the circuit is not in
+// the file or the file cannot be read (the passes then find that out).
+FitOutcome fitScreenToCircuit(ViewerState& state, bool& drawn);
 
 // With --watch, after the file changed: measures the circuit again and, when
 // it fits, puts the new fitted picture on the open screen at its new size and
 // origin: `drawn`; after arrows, the view keeps their offset from the new
 // origin and is left white for the pass to draw there. When the file or the circuit is gone, or the circuit no
 // longer fits (said on stderr), the run's pass decides at the last size and
-// origin. Returns kFitted, or kScreenFailedResult when a screen cannot be made.
-int refitScreenToCircuit(ViewerState& state, bool& drawn);
+// origin. Fitted, or ScreenFailed when a screen cannot be made.
+FitOutcome refitScreenToCircuit(ViewerState& state, bool& drawn);
 
 // Draws the selected circuit on `measuring`, opened sparse at kMaxScreenSide
 // x kMaxScreenSide from (kMeasuredFrom, kMeasuredFrom); the state is left as
@@ -86,5 +88,5 @@ bool openMeasuringScreen(ViewerState& state, Surface& measuring);
 
 // After the circuit was drawn on `measuring`: the fit, then `shown` made the
 // screen the state draws on, opened at the fitted size holding the picture.
-// Returns kFitted, or kScreenFailedResult or kDoesNotFitResult, said on stderr.
-int showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown);
+// Fitted, or ScreenFailed or DoesNotFit, said on stderr.
+FitOutcome showFittedPicture(ViewerState& state, const char* circuitName, const Surface& measuring, Surface& shown);

@@ -54,10 +54,10 @@ void whitenScreen(Surface& screen) {
   bar(screen, 0, 0, getmaxx(screen), getmaxy(screen));
 }
 
-int runViewer(ViewerState& state, int argumentCount, const char* const* arguments) {
+RunOutcome runViewer(ViewerState& state, int argumentCount, const char* const* arguments) {
   if (argumentCount < 1) {
     std::fputs(kUsageText, state.console);
-    return -1;
+    return RunOutcome::NoFileName;
   }
   state.fileName = arguments[0];
   state.requestedCircuit = argumentCount >= 2 ? arguments[1] : "";
@@ -65,32 +65,45 @@ int runViewer(ViewerState& state, int argumentCount, const char* const* argument
   return runPasses(state);
 }
 
-int runPasses(ViewerState& state) {
+void startCircuitRun(ViewerState& state, const CircuitRun& run) {
+  Surface* const screen = run.screen ? run.screen : state.schematic.screen;
+  state.schematic = {};
+  state.schematic.screen = screen;
+  state.requestedCircuit = run.circuitName;
+  state.requestedPosition = run.position;
+  state.screenSize = run.screenSize;
+  state.fitScreen = run.fitScreen;
+  state.fitOrigin = {};
+  state.headersSeen = 0;
+  state.inCircuit = state.graphicsReady = state.readFailed = state.screenFailed = state.frontendFailed = false;
+}
+
+RunOutcome runPasses(ViewerState& state) {
   bool drawn = false;  // the fit has drawn the first picture
   const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;
   if (state.fitScreen && !listing) {
-    const int fitted = fitScreenToCircuit(state, drawn);
-    if (fitted != kFitted) return endRun(state, fitted);
+    const FitOutcome fitted = fitScreenToCircuit(state, drawn);
+    if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
   }
   for (KeyOutcome key = KeyOutcome::Redraw;; drawn = false) {
     if (key == KeyOutcome::FileChanged && state.fitScreen) {
-      const int fitted = refitScreenToCircuit(state, drawn);
-      if (fitted != kFitted) return endRun(state, fitted);
+      const FitOutcome fitted = refitScreenToCircuit(state, drawn);
+      if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
     }
     const PassOutcome pass = drawn ? PassOutcome::Finished : runDrawingPass(state);
-    if (pass == PassOutcome::ScreenFailed) return endRun(state, kScreenFailedResult);
-    if (pass == PassOutcome::FrontendFailed) return endRun(state, kFrontendFailedResult);
+    if (pass == PassOutcome::ScreenFailed) return endRun(state, RunOutcome::ScreenFailed);
+    if (pass == PassOutcome::FrontendFailed) return endRun(state, RunOutcome::NoDisplay);
     if (isWatched(state, pass)) {
-      if (!takeWatchedPicture(state, pass)) return endRun(state, kScreenFailedResult);
+      if (!takeWatchedPicture(state, pass)) return endRun(state, RunOutcome::ScreenFailed);
     } else {
       if (pass == PassOutcome::CannotOpen || pass == PassOutcome::ReadFailed) {
         reportFileFailure(state, pass);
-        return endRun(state, -2);
+        return endRun(state, RunOutcome::FileUnreadable);
       }
-      if (!state.inCircuit) return endRun(state, 0);
+      if (!state.inCircuit) return endRun(state, RunOutcome::Done);
     }
     key = awaitKey(state);
-    if (key == KeyOutcome::Quit) return endRun(state, 0);
+    if (key == KeyOutcome::Quit) return endRun(state, RunOutcome::Done);
   }
 }
 
@@ -210,10 +223,10 @@ KeyOutcome awaitKey(ViewerState& state) {
   return code == kFileChangedCode ? KeyOutcome::FileChanged : KeyOutcome::Redraw;
 }
 
-int endRun(ViewerState& state, int result) {
+RunOutcome endRun(ViewerState& state, RunOutcome outcome) {
   if (state.graphicsReady && state.frontend) state.frontend->close();
   flushConsole(state);
-  return result;
+  return outcome;
 }
 
 CircuitFate circuitFate(const ViewerState& state) {

@@ -3,31 +3,40 @@
 #include <cstdint>
 
 #include "graphics/surface.h"
+#include "viewer/run_outcome.h"
 #include "viewer/viewer_state.h"
 
 enum class PassOutcome { Finished, CannotOpen, ReadFailed, ScreenFailed, FrontendFailed };
 
-// The result of a run whose screen could not be made at the size asked for.
-inline constexpr int kScreenFailedResult = 1;
-// The result of a run whose screen could not be shown (no display for the window).
-inline constexpr int kFrontendFailedResult = 253;
-
-// The result of a run whose circuit needs a larger screen than can be made.
-inline constexpr int kDoesNotFitResult = 2;
 // A redraw that the file's change asked for (--watch) is told apart: a
 // fitted screen is fitted again for it.
 enum class KeyOutcome { Quit, Redraw, FileChanged };
 
 // The whole run over the positional arguments (file name, circuit name).
-// Returns -1 without a file name, -2 when the file cannot be opened or read,
-// kScreenFailedResult when the screen cannot be made, kFrontendFailedResult
-// when it cannot be shown, kDoesNotFitResult when the fitted screen would be
-// too large, else 0.
-int runViewer(ViewerState& state, int argumentCount, const char* const* arguments);
+// NoFileName without a file name, FileUnreadable when the file cannot be
+// opened or read, ScreenFailed when the screen cannot be made, NoDisplay when
+// it cannot be shown, DoesNotFit when the fitted screen would be too large,
+// else Done.
+RunOutcome runViewer(ViewerState& state, int argumentCount, const char* const* arguments);
+
+// What a fresh run of one circuit of the state's file asks for.
+struct CircuitRun {
+  const char* circuitName = "";  // "" with position 0: the listing
+  int position = 0;              // 1, 2, ...: the circuit of that header, if it has the name
+  ScreenSize screenSize = {};
+  bool fitScreen = false;
+  Surface* screen = nullptr;  // drawn on; null: the state's screen as it stands
+};
+
+// Starts a fresh run of one circuit: what an earlier run of the state found
+// and drew is forgotten, at the top-left of the file; what outlives a run
+// (the file and how it is opened, the frontend, the console, the reader's
+// buffers) is kept.
+void startCircuitRun(ViewerState& state, const CircuitRun& run);
 
 // The passes of a run whose file and circuit are set, after the "Load" line;
 // with `fitScreen`, the screen is fitted to the circuit first. Returns as runViewer.
-int runPasses(ViewerState& state);
+RunOutcome runPasses(ViewerState& state);
 
 // Why a watched view shows an older picture than the file's.
 inline constexpr char kFileGoneNotice[] = "the file is gone, showing the last picture";
@@ -74,10 +83,10 @@ void scrollBy(ViewerState& state, std::uint8_t scanCode);
 // Clears the whole screen to white, as before every redraw.
 void whitenScreen(Surface& screen);
 
-// Tells the frontend that the run is over and hands back the result.
-int endRun(ViewerState& state, int result);
+// Tells the frontend that the run is over and hands back its outcome.
+RunOutcome endRun(ViewerState& state, RunOutcome outcome);
 
-// How the selected circuit stood when a run ended with 0: shown until Esc,
+// How the selected circuit stood when a run ended Done: shown until Esc,
 // never found, or gone from the file at a later pass. A listing counts as shown.
 enum class CircuitFate { Shown, NotInFile, NoLongerInFile };
 CircuitFate circuitFate(const ViewerState& state);

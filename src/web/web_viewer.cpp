@@ -15,7 +15,7 @@
 #include "circuitfile/line_reader.h"
 #include "graphics/surface.h"
 #include "platform/keys.h"
-#include "viewer/options.h"
+#include "platform/screen_size.h"
 #include "viewer/screen_fit.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
@@ -118,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE int velvisDrawFitted(const char* circuit) {
   startRun(circuit, ScreenSize{});
   gState.fitScreen = true;
   bool drawn = false;
-  if (fitScreenToCircuit(gState, drawn) != kFitted) return kScreenFailed;
+  if (fitScreenToCircuit(gState, drawn) != FitOutcome::Fitted) return kScreenFailed;
   return outcomeOf(drawn ? PassOutcome::Finished : runDrawingPass(gState));
 }
 

@@ -309,7 +309,7 @@ TEST(LineReaderRun, EmptyFileEndsTheRunAtOnce) {
   fixture::CircuitFile file("");
   for (const char* circuitName : {static_cast<const char*>(nullptr), "main"}) {
     fixture::RunResult run = fixture::run(file.path(), circuitName);
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\n");
     EXPECT_FALSE(run.viewer->state.graphicsReady);
   }

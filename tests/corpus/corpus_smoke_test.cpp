@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/changed_corpus.h"
 #include "support/picture.h"
 #include "support/svg_check.h"
 #include "support/viewer_fixture.h"
@@ -37,15 +38,7 @@ std::string repeated(const char* entry, int times) {
 const std::string kScrollKeys = repeated("right,down", 10);
 const ScrollCase kScrolls[] = {{"", 0, 0}, {kScrollKeys.c_str(), 100, 100}};
 
-std::vector<fs::path> corpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
-    if (entry.path().extension() == ".circ") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using changed_corpus::corpusFiles;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -122,7 +115,7 @@ std::string readWhole(const fs::path& path) {
 void drawEveryCircuit(const fs::path& path) {
   const std::string file = path.string();
   fixture::RunResult listing = fixture::run(file, nullptr);
-  ASSERT_EQ(listing.result, 0);
+  ASSERT_EQ(listing.result, RunOutcome::Done);
   EXPECT_FALSE(listing.viewer->state.graphicsReady) << "listing opened the screen";
   const std::vector<std::string> circuits = listedCircuits(listing.viewer->output());
   EXPECT_FALSE(circuits.empty()) << "no circuit listed";
@@ -132,7 +125,7 @@ void drawEveryCircuit(const fs::path& path) {
       SCOPED_TRACE(testing::Message() << path.filename().string() << ": circuit \"" << circuit << "\" at scroll ("
                                       << scroll.scrollX << ", " << scroll.scrollY << ")");
       fixture::RunResult run = fixture::run(file, circuit.c_str(), scroll.keys);
-      EXPECT_EQ(run.result, 0);
+      EXPECT_EQ(run.result, RunOutcome::Done);
       EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, scroll.scrollX);
       EXPECT_EQ(run.viewer->state.schematic.view.scroll.y, scroll.scrollY);
       if (hasWireOnScreen(lines, circuit, scroll)) {
@@ -153,7 +146,7 @@ TEST_P(CorpusFile, EveryCircuitDrawsAsItsSvg) {
   SKIP_WITHOUT_SVG_TOOLS();
   const std::string file = GetParam().string();
   fixture::RunResult listing = fixture::run(file, nullptr);
-  ASSERT_EQ(listing.result, 0);
+  ASSERT_EQ(listing.result, RunOutcome::Done);
   for (const std::string& circuit : listedCircuits(listing.viewer->output())) {
     for (const ScrollCase& scroll : kScrolls) {
       SCOPED_TRACE(testing::Message() << GetParam().filename().string() << ": circuit \"" << circuit
@@ -170,14 +163,14 @@ TEST_P(CorpusFile, EveryFittedCircuitDrawsAsItsSvg) {
   SKIP_WITHOUT_SVG_TOOLS();
   const std::string file = GetParam().string();
   fixture::RunResult listing = fixture::run(file, nullptr);
-  ASSERT_EQ(listing.result, 0);
+  ASSERT_EQ(listing.result, RunOutcome::Done);
   for (const std::string& circuit : listedCircuits(listing.viewer->output())) {
     for (const char* keys : {"", "space"}) {
       SCOPED_TRACE(testing::Message() << GetParam().filename().string() << ": circuit \"" << circuit
                                       << "\" fitted, keys \"" << keys << "\"");
       svgcheck::RecordedRun run = svgcheck::recordedRun(file, circuit.c_str(), keys, {}, true);
-      if (run.result == kDoesNotFitResult) continue;  // too large: nothing is drawn
-      ASSERT_EQ(run.result, 0);
+      if (run.result == RunOutcome::DoesNotFit) continue;  // too large: nothing is drawn
+      ASSERT_EQ(run.result, RunOutcome::Done);
       EXPECT_TRUE(svgcheck::svgOfScreenDrawsIt(run.viewer->screen, *run.record, circuit.c_str()));
     }
   }

@@ -22,7 +22,7 @@
 #include "support/picture.h"
 #include "support/svg_check.h"
 #include "support/viewer_fixture.h"
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_P(DiffCorpusFile, ListingStartsEachCircuitWhereItsPassesWould) {
   startDiffRun(*run, path.c_str(), changed.path().c_str(), {});
   run->console = std::tmpfile();
   ListingCheck check{path.string(), changed.path()};
-  EXPECT_NE(listDiffCircuits(*run, checkListedCircuit, &check), kDiffTroubleStatus);
+  EXPECT_NE(listDiffCircuits(*run, checkListedCircuit, &check), RunOutcome::DiffTrouble);
   EXPECT_EQ(check.visited, circuitNames(path).size());
   std::fclose(run->console);
 }

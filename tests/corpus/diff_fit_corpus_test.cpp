@@ -20,7 +20,7 @@
 #include "support/overlay_check.h"
 #include "support/picture.h"
 #include "support/viewer_fixture.h"
-#include "viewer/diff_fit.h"
+#include "commands/diff_fit.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ ViewRectangle singleFit(const std::string& path, const std::string& circuit) {
   auto viewer = std::make_unique<fixture::Viewer>();
   viewer->state.fitScreen = true;
   const char* arguments[2] = {path.c_str(), circuit.c_str()};
-  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), RunOutcome::Done);
   if (!viewer->state.graphicsReady || picture::allAre(viewer->screen, kBackgroundColour)) return {{0, 0}, {}, true};
   return {viewer->state.schematic.view.scroll, {viewer->screen.width, viewer->screen.height}, false};
 }
@@ -47,7 +47,7 @@ std::unique_ptr<Surface> singleAt(const std::string& path, const std::string& ci
   auto viewer = std::make_unique<fixture::Viewer>(view.size);
   viewer->state.schematic.view.scroll = view.origin;
   const char* arguments[2] = {path.c_str(), circuit.c_str()};
-  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), RunOutcome::Done);
   auto screen = picture::openScreen(view.size);
   picture::fill(*screen, kBackgroundColour);
   if (viewer->state.graphicsReady) std::memcpy(screen->pixels, viewer->screen.pixels, picture::pixelCount(*screen));

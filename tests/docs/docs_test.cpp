@@ -14,7 +14,7 @@
 #include "schematic/catalogue.h"
 #include "support/stored_line.h"
 #include "support/velvis_process.h"
-#include "viewer/options.h"
+#include "commands/options.h"
 
 namespace {
 

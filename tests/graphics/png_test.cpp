@@ -16,7 +16,7 @@
 #include "graphics/png.h"
 #include "graphics/surface.h"
 #include "support/picture.h"
-#include "viewer/snapshot_target.h"
+#include "commands/snapshot_target.h"
 
 namespace {
 

@@ -47,7 +47,7 @@ class ChangingFrontend final : public Frontend {
 
 struct ChangedRun {
   std::unique_ptr<fixture::Viewer> viewer;
-  int result;
+  RunOutcome result;
   int opens, closes;  // how often the frontend was told the screen opened and closed
 };
 
@@ -56,7 +56,7 @@ ChangedRun runWithChange(const std::string& path, std::function<void()> change, 
   ChangingFrontend frontend(std::move(change), keyList);
   viewer->state.frontend = &frontend;
   const char* arguments[2] = {path.c_str(), "main"};
-  const int result = runViewer(viewer->state, 2, arguments);
+  const RunOutcome result = runViewer(viewer->state, 2, arguments);
   viewer->state.frontend = nullptr;
   return {std::move(viewer), result, frontend.opens, frontend.closes};
 }
@@ -102,7 +102,7 @@ TEST(ChangingFile, EachPassReadsTheFileAsItIsThen) {
     };
     ChangedRun run = runWithChange(file.path(), change, "right,left");
     const Surface& screen = run.viewer->screen;
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
     EXPECT_EQ(run.opens, 1);
     EXPECT_EQ(run.closes, 1);
@@ -140,7 +140,7 @@ TEST(ChangingFile, RemovedBetweenPassesEndsWithMinusTwo) {
       }
     };
     ChangedRun run = runWithChange(file.path(), change, "a,a,a");
-    EXPECT_EQ(run.result, -2);
+    EXPECT_EQ(run.result, RunOutcome::FileUnreadable);
     EXPECT_TRUE(run.viewer->state.graphicsReady);
     EXPECT_EQ(run.opens, 1);
     EXPECT_EQ(run.closes, 1);

@@ -48,15 +48,15 @@ TEST(HostileFile, EmptyNullDeviceAndFolderEndAtOnce) {
     const char* what;
     std::string path;
     const char* circuit;
-    int result;
+    RunOutcome result;
   };
   const Case kCases[] = {
-      {"empty file, listing", empty.path(), nullptr, 0},
-      {"empty file, drawing", empty.path(), "main", 0},
-      {"/dev/null, listing", "/dev/null", nullptr, 0},
-      {"/dev/null, drawing", "/dev/null", "main", 0},
-      {"a folder, listing", empty.folder(), nullptr, -2},
-      {"a folder, drawing", empty.folder(), "main", -2},
+      {"empty file, listing", empty.path(), nullptr, RunOutcome::Done},
+      {"empty file, drawing", empty.path(), "main", RunOutcome::Done},
+      {"/dev/null, listing", "/dev/null", nullptr, RunOutcome::Done},
+      {"/dev/null, drawing", "/dev/null", "main", RunOutcome::Done},
+      {"a folder, listing", empty.folder(), nullptr, RunOutcome::FileUnreadable},
+      {"a folder, drawing", empty.folder(), "main", RunOutcome::FileUnreadable},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -113,12 +113,12 @@ TEST(HostileFile, RandomBytesEndWithResultZero) {
     SCOPED_TRACE(c.what);
     fixture::CircuitFile file(c.contents);
     fixture::RunResult drawing = fixture::run(file.path(), "main", "right,down,a,left,up");
-    EXPECT_EQ(drawing.result, 0);
+    EXPECT_EQ(drawing.result, RunOutcome::Done);
     EXPECT_EQ(afterLoad(drawing, file.path()), c.found ? "Found: \"main\"\n" : "");
     EXPECT_EQ(drawing.viewer->state.graphicsReady, c.found);
     EXPECT_EQ(drawing.viewer->frontend.closes, drawing.viewer->frontend.opens);
     fixture::RunResult listing = fixture::run(file.path(), nullptr);
-    EXPECT_EQ(listing.result, 0);
+    EXPECT_EQ(listing.result, RunOutcome::Done);
   }
 }
 
@@ -142,12 +142,12 @@ TEST(HostileFile, FiftyMegabytesWithoutNewline) {
     SCOPED_TRACE(c.what);
     fixture::CircuitFile file(c.contents);
     fixture::RunResult drawing = fixture::run(file.path(), "main");
-    EXPECT_EQ(drawing.result, 0);
+    EXPECT_EQ(drawing.result, RunOutcome::Done);
     EXPECT_EQ(afterLoad(drawing, file.path()), c.found ? "Found: \"main\"\n" : "");
     EXPECT_EQ(isBlack(drawing, 50, 10), c.found);
     EXPECT_EQ(drawing.viewer->frontend.closes, drawing.viewer->frontend.opens);
     fixture::RunResult listing = fixture::run(file.path(), nullptr);
-    EXPECT_EQ(listing.result, 0);
+    EXPECT_EQ(listing.result, RunOutcome::Done);
   }
 }
 
@@ -160,16 +160,16 @@ TEST(HostileFile, MillionCircuitHeaders) {
   fixture::CircuitFile file(contents);
 
   fixture::RunResult listing = fixture::run(file.path(), nullptr);
-  EXPECT_EQ(listing.result, 0);
+  EXPECT_EQ(listing.result, RunOutcome::Done);
   EXPECT_TRUE(afterLoad(listing, file.path()) == contents);
 
   fixture::RunResult missing = fixture::run(file.path(), "main");
-  EXPECT_EQ(missing.result, 0);
+  EXPECT_EQ(missing.result, RunOutcome::Done);
   EXPECT_EQ(afterLoad(missing, file.path()), "");
   EXPECT_FALSE(missing.viewer->state.graphicsReady);
 
   fixture::RunResult last = fixture::run(file.path(), "c999999", "a");
-  EXPECT_EQ(last.result, 0);
+  EXPECT_EQ(last.result, RunOutcome::Done);
   EXPECT_EQ(afterLoad(last, file.path()), "Found: \"c999999\"\n");
 }
 
@@ -212,7 +212,7 @@ TEST(HostileFile, NulCtrlZAndCarriageReturnsInOddPlaces) {
     SCOPED_TRACE(c.what);
     fixture::CircuitFile file(c.contents);
     fixture::RunResult run = fixture::run(file.path(), "main", "a");
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_EQ(afterLoad(run, file.path()), c.found ? "Found: \"main\"\n" : "");
     EXPECT_EQ(isBlack(run, 50, 10), c.row10);
     EXPECT_EQ(isBlack(run, 50, 20), c.row20);
@@ -227,7 +227,7 @@ TEST(HostileFile, CarriageReturnOnlyFileOfManyLines) {
   contents += "</circuit>\r";
   fixture::CircuitFile file(contents);
   fixture::RunResult run = fixture::run(file.path(), "main", "right,down");
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
   fixture::RunResult listing = fixture::run(file.path(), nullptr);
   EXPECT_EQ(afterLoad(listing, file.path()), withoutCarriageReturns(contents).substr(0, 255) + "\n");
@@ -273,7 +273,7 @@ TEST(HostileCoordinates, ReadModuloTwoToThe32AndCulledOnAllBits) {
         "main", "<wire from=\"(" + t + ",50)\" to=\"(" + t + ",150)\"/>\n<wire from=\"(" + t +
                     ",200)\" to=\"(300,200)\"/>\n"));
     fixture::RunResult run = fixture::run(file.path(), "main");
-    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.result, RunOutcome::Done);
     auto expected = picture::openScreen();
     setfillstyle(*expected, 1, 15);
     bar(*expected, 0, 0, 639, 349);
@@ -316,7 +316,7 @@ std::string everyFigureAtEveryLimit() {
 TEST(HostileCoordinates, EveryFigureAtEveryLimit) {
   fixture::CircuitFile file(everyFigureAtEveryLimit());
   fixture::RunResult run = fixture::run(file.path(), "main", "right,down,a,left,up");
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
 }
 
@@ -351,7 +351,7 @@ TEST(HostileKeys, TenThousandScrollSteps) {
     for (int i = 0; i < 5000; ++i) keys += std::string(c.first) + "," + c.second + ",";
     keys.pop_back();
     fixture::RunResult run = fixture::run(file.path(), "main", keys.c_str());
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_EQ(afterLoad(run, file.path()), "Found: \"main\"\n");
     EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, c.offset.x);
     EXPECT_EQ(run.viewer->state.schematic.view.scroll.y, c.offset.y);

@@ -11,7 +11,7 @@
 #include "graphics/surface.h"
 #include "hostile/child_process.h"
 #include "support/viewer_fixture.h"
-#include "viewer/snapshot_target.h"
+#include "commands/snapshot_target.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 # The folders of src/ are layers, and each includes only the folders below it:
 #   graphics/, circuitfile/, render/ and model/ at the bottom (none includes another),
 #   schematic/ over graphics/ and circuitfile/, editor/ over model/ and render/,
-#   platform/ over graphics/, viewer/ over all, and
+#   platform/ over graphics/, viewer/ (the run) over those, commands/ (one unit
+#   per mode of the program, and its command line) over the viewer, and
 #   web/, the entry points of the web page, over the viewer.
 # Fails with every include that goes up or sideways:
 #   check_layers.sh SOURCE_DIR
@@ -19,6 +20,7 @@ allowed() {  # the folders that folder $1 may include, itself among them
     editor) echo "editor model render" ;;
     platform) echo "platform graphics" ;;
     viewer) echo "viewer schematic editor platform circuitfile graphics render model" ;;
+    commands) echo "commands viewer schematic editor platform circuitfile graphics render model" ;;
     web) echo "web viewer schematic editor platform circuitfile graphics render model" ;;
     *) echo "" ;;
   esac

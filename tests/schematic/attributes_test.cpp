@@ -197,7 +197,7 @@ TEST(AttributeLabel, OtherCircuitsDrawNothingInALaterPass) {
                             fixture::circuit("main", component("Register", 100, 100) + attribute("label", "R1") +
                                                          "    </comp>\n"));
   fixture::RunResult run = fixture::run(file.path(), "main", "x");
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   auto wanted = reference::whiteScreen();
   expected::taggedBox(*wanted, 70, 80, 100, 120, "REG");
   outtextxy(*wanted, 62, 72, "R1");
@@ -268,7 +268,7 @@ TEST(AttributeUtf8, ACharacterCutAtByte255IsABadByte) {
   fixture::CircuitFile file(fixture::circuit("main", component("Text", 1000, 20) + line + "\n"));
   const ScreenSize wide{2000, 40};
   fixture::RunResult run = fixture::run(file.path(), "main", "", wide);
-  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.result, RunOutcome::Done);
   auto expected = reference::whiteScreen(wide);
   const int glyphs = static_cast<int>(letters.size()) + 1;
   outtextxy(*expected, static_cast<std::int16_t>(1000 - 4 * glyphs + 2), 16, (letters + "\xc3").c_str());

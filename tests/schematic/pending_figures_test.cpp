@@ -347,7 +347,7 @@ TEST(PendingFigure, EndTagFinishesTheLastFigure) {
     // Each figure needs its own trigger: the pull resistor comes last.
     fixture::CircuitFile file(lastFigures() + c.ending);
     fixture::RunResult run = fixture::run(file.path(), "main");
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_TRUE(reference::sameScreen(run.viewer->screen, *reference::drawnScreen(drawLastFigures)));
   }
 }
@@ -357,12 +357,12 @@ TEST(PendingFigure, IsNotDrawnAtTheEndOfTheFile) {
   fixture::CircuitFile file("  <circuit name=\"main\">\n" + fixture::wire(100, 100, 200, 100) +
                             splitter(300, 200, "") + "\n");
   fixture::RunResult first = fixture::run(file.path(), "main");
-  EXPECT_EQ(first.result, 0);
+  EXPECT_EQ(first.result, RunOutcome::Done);
   EXPECT_TRUE(reference::sameScreen(first.viewer->screen,
                                     *reference::drawnScreen([](Surface& s) { segment(s, 100, 100, 200, 100); })));
 
   fixture::RunResult scrolled = fixture::run(file.path(), "main", "right");
-  EXPECT_EQ(scrolled.result, 0);
+  EXPECT_EQ(scrolled.result, RunOutcome::Done);
   EXPECT_TRUE(reference::sameScreen(scrolled.viewer->screen,
                                     *reference::drawnScreen([](Surface& s) { segment(s, 90, 100, 190, 100); })));
 }

@@ -28,8 +28,8 @@ TEST(ScrollOffset, MovesEverythingTheSameWay) {
   fixture::CircuitFile file(mixedCircuit());
   fixture::RunResult still = fixture::run(file.path(), "main");
   fixture::RunResult moved = fixture::run(file.path(), "main", "right,right,down");
-  ASSERT_EQ(still.result, 0);
-  ASSERT_EQ(moved.result, 0);
+  ASSERT_EQ(still.result, RunOutcome::Done);
+  ASSERT_EQ(moved.result, RunOutcome::Done);
   EXPECT_EQ(moved.viewer->state.schematic.view.scroll.x, 20);
   EXPECT_EQ(moved.viewer->state.schematic.view.scroll.y, 10);
   EXPECT_FALSE(picture::allAre(still.viewer->screen, 15));

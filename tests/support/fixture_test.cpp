@@ -11,7 +11,7 @@ TEST(ViewerFixture, FeedsLinesAndRunsFiles) {
 
   fixture::CircuitFile file(fixture::circuit("main", fixture::wire(10, 10, 20, 10)));
   fixture::RunResult run = fixture::run(file.path(), "main");
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
   EXPECT_EQ(picture::pixel(run.viewer->screen, 15, 10), 0);
 }

@@ -241,12 +241,12 @@ inline ::testing::AssertionResult svgOfScreenDrawsIt(const Surface& screen, cons
 struct RecordedRun {
   std::unique_ptr<fixture::Viewer> viewer;
   std::unique_ptr<DrawingRecord> record;
-  int result = 0;
+  RunOutcome result = RunOutcome::Done;
 };
 
 inline RecordedRun recordedRun(const std::string& path, const char* circuitName, const char* keyList = "",
                                ScreenSize size = {}, bool fitScreen = false) {
-  RecordedRun run{std::make_unique<fixture::Viewer>(size), std::make_unique<DrawingRecord>(), 0};
+  RecordedRun run{std::make_unique<fixture::Viewer>(size), std::make_unique<DrawingRecord>(), RunOutcome::Done};
   run.viewer->screen.record = run.record.get();
   run.viewer->state.fitScreen = fitScreen;
   if (keyList[0] != '\0') {
@@ -263,7 +263,7 @@ inline RecordedRun recordedRun(const std::string& path, const char* circuitName,
 inline ::testing::AssertionResult runDrawsAsSvg(const std::string& path, const char* circuitName,
                                                 const char* keyList = "", ScreenSize size = {}) {
   RecordedRun run = recordedRun(path, circuitName, keyList, size);
-  if (run.result != 0) return ::testing::AssertionFailure() << "the run ended with " << run.result;
+  if (run.result != RunOutcome::Done) return ::testing::AssertionFailure() << "the run ended with outcome " << static_cast<int>(run.result);
   return svgOfScreenDrawsIt(run.viewer->screen, *run.record, circuitName);
 }
 

@@ -122,7 +122,7 @@ struct Viewer {
 
 struct RunResult {
   std::unique_ptr<Viewer> viewer;
-  int result;
+  RunOutcome result;
 };
 
 // A whole run over the file, with the keys as `--keys` takes them ("" for none).
@@ -136,7 +136,7 @@ inline RunResult run(const std::string& path, const char* circuitName, const cha
   }
   const char* arguments[2] = {path.c_str(), circuitName};
   int count = circuitName ? 2 : 1;
-  int result = runViewer(viewer->state, count, arguments);
+  RunOutcome result = runViewer(viewer->state, count, arguments);
   return {std::move(viewer), result};
 }
 

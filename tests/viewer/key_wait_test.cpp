@@ -55,7 +55,7 @@ class WatchingFrontend final : public Frontend {
 struct WatchedRun {
   std::unique_ptr<fixture::Viewer> viewer;
   std::unique_ptr<WatchingFrontend> frontend;
-  int result = 0;
+  RunOutcome result = RunOutcome::Done;
 };
 
 WatchedRun runWatched(const std::string& path, std::vector<std::uint8_t> codes,
@@ -120,7 +120,7 @@ TEST(KeyWait, EveryKeyButEscClearsScrollsAndRedraws) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     WatchedRun run = runWatched(file.path(), c.codes);
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_EQ(run.viewer->state.schematic.view.scroll.x, c.scrollX);
     EXPECT_EQ(run.viewer->state.schematic.view.scroll.y, c.scrollY);
     std::size_t keysPressed = 0;
@@ -142,7 +142,7 @@ TEST(KeyWait, EveryKeyButEscClearsScrollsAndRedraws) {
 TEST(KeyWait, EscEndsTheRunAndClosesTheScreen) {
   fixture::CircuitFile file(columnFile(300));
   WatchedRun run = runWatched(file.path(), keys("esc,right"));
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   EXPECT_EQ(run.frontend->markAtWait.size(), 1u);
   EXPECT_EQ(run.frontend->closes, 1);
   EXPECT_EQ(run.viewer->frontend.closes, run.viewer->frontend.opens);
@@ -157,8 +157,7 @@ TEST(KeyWait, FileRemovedWhileWaitingEndsWithMinusTwo) {
   WatchedRun run = runWatched(file.path(), keys("space,space"), [&](std::size_t keyRead) {
     if (keyRead == 0) std::remove(file.path().c_str());
   });
-  EXPECT_EQ(run.result, -2);
-  EXPECT_EQ(run.result & 0xFF, 254);
+  EXPECT_EQ(run.result, RunOutcome::FileUnreadable);
   EXPECT_EQ(run.frontend->markAtWait.size(), 1u);
   EXPECT_EQ(run.frontend->closes, 1);
   EXPECT_EQ(run.viewer->frontend.closes, run.viewer->frontend.opens);
@@ -186,7 +185,7 @@ TEST(KeyWait, FileReplacedWhileWaitingIsReadAfresh) {
     WatchedRun run = runWatched(file.path(), keys("space"), [&](std::size_t keyRead) {
       if (keyRead == 0) file.write(c.contents);
     });
-    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.result, RunOutcome::Done);
     EXPECT_EQ(run.frontend->markAtWait.size(), c.column < 0 ? 1u : 2u);
     EXPECT_EQ(run.frontend->closes, 1);
     EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");

@@ -41,19 +41,19 @@ const char kListing[] =
 
 struct Ran {
   std::unique_ptr<fixture::Viewer> viewer;
-  int result;
+  RunOutcome result;
 };
 
 Ran runWith(const std::vector<const char*>& arguments) {
   auto viewer = std::make_unique<fixture::Viewer>();
-  int result = runViewer(viewer->state, static_cast<int>(arguments.size()), arguments.data());
+  RunOutcome result = runViewer(viewer->state, static_cast<int>(arguments.size()), arguments.data());
   return {std::move(viewer), result};
 }
 
 // Usage text written wrong, a Load line before it, or a file opened without a name.
 TEST(ViewerRun, NoArgumentsGiveTheUsageTextAndMinusOne) {
   auto viewer = std::make_unique<fixture::Viewer>();
-  EXPECT_EQ(runViewer(viewer->state, 0, nullptr), -1);
+  EXPECT_EQ(runViewer(viewer->state, 0, nullptr), RunOutcome::NoFileName);
   EXPECT_EQ(viewer->output(), kUsage);
   EXPECT_FALSE(viewer->state.graphicsReady);
 }
@@ -67,21 +67,21 @@ TEST(ViewerRun, ArgumentsDecideWhatTheRunDoes) {
   struct Case {
     std::vector<const char*> arguments;
     std::string output;
-    int result;
+    RunOutcome result;
     bool graphics;
   };
   const Case kCases[] = {
-      {{path.c_str()}, load + kListing, 0, false},
-      {{path.c_str(), ""}, load + kListing, 0, false},
-      {{path.c_str(), "", "main"}, load + kListing, 0, false},
-      {{path.c_str(), "second"}, load + "Found: \"second\"\n", 0, true},
-      {{path.c_str(), "second", "main"}, load + "Found: \"second\"\n", 0, true},
-      {{path.c_str(), "nosuch"}, load, 0, false},
-      {{path.c_str(), "Second"}, load, 0, false},
-      {{missing.c_str()}, "Load \"" + missing + "\"\n", -2, false},
-      {{missing.c_str(), "main"}, "Load \"" + missing + "\"\n", -2, false},
-      {{file.folder().c_str(), "main"}, "Load \"" + file.folder() + "\"\n", -2, false},
-      {{file.folder().c_str()}, "Load \"" + file.folder() + "\"\n", -2, false},
+      {{path.c_str()}, load + kListing, RunOutcome::Done, false},
+      {{path.c_str(), ""}, load + kListing, RunOutcome::Done, false},
+      {{path.c_str(), "", "main"}, load + kListing, RunOutcome::Done, false},
+      {{path.c_str(), "second"}, load + "Found: \"second\"\n", RunOutcome::Done, true},
+      {{path.c_str(), "second", "main"}, load + "Found: \"second\"\n", RunOutcome::Done, true},
+      {{path.c_str(), "nosuch"}, load, RunOutcome::Done, false},
+      {{path.c_str(), "Second"}, load, RunOutcome::Done, false},
+      {{missing.c_str()}, "Load \"" + missing + "\"\n", RunOutcome::FileUnreadable, false},
+      {{missing.c_str(), "main"}, "Load \"" + missing + "\"\n", RunOutcome::FileUnreadable, false},
+      {{file.folder().c_str(), "main"}, "Load \"" + file.folder() + "\"\n", RunOutcome::FileUnreadable, false},
+      {{file.folder().c_str()}, "Load \"" + file.folder() + "\"\n", RunOutcome::FileUnreadable, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.output);
@@ -105,7 +105,7 @@ TEST(ViewerRun, DrawsOnlyTheSelectedCircuit) {
 TEST(ViewerRun, FoundLineIsWrittenOncePerRun) {
   fixture::CircuitFile file(kTwoCircuits);
   fixture::RunResult run = fixture::run(file.path(), "main", "space,right,down,a");
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"main\"\n");
 }
 
@@ -115,7 +115,7 @@ TEST(ViewerRun, LongFileAndCircuitNamesAreUsedWhole) {
   const std::string fileName = std::string(200, 'f') + ".circ";
   fixture::CircuitFile file(fixture::circuit(circuitName, fixture::wire(10, 10, 50, 10)), fileName.c_str());
   fixture::RunResult run = fixture::run(file.path(), circuitName.c_str());
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, RunOutcome::Done);
   EXPECT_EQ(run.viewer->output(), "Load \"" + file.path() + "\"\nFound: \"" + circuitName + "\"\n");
   EXPECT_EQ(picture::pixel(run.viewer->screen, 30, 10), 0);
 
@@ -154,7 +154,7 @@ TEST(ViewerRun, ReadErrorInAPassEndsTheRunWithMinusTwo) {
   pushKey(viewer->keys, ViewerKey{' ', 0});
   viewer->state.openCircuit = openFailingSource;
   const char* arguments[] = {"unused.circ", "main"};
-  EXPECT_EQ(runViewer(viewer->state, 2, arguments), -2);
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), RunOutcome::FileUnreadable);
   EXPECT_EQ(viewer->output(), "Load \"unused.circ\"\nFound: \"main\"\n");
   EXPECT_TRUE(viewer->state.graphicsReady);
   EXPECT_EQ(viewer->frontend.closes, viewer->frontend.opens);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/changed_corpus.h"
 #include "support/picture.h"
 #include "support/viewer_fixture.h"
 #include "viewer/screen_fit.h"
@@ -42,7 +43,7 @@ std::uint8_t unboundedPixel(const Unbounded& unbounded, int x, int y) {
   return pixelAt(unbounded.screen, x - kMeasuredFrom, y - kMeasuredFrom);
 }
 
-std::unique_ptr<fixture::Viewer> runFitted(const std::string& path, const char* name, int& result,
+std::unique_ptr<fixture::Viewer> runFitted(const std::string& path, const char* name, RunOutcome& result,
                                            const char* keys = "") {
   auto viewer = std::make_unique<fixture::Viewer>();
   viewer->state.fitScreen = true;
@@ -165,31 +166,31 @@ TEST(FitAroundInk, PointsReadPastTheMeasureWithoutInkAreRefusedWithTheirSize) {
 struct FixtureCase {
   const char* what;
   std::string body;
-  int result;
+  RunOutcome result;
   ScreenSize size;
   ScrollOffset origin;
 };
 
 const FixtureCase kFixtures[] = {
-    {"a circuit at the origin", wire(0, 0, 50, 0) + component("AND Gate", 60, 30), 0, {81, 76}, {-10, -10}},
-    {"far from the origin", component("AND Gate", 1050, 825) + wire(1060, 840, 1200, 840), 0, {221, 71}, {990, 790}},
-    {"a box on the grid, the margin exactly 10", component("Register", 130, 120), 0, {51, 61}, {90, 90}},
-    {"a box touching the left and top edge", component("Button", 10, 5), 0, {31, 31}, {-10, -10}},
+    {"a circuit at the origin", wire(0, 0, 50, 0) + component("AND Gate", 60, 30), RunOutcome::Done, {81, 76}, {-10, -10}},
+    {"far from the origin", component("AND Gate", 1050, 825) + wire(1060, 840, 1200, 840), RunOutcome::Done, {221, 71}, {990, 790}},
+    {"a box on the grid, the margin exactly 10", component("Register", 130, 120), RunOutcome::Done, {51, 61}, {90, 90}},
+    {"a box touching the left and top edge", component("Button", 10, 5), RunOutcome::Done, {31, 31}, {-10, -10}},
     {"a text centred near the origin, standing left of and above it",
-     component("Text", 20, 5) + attribute("text", "0010 - add"), 0, {101, 28}, {-30, -10}},
-    {"a wire left of and above the origin", wire(-500, -300, -100, -300), 0, {421, 21}, {-510, -310}},
-    {"a wire past the first measured column", wire(-5000, 10, 100, 10), 2, {640, 350}, {0, 0}},
-    {"only a wire", wire(305, 407, 305, 600), 0, {26, 221}, {290, 390}},
-    {"an empty circuit", "", 0, {640, 350}, {0, 0}},
+     component("Text", 20, 5) + attribute("text", "0010 - add"), RunOutcome::Done, {101, 28}, {-30, -10}},
+    {"a wire left of and above the origin", wire(-500, -300, -100, -300), RunOutcome::Done, {421, 21}, {-510, -310}},
+    {"a wire past the first measured column", wire(-5000, 10, 100, 10), RunOutcome::DoesNotFit, {640, 350}, {0, 0}},
+    {"only a wire", wire(305, 407, 305, 600), RunOutcome::Done, {26, 221}, {290, 390}},
+    {"an empty circuit", "", RunOutcome::Done, {640, 350}, {0, 0}},
     {"a component past the measured columns, drawing nothing there",
-     component("AND Gate", 70050, 70025) + wire(100, 100, 200, 100), 2, {640, 350}, {0, 0}},
-    {"a circuit wholly past the measured columns", component("AND Gate", 40000, 100), 2, {640, 350}, {0, 0}},
-    {"a wire past the limit", wire(0, 10, 40000, 10), 2, {640, 350}, {0, 0}},
-    {"a wire far out to the measured edge", wire(20000, 10, 32760, 10), 2, {640, 350}, {0, 0}},
+     component("AND Gate", 70050, 70025) + wire(100, 100, 200, 100), RunOutcome::DoesNotFit, {640, 350}, {0, 0}},
+    {"a circuit wholly past the measured columns", component("AND Gate", 40000, 100), RunOutcome::DoesNotFit, {640, 350}, {0, 0}},
+    {"a wire past the limit", wire(0, 10, 40000, 10), RunOutcome::DoesNotFit, {640, 350}, {0, 0}},
+    {"a wire far out to the measured edge", wire(20000, 10, 32760, 10), RunOutcome::DoesNotFit, {640, 350}, {0, 0}},
     {"a label, a text and a splitter",
      component("Register", 430, 220) + attribute("label", "PC") + component("Text", 200, 300) +
          attribute("text", "hello") + component("Splitter", 250, 250) + attribute("fanout", "4"),
-     0, {271, 133}, {170, 180}},
+     RunOutcome::Done, {271, 133}, {170, 180}},
 };
 
 // The fit rule and the crop on small circuits, one per kind of edge.
@@ -197,10 +198,10 @@ TEST(ScreenFit, FixturesAreCropsOfTheUnboundedPicture) {
   for (const FixtureCase& c : kFixtures) {
     SCOPED_TRACE(c.what);
     fixture::CircuitFile file(circuit("main", c.body));
-    int result = 0;
+    RunOutcome result = RunOutcome::Done;
     auto fitted = runFitted(file.path(), "main", result);
     EXPECT_EQ(result, c.result);
-    if (c.result != 0) {
+    if (c.result != RunOutcome::Done) {
       EXPECT_FALSE(fitted->state.graphicsReady) << "drew although it does not fit";
       continue;
     }
@@ -224,9 +225,9 @@ TEST(ScreenFit, FixturesAreCropsOfTheUnboundedPicture) {
 TEST(ScreenFit, FirstPictureIsTheMeasuredOneEvenWhereARedrawDiffers) {
   const std::string blanks(40, ' ');
   fixture::CircuitFile file(circuit("main", component("Text", 300, 100) + attribute("text", "X" + blanks)));
-  int result = 0;
+  RunOutcome result = RunOutcome::Done;
   auto fitted = runFitted(file.path(), "main", result);
-  ASSERT_EQ(result, 0);
+  ASSERT_EQ(result, RunOutcome::Done);
   Unbounded unbounded;
   drawUnbounded(file.path(), "main", unbounded);
   ASSERT_TRUE(unbounded.drawn);
@@ -239,9 +240,9 @@ TEST(ScreenFit, FirstPictureIsTheMeasuredOneEvenWhereARedrawDiffers) {
 // Keys after the fit: arrows from the fitted origin, never below 0, the size kept.
 TEST(ScreenFit, ArrowsScrollFromTheFittedOrigin) {
   fixture::CircuitFile file(circuit("main", component("AND Gate", 1050, 825)));
-  int result = 0;
+  RunOutcome result = RunOutcome::Done;
   auto fitted = runFitted(file.path(), "main", result, "left,up,up,space,right,right,right");
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, RunOutcome::Done);
   EXPECT_EQ(fitted->state.schematic.view.scroll.x, 1010);
   EXPECT_EQ(fitted->state.schematic.view.scroll.y, 770);
   EXPECT_EQ(fitted->screen.width, 71);
@@ -265,23 +266,15 @@ TEST(ScreenFit, ArrowsStopAtTheFittedOriginOrAtZeroWhicheverIsLess) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     fixture::CircuitFile file(circuit("main", c.body));
-    int result = 0;
+    RunOutcome result = RunOutcome::Done;
     auto fitted = runFitted(file.path(), "main", result, c.keys);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, RunOutcome::Done);
     EXPECT_EQ(fitted->state.schematic.view.scroll.x, c.scroll.x);
     EXPECT_EQ(fitted->state.schematic.view.scroll.y, c.scroll.y);
   }
 }
 
-std::vector<fs::path> corpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
-    if (entry.path().extension() == ".circ") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using changed_corpus::corpusFiles;
 
 // The names the listing gives, each once (a repeated name draws its first circuit).
 std::vector<std::string> circuitNames(const std::string& path) {
@@ -289,7 +282,7 @@ std::vector<std::string> circuitNames(const std::string& path) {
   std::vector<std::string> names;
   viewer.state.listedNames = &names;
   const char* arguments[1] = {path.c_str()};
-  EXPECT_EQ(runViewer(viewer.state, 1, arguments), 0);
+  EXPECT_EQ(runViewer(viewer.state, 1, arguments), RunOutcome::Done);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
@@ -304,10 +297,10 @@ TEST(ScreenFit, EveryCorpusCircuitIsACropOfTheUnboundedPicture) {
   for (const fs::path& path : files) {
     for (const std::string& name : circuitNames(path.string())) {
       SCOPED_TRACE(path.filename().string() + ": " + name);
-      int result = 0;
+      RunOutcome result = RunOutcome::Done;
       auto fitted = runFitted(path.string(), name.c_str(), result);
-      if (result == kDoesNotFitResult) continue;  // said on stderr, checked above
-      ASSERT_EQ(result, 0);
+      if (result == RunOutcome::DoesNotFit) continue;  // said on stderr, checked above
+      ASSERT_EQ(result, RunOutcome::Done);
       Unbounded unbounded;
       drawUnbounded(path.string(), name.c_str(), unbounded);
       expectCropOfUnbounded(unbounded, *fitted);

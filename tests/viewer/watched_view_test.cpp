@@ -76,7 +76,7 @@ TEST(WatchedView, KeepsTheLastPictureWhileTheFileOrCircuitIsGone) {
     viewer->state.frontend = &frontend;
     viewer->state.lastPicture = &lastPicture;
     const char* arguments[2] = {file.path().c_str(), "main"};
-    EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+    EXPECT_EQ(runViewer(viewer->state, 2, arguments), RunOutcome::Done);
     EXPECT_EQ(frontend.wireAt10, (std::vector<bool>{true, true, true, false}));
     EXPECT_EQ(frontend.wireAt20, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(frontend.notices, (std::vector<std::string>{"", c.notice, c.notice, ""}));
@@ -91,11 +91,11 @@ TEST(WatchedView, AFirstPassWithoutThePictureEndsAsWithoutWatch) {
   struct Case {
     const char* what;
     std::string path;
-    int result;
+    RunOutcome result;
   };
   const Case kCases[] = {
-      {"no file", file.folder() + "/nosuch.circ", -2},
-      {"no circuit", file.path(), 0},
+      {"no file", file.folder() + "/nosuch.circ", RunOutcome::FileUnreadable},
+      {"no circuit", file.path(), RunOutcome::Done},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +134,7 @@ ShownPicture fittedPictureOf(const std::string& contents, const char* keys = "")
     EXPECT_TRUE(parseKeyList(keys, viewer->keys, bad, badLength));
   }
   const char* arguments[2] = {file.path().c_str(), "main"};
-  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), RunOutcome::Done);
   return shownPicture(viewer->state);
 }
 
@@ -169,7 +169,7 @@ TEST(WatchedView, AFittedScreenIsFittedAgainAfterEachChange) {
   viewer->state.frontend = &frontend;
   viewer->state.lastPicture = &lastPicture;
   const char* arguments[2] = {file.path().c_str(), "main"};
-  EXPECT_EQ(runViewer(viewer->state, 2, arguments), 0);
+  EXPECT_EQ(runViewer(viewer->state, 2, arguments), RunOutcome::Done);
   ASSERT_EQ(shown.size(), 6u);
   expectSamePicture(shown[0], fittedPictureOf(small));
   expectSamePicture(shown[1], fittedPictureOf(grown));

@@ -1,4 +1,4 @@
-#include "viewer/diff_command.h"
+#include "commands/diff_command.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,15 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_run.h"
+#include "commands/diff_all.h"
+#include "commands/diff_fit.h"
+#include "commands/diff_run.h"
+#include "commands/snapshot_target.h"
 #include "platform/file_watch.h"
-#include "platform/headless_frontend.h"
+#include "platform/frontend_choice.h"
 #include "platform/output_file.h"
+#include "platform/quit_signals.h"
 #include "platform/window_module.h"
-#include "viewer/diff_all.h"
-#include "viewer/diff_fit.h"
-#include "viewer/diff_run.h"
-#include "viewer/snapshot_target.h"
-#include "viewer/watched_snapshot.h"
 
 namespace {
 
@@ -30,30 +31,15 @@ bool snapshotIsRefused(const Options& options) {
 }
 
 // The overlay as it stands, to the snapshot path; with a console, a line
-// there for the picture written. The status of the write: 0, or trouble.
-int writeOverlay(const DiffRun& run, const Options& options, const char* circuit, std::FILE* console) {
+// there for the picture written. Done, or trouble.
+RunOutcome writeOverlay(const DiffRun& run, const Options& options, const char* circuit, std::FILE* console) {
   // Checked again: a file may have been replaced while the run read it.
-  if (snapshotIsRefused(options)) return kDiffTroubleStatus;
+  if (snapshotIsRefused(options)) return RunOutcome::DiffTrouble;
   char error[512];
-  if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit, options.snapshotPath, error,
-                              sizeof error)) {
-    std::fprintf(stderr, "velvis: %s\n", error);
-    return kDiffTroubleStatus;
-  }
-  if (console != nullptr) {
-    std::fprintf(console, "Wrote \"%s\"\n", options.snapshotPath);
-    std::fflush(console);
-  }
-  return 0;
-}
-
-int drawHeadless(DiffRun& run, Options& options, const char* circuit) {
-  HeadlessFrontend frontend(options.keys);
-  run.frontend = &frontend;
-  const int status = runDiffViewer(run, circuit);
-  if (status == kDiffTroubleStatus || !run.shown) return status;
-  const int written = writeOverlay(run, options, circuit, nullptr);
-  return written != 0 ? written : status;
+  const bool written = writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit,
+                                              options.snapshotPath, error, sizeof error);
+  return reportSnapshotWrite(written, error, options.snapshotPath, console) ? RunOutcome::Done
+                                                                              : RunOutcome::DiffTrouble;
 }
 
 // Starts the watch of both files. A folder that is not there is no failure:
@@ -73,58 +59,60 @@ struct WatchedDiffWrite {
   const DiffRun* run;
   const Options* options;
   const char* circuit;
-  int status;
+  RunOutcome status;
 };
 
 bool writeWatchedOverlay(const Surface&, void* context) {
   auto& write = *static_cast<WatchedDiffWrite*>(context);
   write.status = writeOverlay(*write.run, *write.options, write.circuit, write.run->console);
-  return write.status == 0;
+  return write.status == RunOutcome::Done;
 }
 
-// Writes the overlay after the keys and again after every change of either
-// file, until SIGINT or SIGTERM, which end with 0, or trouble when the last
-// write failed. A run that ends before its first wait (Esc in the script)
-// ends as without --watch.
-int drawWatchedHeadless(DiffRun& run, Options& options, const char* circuit) {
+// Writes the overlay when the run ends; watched, after the keys and again
+// after every change of either file, until SIGINT or SIGTERM, which end with
+// Done, or trouble when the last write failed. A watched run that ends before
+// its first wait (Esc in the script) ends as without --watch.
+RunOutcome drawSnapshot(DiffRun& run, Options& options, const char* circuit, FrontendKind kind) {
+  const bool watched = kind == FrontendKind::WatchedHeadless;
   FileWatch watch;
-  if (!startDiffWatch(watch, options)) return kDiffTroubleStatus;
-  holdQuitSignals();
-  WatchedDiffWrite write{&run, &options, circuit, 0};
+  if (watched && !startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
+  if (watched) holdQuitSignals();
+  WatchedDiffWrite write{&run, &options, circuit, RunOutcome::Done};
   const std::string files = std::string(options.positional[0]) + " vs " + options.positional[1];
-  WatchedSnapshot frontend(options.keys, watch, files.c_str(), writeWatchedOverlay, &write);
-  run.frontend = &frontend;
-  run.watched = true;
-  const int status = runDiffViewer(run, circuit);
+  MadeFrontend made({kind, &options.keys, &watch, files.c_str(), circuit, writeWatchedOverlay, &write});
+  run.frontend = &made.frontend();
+  run.watched = watched;
+  const RunOutcome status = runDiffViewer(run, circuit);
   stopFileWatch(watch);
-  if (status == kDiffTroubleStatus || !run.shown) return status;
-  if (frontend.writes() > 0) return write.status;
-  const int written = writeOverlay(run, options, circuit, nullptr);
-  return written != 0 ? written : status;
+  if (status == RunOutcome::DiffTrouble || !run.shown) return status;
+  if (made.writes() > 0) return write.status;
+  const RunOutcome written = writeOverlay(run, options, circuit, nullptr);
+  return written != RunOutcome::Done ? written : status;
 }
 
 // A report about the files comes before any about the display: one pass each
-// is drawn before the window is asked for. The window's title names both
+// is drawn before the window is asked for, so the window is opened here, not
+// when the first picture is shown. The window's title names both
 // files: "velvis - old.circ vs new.circ - circuit".
 // With --watch, a change of either file redraws both, as a key does.
-int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
+RunOutcome drawInWindow(DiffRun& run, Options& options, const char* circuit) {
   FileWatch watch;
-  if (options.watch && !startDiffWatch(watch, options)) return kDiffTroubleStatus;
+  if (options.watch && !startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
   run.watched = watch.fd >= 0;
   const DiffDrawOutcome first = drawDiff(run, circuit);
   if (first == DiffDrawOutcome::NoCircuit) reportNoCircuit(run, circuit);
-  if (first != DiffDrawOutcome::Drawn) return kDiffTroubleStatus;
+  if (first != DiffDrawOutcome::Drawn) return RunOutcome::DiffTrouble;
   char files[512];
   std::snprintf(files, sizeof files, "%s vs %s", baseName(options.positional[0]), baseName(options.positional[1]));
   WindowModule window;
   char error[512];
   if (!openWindow(window, options.keys, files, circuit, run.watched ? &watch : nullptr, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
-    return kDiffTroubleStatus;
+    return RunOutcome::DiffTrouble;
   }
   run.frontend = window.frontend;
   if (run.fitScreen) run.frontend->useSquarePixels();
-  const int status = runDiffViewer(run, circuit);
+  const RunOutcome status = runDiffViewer(run, circuit);
   closeWindow(window);
   stopFileWatch(watch);
   return status;
@@ -132,20 +120,20 @@ int drawInWindow(DiffRun& run, Options& options, const char* circuit) {
 
 // A listing; asked for a picture as well, it says that none was written and
 // ends in trouble, which a script cannot take for a comparison.
-int listAsked(DiffRun& run, const Options& options) {
-  const int status = listDiffCircuits(run);
-  if (!options.snapshotPath || status == kDiffTroubleStatus) return status;
+RunOutcome listAsked(DiffRun& run, const Options& options) {
+  const RunOutcome status = listDiffCircuits(run);
+  if (!options.snapshotPath || status == RunOutcome::DiffTrouble) return status;
   std::fputs("velvis: no circuit named; nothing written\n", stderr);
-  return kDiffTroubleStatus;
+  return RunOutcome::DiffTrouble;
 }
 
 }  // namespace
 
-int runDiffCommand(Options& options) {
+RunOutcome runDiffCommand(Options& options) {
   if (options.positionalCount < 2) {
     std::fputs("velvis: --diff needs two circuit files: --diff OLD.circ NEW.circ [circuit]\n", stderr);
     std::fputs("Try 'velvis --help'.\n", stderr);
-    return kDiffTroubleStatus;
+    return RunOutcome::DiffTrouble;
   }
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
@@ -153,11 +141,12 @@ int runDiffCommand(Options& options) {
   run->fitScreen = options.fitScreen;
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
-  if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return kDiffTroubleStatus;
-  if (!options.snapshotPath) return drawInWindow(*run, options, circuit);
+  if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;
+  const FrontendKind kind = frontendKindFor(true, options.snapshotPath != nullptr, options.watch);
+  if (kind == FrontendKind::Window) return drawInWindow(*run, options, circuit);
   if (snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg) recordDiffSides(*run);
   // A picture streamed to standard output keeps it to itself: the summary moves aside.
   if (namesStandardOutput(options.snapshotPath)) run->console = stderr;
-  if (snapshotIsRefused(options)) return kDiffTroubleStatus;
-  return options.watch ? drawWatchedHeadless(*run, options, circuit) : drawHeadless(*run, options, circuit);
+  if (snapshotIsRefused(options)) return RunOutcome::DiffTrouble;
+  return drawSnapshot(*run, options, circuit, kind);
 }

@@ -8,6 +8,7 @@
 
 #include "graphics/drawing_record.h"
 #include "platform/keys.h"
+#include "viewer/run_outcome.h"
 #include "viewer/viewer_state.h"
 
 // `--all`: every circuit of the file, one picture each, at paths made from a
@@ -78,11 +79,11 @@ struct AllCircuitsRequest {
 // that closes itself), and every circuit when keys redraw, gets the passes of
 // its own run, selected by position. Standard output: the "Load" line, then
 // a line per picture in file order: its position, a tab, the path, a tab,
-// the circuit's name, both as lineField writes them. Returns 0, 1 when some
-// picture failed or the pattern's folder is not there (each said on stderr),
-// -2 when the file cannot be read.
-int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
+// the circuit's name, both as lineField writes them. Done, PictureFailed when
+// some picture failed or the pattern's folder is not there (each said on
+// stderr), FileUnreadable when the file cannot be read.
+RunOutcome runAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
 
 // As runAllCircuits, without the "Load" line: every picture drawn and written
 // again, for a change of the watched file.
-int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request);
+RunOutcome redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request);

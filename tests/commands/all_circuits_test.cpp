@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "support/changed_corpus.h"
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
-#include "viewer/all_circuits.h"
+#include "commands/all_circuits.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST(AllCircuits, PassesOverTheFile) {
     gOpens = 0;
     const std::string pattern = file.folder() + "/%n.png";
     const AllCircuitsRequest request = {file.path().c_str(), pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
-    EXPECT_EQ(runAllCircuits(viewer.state, request), 0);
+    EXPECT_EQ(runAllCircuits(viewer.state, request), RunOutcome::Done);
     EXPECT_EQ(gOpens, c.opens);
     for (const char* n : {"1", "2", "3", "4"}) {
       EXPECT_EQ(std::remove((file.folder() + "/" + n + ".png").c_str()), 0) << n;
@@ -329,7 +330,7 @@ TEST(AllCircuits, ACircuitGoneBeforeItsOwnRunIsNotWritten) {
     gOpens = 0;
     const std::string pattern = folder.folder() + "/%n.png";
     const AllCircuitsRequest request = {"board.circ", pattern.c_str(), {}, c.fit, &viewer.keys, nullptr};
-    EXPECT_EQ(runAllCircuits(viewer.state, request), 1);
+    EXPECT_EQ(runAllCircuits(viewer.state, request), RunOutcome::PictureFailed);
     EXPECT_EQ(filesUnder(folder.folder()), (std::set<std::string>{"1.png", "2.png", "circuit.circ"}));
     for (const char* n : {"/1.png", "/2.png"}) std::remove((folder.folder() + n).c_str());
   }
@@ -460,15 +461,7 @@ TEST(AllCircuits, RefusesWhatCannotWork) {
   EXPECT_EQ(filesUnder(file.folder()).size(), 1u);
 }
 
-std::vector<fs::path> corpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(VELVIS_CORPUS_DIR, error)) {
-    if (entry.path().extension() == ".circ") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using changed_corpus::corpusFiles;
 
 // Every picture of --all over `files` against the run for its circuit alone,
 // byte for byte, at each screen, the pictures in the format of `extension`.

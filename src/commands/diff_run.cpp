@@ -1,4 +1,4 @@
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "viewer/diff_fit.h"
+#include "commands/diff_fit.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -106,9 +106,9 @@ bool keepsLastOverlay(const DiffRun& run, PassOutcome pass) {
 
 bool lastOverlayDiffers(const DiffRun& run) { return run.counts.differing != 0 || run.inOneFileOnly; }
 
-int statusOf(const DiffRun& run) { return lastOverlayDiffers(run) ? kPicturesDifferStatus : kPicturesSameStatus; }
+RunOutcome statusOf(const DiffRun& run) { return lastOverlayDiffers(run) ? RunOutcome::PicturesDiffer : RunOutcome::Done; }
 
-int endDiffRun(DiffRun& run, int status) {
+RunOutcome endDiffRun(DiffRun& run, RunOutcome status) {
   if (run.shown && run.frontend) run.frontend->close();
   std::fflush(run.console);
   return status;
@@ -221,17 +221,17 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {
   return DiffDrawOutcome::Drawn;
 }
 
-int runDiffViewer(DiffRun& run, const char* circuit) {
+RunOutcome runDiffViewer(DiffRun& run, const char* circuit) {
   bool fileChanged = false;  // the last key was a change of a watched file
   for (;;) {
     const DiffDrawOutcome outcome = drawDiff(run, circuit);
-    if (outcome == DiffDrawOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);
+    if (outcome == DiffDrawOutcome::Trouble) return endDiffRun(run, RunOutcome::DiffTrouble);
     if (outcome == DiffDrawOutcome::NoCircuit) {
       reportNoCircuit(run, circuit);
-      return endDiffRun(run, kDiffTroubleStatus);
+      return endDiffRun(run, RunOutcome::DiffTrouble);
     }
     if (!run.shown) {
-      if (!showFirstPicture(run, circuit)) return endDiffRun(run, kDiffTroubleStatus);
+      if (!showFirstPicture(run, circuit)) return endDiffRun(run, RunOutcome::DiffTrouble);
     } else if (fileChanged && outcome == DiffDrawOutcome::Drawn) {
       summarise(run, circuit);  // a file gone meanwhile has been named on stderr; the view goes on
     }
@@ -261,37 +261,37 @@ void printLineChanges(std::FILE* out, const std::string& name, const LineChanges
 }
 
 // A circuit without a name cannot be selected, so it is not compared either.
-int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
+RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* context) {
   CollectedFile older, newer;
   if (!collectFile(run.older, older, nullptr) || !collectFile(run.newer, newer, nullptr)) {
-    return endDiffRun(run, kDiffTroubleStatus);
+    return endDiffRun(run, RunOutcome::DiffTrouble);
   }
   std::vector<CircuitDiff> circuits = pairCircuits(older.circuits, newer.circuits);
-  int status = kPicturesSameStatus;
+  RunOutcome status = RunOutcome::Done;
   bool unfitted = false;  // a circuit that could not be fitted is left out, the others go on
   for (CircuitDiff& circuit : circuits) {
     if (circuit.name.empty()) continue;
     startPassesAt(run, older.circuits, newer.circuits, circuit.name);
     if (run.fitScreen) {
       const DiffFitOutcome fit = fitDiffView(run, circuit.name.c_str());
-      if (fit == DiffFitOutcome::Trouble) return endDiffRun(run, kDiffTroubleStatus);
+      if (fit == DiffFitOutcome::Trouble) return endDiffRun(run, RunOutcome::DiffTrouble);
       if (fit == DiffFitOutcome::DoesNotFit) {
         unfitted = true;
         circuit.picturesDiffer = false;  // not known: no summary for it
         continue;
       }
     }
-    if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, kDiffTroubleStatus);
+    if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, RunOutcome::DiffTrouble);
     circuit.picturesDiffer = circuit.presence != CircuitPresence::InBoth || run.counts.differing != 0;
     if (circuit.picturesDiffer) {
-      status = kPicturesDifferStatus;
-      if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, kDiffTroubleStatus);
+      status = RunOutcome::PicturesDiffer;
+      if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, RunOutcome::DiffTrouble);
     }
-    if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, kDiffTroubleStatus);
+    if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, RunOutcome::DiffTrouble);
     if (!visitor) std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
   }
   for (const CircuitDiff& circuit : circuits) {
     if (!circuit.name.empty() && circuit.picturesDiffer) printLineChanges(run.console, circuit.name, circuit.lines);
   }
-  return endDiffRun(run, unfitted ? kDiffTroubleStatus : status);
+  return endDiffRun(run, unfitted ? RunOutcome::DiffTrouble : status);
 }

@@ -1,8 +1,8 @@
 // --diff with --screen fit and with --all: the comparison placed on the union
 // of both files' fits, and a picture for every circuit that differs.
 
-#include "viewer/diff_all.h"
-#include "viewer/diff_fit.h"
+#include "commands/diff_all.h"
+#include "commands/diff_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ ViewRectangle singleFit(const std::string& path) {
   fixture::Viewer viewer;
   viewer.state.fitScreen = true;
   const char* arguments[2] = {path.c_str(), "main"};
-  EXPECT_EQ(runViewer(viewer.state, 2, arguments), 0);
+  EXPECT_EQ(runViewer(viewer.state, 2, arguments), RunOutcome::Done);
   // A circuit that draws nothing adds nothing to the union: its 640 x 350 at (0, 0) is no extent.
   if (!viewer.state.graphicsReady || picture::allAre(viewer.screen, kBackgroundColour)) return {{0, 0}, {}, true};
   return {viewer.state.schematic.view.scroll, {viewer.screen.width, viewer.screen.height}, false};
@@ -70,7 +70,7 @@ struct FittedDiff {
   KeyScript keys;
   std::unique_ptr<HeadlessFrontend> frontend;
   DiffFitOutcome fit = DiffFitOutcome::Trouble;
-  int status = -1;
+  RunOutcome status = RunOutcome::DiffTrouble;
 
   FittedDiff(const std::string& olderPath, const std::string& newerPath, const char* keyList = "") {
     run->console = console;
@@ -95,16 +95,16 @@ TEST(DiffScreenFit, OverlayOfBothSidesAtTheUnionOfTheirFits) {
   struct Case {
     const char* what;
     std::string older, newer;
-    int status;
+    RunOutcome status;
   };
   const Case kCases[] = {
-      {"a gate moved far", mainOf(kWire + kGate), mainOf(kWire + kFarGate), 1},
-      {"a gate moved far from the origin", mainOf(kFarGate), mainOf(fixture::component("AND Gate", 2500, 1300)), 1},
-      {"only in the old file", mainOf(kFarGate), project(""), 1},
-      {"only in the new file", project(fixture::circuit("other", kWire)), mainOf(kGate + kFarGate), 1},
-      {"identical", mainOf(kWire + kFarGate), mainOf(kWire + kFarGate), 0},
-      {"drawing nothing in one", mainOf(""), mainOf(kFarGate), 1},
-      {"drawing nothing in either", mainOf(""), mainOf(""), 0},
+      {"a gate moved far", mainOf(kWire + kGate), mainOf(kWire + kFarGate), RunOutcome::PicturesDiffer},
+      {"a gate moved far from the origin", mainOf(kFarGate), mainOf(fixture::component("AND Gate", 2500, 1300)), RunOutcome::PicturesDiffer},
+      {"only in the old file", mainOf(kFarGate), project(""), RunOutcome::PicturesDiffer},
+      {"only in the new file", project(fixture::circuit("other", kWire)), mainOf(kGate + kFarGate), RunOutcome::PicturesDiffer},
+      {"identical", mainOf(kWire + kFarGate), mainOf(kWire + kFarGate), RunOutcome::Done},
+      {"drawing nothing in one", mainOf(""), mainOf(kFarGate), RunOutcome::PicturesDiffer},
+      {"drawing nothing in either", mainOf(""), mainOf(""), RunOutcome::Done},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -147,7 +147,7 @@ TEST(DiffScreenFit, ArrowsScrollBothFromTheFittedOrigin) {
   const ViewRectangle united = uniteViewRectangles(singleFit(older.path()), singleFit(newer.path()));
   FittedDiff diff(older.path(), newer.path(), "up,down,left,left,space,right");
   ASSERT_EQ(diff.fit, DiffFitOutcome::Placed);
-  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(diff.status, RunOutcome::PicturesDiffer);
   for (const ViewerState* side : {&diff.run->older, &diff.run->newer}) {
     EXPECT_EQ(side->schematic.view.scroll.x, united.origin.x - 10);
     EXPECT_EQ(side->schematic.view.scroll.y, united.origin.y);
@@ -222,7 +222,7 @@ TEST(DiffScreenFit, UnionReachesLeftOfAndAboveTheOrigin) {
   EXPECT_EQ(united.origin.y, -110);
   FittedDiff diff(older.path(), newer.path(), "left,up,space");
   ASSERT_EQ(diff.fit, DiffFitOutcome::Placed);
-  EXPECT_EQ(diff.status, 1);
+  EXPECT_EQ(diff.status, RunOutcome::PicturesDiffer);
   for (const ViewerState* side : {&diff.run->older, &diff.run->newer}) {
     EXPECT_EQ(side->schematic.view.scroll.x, united.origin.x);
     EXPECT_EQ(side->schematic.view.scroll.y, united.origin.y);

@@ -29,8 +29,4 @@ enum class OptionsOutcome { Run, Exit };
 OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options, int& exitStatus,
                             std::FILE* out, std::FILE* err);
 
-// Reads "WxH" into `size`. False, with what is wrong in `problem`, when the
-// text is not two numbers joined by an 'x' or the size is out of range.
-bool parseScreenSize(const char* text, ScreenSize& size, const char*& problem);
-
 extern const char kHelpText[];

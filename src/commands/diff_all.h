@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 // `velvis --diff --all --snapshot PATTERN OLD.circ NEW.circ`: the overlay of
 // every circuit whose pictures differ, one picture each, at the paths that
@@ -8,8 +8,8 @@
 // of the listing, %n the place in the listing, %f NEW's base name); a circuit
 // only in one file is drawn alone, in red or in green. Standard output: a
 // line per picture (its place, a tab, the path, a tab, the name), then the
-// line summary of each circuit that differs. Returns 0 when no pictures
-// differ, 1 when some do, 2 for trouble, also when a picture could not be
+// line summary of each circuit that differs. Done when no pictures
+// differ, PicturesDiffer when some do, DiffTrouble, also when a picture could not be
 // written (each said on stderr, the others written all the same) and when
 // the pattern's folder is not there (said once).
-int runDiffAll(DiffRun& run, const char* pattern);
+RunOutcome runDiffAll(DiffRun& run, const char* pattern);

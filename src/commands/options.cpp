@@ -1,4 +1,4 @@
-#include "viewer/options.h"
+#include "commands/options.h"
 
 #include <getopt.h>
 
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/all_circuits.h"
+#include "commands/all_circuits.h"
+#include "platform/screen_size.h"
 
 const char kHelpText[] =
     "Usage: velvis [options] filename.circ [circuit]\n"
@@ -148,17 +149,6 @@ void warnOfExtraArguments(const Options& options, std::FILE* err) {
   }
 }
 
-// Digits only, at most 9 of them: no sign, no blanks.
-bool readSide(const char*& p, long long& side) {
-  const char* start = p;
-  side = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (p - start >= 9) return false;
-    side = side * 10 + (*p - '0');
-  }
-  return p != start;
-}
-
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
   if (code == kSnapshotOption) {
@@ -211,25 +201,6 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
 }
 
 }  // namespace
-
-bool parseScreenSize(const char* text, ScreenSize& size, const char*& problem) {
-  const char* p = text;
-  long long width = 0, height = 0;
-  if (!readSide(p, width) || (*p != 'x' && *p != 'X') || !readSide(++p, height) || *p != '\0') {
-    problem = "expected WxH, two numbers of pixels such as 1280x700";
-    return false;
-  }
-  if (width < 1 || width > kMaxScreenSide || height < 1 || height > kMaxScreenSide) {
-    problem = "each side must be 1 to 32767 pixels";
-    return false;
-  }
-  if (width * height > kMaxScreenPixels) {
-    problem = "a screen has at most 134217728 (2^27) pixels";
-    return false;
-  }
-  size = {static_cast<int>(width), static_cast<int>(height)};
-  return true;
-}
 
 OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options, int& exitStatus,
                             std::FILE* out, std::FILE* err) {

@@ -1,4 +1,4 @@
-#include "viewer/snapshot_target.h"
+#include "commands/snapshot_target.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 // `--diff --screen fit`: both files' circuit on one picture. Each file's
 // circuit is measured as --screen fit measures it alone, and the comparison

@@ -1,4 +1,4 @@
-#include "viewer/diff_fit.h"
+#include "commands/diff_fit.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
-#include "viewer/diff_all.h"
+#include "commands/diff_all.h"
 
 #include <cstdio>
 #include <string>
 
-#include "viewer/all_circuits.h"
-#include "viewer/snapshot_target.h"
+#include "commands/all_circuits.h"
+#include "commands/snapshot_target.h"
 
 namespace {
 
@@ -43,12 +43,12 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
 
 }  // namespace
 
-int runDiffAll(DiffRun& run, const char* pattern) {
-  if (!pictureFolderIsThere(pattern, run.newer.fileName)) return kDiffTroubleStatus;
+RunOutcome runDiffAll(DiffRun& run, const char* pattern) {
+  if (!pictureFolderIsThere(pattern, run.newer.fileName)) return RunOutcome::DiffTrouble;
   // The pictures are written in the format of the pattern's path: an SVG
   // needs what each side drew.
   if (snapshotFormatOf(pattern) == SnapshotFormat::Svg) recordDiffSides(run);
   DiffPictures pictures{{pattern, run.newer.fileName, {}, {}, {}}, 0, 0};
-  const int status = listDiffCircuits(run, writeDifferingPicture, &pictures);
-  return pictures.failures > 0 ? kDiffTroubleStatus : status;
+  const RunOutcome status = listDiffCircuits(run, writeDifferingPicture, &pictures);
+  return pictures.failures > 0 ? RunOutcome::DiffTrouble : status;
 }

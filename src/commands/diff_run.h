@@ -7,12 +7,11 @@
 #include "graphics/drawing_record.h"
 #include "graphics/overlay.h"
 #include "platform/frontend.h"
+#include "viewer/run_outcome.h"
 #include "viewer/viewer_state.h"
 
-// Exit statuses of a comparison, as diff and cmp give them.
-inline constexpr int kPicturesSameStatus = 0;
-inline constexpr int kPicturesDifferStatus = 1;
-inline constexpr int kDiffTroubleStatus = 2;
+// A comparison ends as diff and cmp do: Done when the pictures are the same,
+// PicturesDiffer, or DiffTrouble.
 
 // Two circuit files, each drawn by the ordinary pass on a screen of its own,
 // at the same size and scroll, and the overlay of the two pictures.
@@ -76,10 +75,10 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit);
 // Draws `circuit` of both files and waits for keys as the plain run does
 // (Esc ends, arrows scroll both, other keys redraw both). Writes the line
 // summary of the circuit after the first picture, and when watched after
-// each picture drawn for a change of a file. Returns the exit
-// status: whether the last pictures differ (a circuit in one file only
+// each picture drawn for a change of a file. Returns the
+// outcome: whether the last pictures differ (a circuit in one file only
 // differs, also when it draws nothing), or trouble.
-int runDiffViewer(DiffRun& run, const char* circuit);
+RunOutcome runDiffViewer(DiffRun& run, const char* circuit);
 
 // Where a circuit stands, and what the comparison found.
 enum class CircuitPresence { InBoth, OnlyInOld, OnlyInNew };
@@ -96,11 +95,11 @@ using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, vo
 
 // Lists the circuits of both files, one line each, then the summary of each
 // circuit whose pictures differ. With a visitor, the visitor writes what
-// stands for each circuit's line. Returns the exit status; trouble also when
+// stands for each circuit's line. Returns the outcome; trouble also when
 // a circuit does not fit (said on stderr), after the others. After one pass
 // over each file for the names, each circuit's passes start at its first
 // header and end with it, and a file without the circuit is not read for it.
-int listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
+RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
 
 // Says on stderr that neither file has the circuit (any longer).
 void reportNoCircuit(const DiffRun& run, const char* circuit);

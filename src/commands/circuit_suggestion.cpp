@@ -1,4 +1,4 @@
-#include "viewer/circuit_suggestion.h"
+#include "commands/circuit_suggestion.h"
 
 #include <sys/stat.h>
 

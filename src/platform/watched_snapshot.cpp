@@ -1,4 +1,4 @@
-#include "viewer/watched_snapshot.h"
+#include "platform/watched_snapshot.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // --diff: two files drawn by the ordinary pass and shown over each other, in
 // process on the framebuffer, and through the program's command line.
 
-#include "viewer/diff_run.h"
+#include "commands/diff_run.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string mainOf(const std::string& body) { return project(fixture::circuit("m
 struct InProcessDiff {
   std::unique_ptr<DiffRun> run = std::make_unique<DiffRun>();
   std::FILE* console = std::tmpfile();
-  int status = -1;
+  RunOutcome status = RunOutcome::DiffTrouble;
 
   InProcessDiff(const std::string& olderPath, const std::string& newerPath, const char* circuit) {
     run->console = console;
@@ -76,17 +76,17 @@ TEST(DrawDiff, OverlaysTheTwoSinglePictures) {
   struct Case {
     const char* what;
     std::string older, newer;
-    int status;
+    RunOutcome status;
     int redPixels, greenPixels;  // -1: some
   };
   const Case kCases[] = {
-      {"identical", mainOf(kWire + kGate), mainOf(kWire + kGate), 0, 0, 0},
-      {"a wire added", mainOf(kWire), mainOf(kWire + kAddedWire), 1, 0, 61},
-      {"a wire removed", mainOf(kWire + kAddedWire), mainOf(kWire), 1, 61, 0},
-      {"a gate moved by 10", mainOf(kWire + kGate), mainOf(kWire + kMovedGate), 1, -1, -1},
-      {"only in the old file", mainOf(kWire), project(""), 1, 41, 0},
-      {"only in the new file", project(""), mainOf(kWire), 1, 0, 41},
-      {"lines reordered", mainOf(kWire + kAddedWire), mainOf(kAddedWire + kWire), 0, 0, 0},
+      {"identical", mainOf(kWire + kGate), mainOf(kWire + kGate), RunOutcome::Done, 0, 0},
+      {"a wire added", mainOf(kWire), mainOf(kWire + kAddedWire), RunOutcome::PicturesDiffer, 0, 61},
+      {"a wire removed", mainOf(kWire + kAddedWire), mainOf(kWire), RunOutcome::PicturesDiffer, 61, 0},
+      {"a gate moved by 10", mainOf(kWire + kGate), mainOf(kWire + kMovedGate), RunOutcome::PicturesDiffer, -1, -1},
+      {"only in the old file", mainOf(kWire), project(""), RunOutcome::PicturesDiffer, 41, 0},
+      {"only in the new file", project(""), mainOf(kWire), RunOutcome::PicturesDiffer, 0, 41},
+      {"lines reordered", mainOf(kWire + kAddedWire), mainOf(kAddedWire + kWire), RunOutcome::Done, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -149,7 +149,7 @@ TEST(DrawDiff, ScrollsBothPicturesTogether) {
   run->frontend = &frontend;
   std::FILE* console = std::tmpfile();
   run->console = console;
-  EXPECT_EQ(runDiffViewer(*run, "main"), 1);
+  EXPECT_EQ(runDiffViewer(*run, "main"), RunOutcome::PicturesDiffer);
   std::fclose(console);
   EXPECT_EQ(frontend.opens, 1);
   EXPECT_EQ(frontend.closes, 1);
@@ -227,7 +227,7 @@ TEST(ListDiffCircuits, VisitsEachCircuitWithItsOverlayDrawn) {
          picture::countOf(diff.overlay, kInkOnlyInOldColour)});
     return true;
   };
-  EXPECT_EQ(listDiffCircuits(*run, record, &visits), 1);
+  EXPECT_EQ(listDiffCircuits(*run, record, &visits), RunOutcome::PicturesDiffer);
   std::fclose(console);
   ASSERT_EQ(visits.size(), 3u);
   EXPECT_EQ(visits[0].name, "a");
@@ -298,7 +298,7 @@ TEST(RunDiffViewer, WatchedKeepsTheLastOverlayWhileAFileOrTheCircuitIsGone) {
       [&] { newer.write(mainOf(kWire + kAddedWire)); },
   };
   run->frontend = &frontend;
-  EXPECT_EQ(runDiffViewer(*run, "main"), 1);
+  EXPECT_EQ(runDiffViewer(*run, "main"), RunOutcome::PicturesDiffer);
   EXPECT_EQ(frontend.greenShown, (std::vector<int>{61, 61, 61, 0, 61}));
   ASSERT_EQ(frontend.statuses.size(), 5u);
   EXPECT_EQ(frontend.statuses[0].notice, nullptr);
@@ -317,7 +317,7 @@ TEST(RunDiffViewer, WatchedKeepsTheLastOverlayWhileAFileOrTheCircuitIsGone) {
   SteppedFrontend gone;
   gone.steps = {[&] { std::remove(newer.path().c_str()); }};
   unwatched->frontend = &gone;
-  EXPECT_EQ(runDiffViewer(*unwatched, "main"), 2);
+  EXPECT_EQ(runDiffViewer(*unwatched, "main"), RunOutcome::DiffTrouble);
   std::fclose(unwatched->console);
 }
 

@@ -1,4 +1,4 @@
-#include "viewer/all_circuits.h"
+#include "commands/all_circuits.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "platform/output_file.h"
 #include "viewer/dispatch.h"
 #include "viewer/screen_fit.h"
-#include "viewer/snapshot_target.h"
+#include "commands/snapshot_target.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -102,14 +102,7 @@ bool picturesTakeStandardOutput(ViewerState& state, const AllCircuitsRequest& re
 
 // A run as it starts for a circuit alone; the screen and frontend are kept.
 void startFreshRun(ViewerState& state, const AllCircuitsRequest& request, const char* name, int position) {
-  Surface* screen = state.schematic.screen;
-  state.schematic = {};
-  state.schematic.screen = screen;
-  state.requestedCircuit = name;
-  state.requestedPosition = position;
-  state.screenSize = request.screenSize;
-  state.fitScreen = request.fitScreen;
-  state.inCircuit = state.graphicsReady = state.readFailed = state.screenFailed = false;
+  startCircuitRun(state, {name, position, request.screenSize, request.fitScreen, nullptr});
   request.keys->next = 0;
 }
 
@@ -145,10 +138,10 @@ bool drawCircuit(ViewerState& state, const AllCircuitsRequest& request, const st
   startFreshRun(state, request, name.c_str(), position);
   recordForPath(*state.schematic.screen, request, path);
   state.console = nullptr;  // no "Found" line: the picture's line says it
-  const int result = runPasses(state);
+  const RunOutcome result = runPasses(state);
   state.console = console;
   if (console) std::fflush(console);
-  if (result != 0) return false;  // the passes have said why
+  if (result != RunOutcome::Done) return false;  // the passes have said why
   if (!state.graphicsReady) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\" is no longer in '%s'\n", position, name.c_str(),
                  request.fileName);
@@ -201,12 +194,9 @@ void beginCircuit(SharedPass& pass, const std::string& name) {
   ViewerState& state = pass.state;
   listCircuit(pass, name, false);
   pass.current = pass.circuits.size() - 1;
-  state.schematic = {};
-  state.schematic.screen = &pass.shown;
-  state.screenSize = pass.request.screenSize;
-  state.graphicsReady = state.screenFailed = false;
-  state.requestedCircuit = pass.circuits.back().name.c_str();
-  state.inCircuit = true;
+  startCircuitRun(state, {pass.circuits.back().name.c_str(), 0, pass.request.screenSize, pass.request.fitScreen,
+                          &pass.shown});
+  state.inCircuit = true;  // its header is the line just read
   recordForPath(pass.shown, pass.request, pass.circuits.back().path);
   pass.drawing = pass.request.fitScreen ? openMeasuringScreen(state, measuringScreen())
                                         : startGraphics(state, state.requestedCircuit);
@@ -223,7 +213,7 @@ void endCircuit(SharedPass& pass) {
   state.requestedCircuit = circuit.name.c_str();  // the list may have grown since the circuit began
   bool written = pass.drawing;
   if (written && pass.request.fitScreen) {
-    written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == kFitted;
+    written = showFittedPicture(state, circuit.name.c_str(), measuringScreen(), pass.shown) == FitOutcome::Fitted;
   }
   if (written) written = writePicture(state, pass.request, circuit.name, circuit.path, position, pass.lines[position]);
   if (!written) ++pass.failures;
@@ -250,7 +240,7 @@ void takeLine(SharedPass& pass) {
   if (classifyLine(state) == LineOutcome::EndOfPass) endCircuit(pass);
 }
 
-int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   const PictureNames names = {request.pattern, request.fileName, {}, {}, {}};
   SharedPass pass{state, request, *state.schematic.screen, state.console, {}, {}, names, 0, 0, false};
   errno = 0;
@@ -258,7 +248,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   if (!stream) {
     state.fileError = errno;
     reportFileFailure(state, PassOutcome::CannotOpen);
-    return -2;
+    return RunOutcome::FileUnreadable;
   }
   state.inCircuit = false;
   state.console = nullptr;  // no "Found" lines
@@ -274,7 +264,7 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   if (state.reader.failed) {
     state.fileError = state.reader.error;
     reportFileFailure(state, PassOutcome::ReadFailed);
-    return -2;
+    return RunOutcome::FileUnreadable;
   }
   for (std::size_t i = 0; i < pass.circuits.size(); ++i) {
     const ListedCircuit& circuit = pass.circuits[i];
@@ -287,17 +277,17 @@ int runSharedPass(ViewerState& state, const AllCircuitsRequest& request) {
   for (const auto& [position, line] : pass.lines) {
     if (state.console) std::fputs(line.c_str(), state.console);
   }
-  return pass.failures > 0 ? 1 : 0;
+  return pass.failures > 0 ? RunOutcome::PictureFailed : RunOutcome::Done;
 }
 
-int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
   std::vector<std::string> names;
   state.listedNames = &names;
   const PassOutcome listing = runDrawingPass(state);
   state.listedNames = nullptr;
   if (listing != PassOutcome::Finished) {
     reportFileFailure(state, listing);
-    return -2;
+    return RunOutcome::FileUnreadable;
   }
   PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
   int failures = 0;
@@ -308,7 +298,7 @@ int runEachOnItsOwn(ViewerState& state, const AllCircuitsRequest& request) {
     if (!drawCircuit(state, request, names[i], path, position, line)) ++failures;
     if (state.console) std::fputs(line.c_str(), state.console);
   }
-  return failures > 0 ? 1 : 0;
+  return failures > 0 ? RunOutcome::PictureFailed : RunOutcome::Done;
 }
 
 }  // namespace
@@ -404,25 +394,25 @@ bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
   return false;
 }
 
-int runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   // A picture streamed to standard output keeps it to itself, as a single snapshot does.
   if (state.console == stdout && picturesTakeStandardOutput(state, request)) state.console = stderr;
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
   return redrawAllCircuits(state, request);
 }
 
-int redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
+RunOutcome redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   state.fileName = request.fileName;
   state.requestedCircuit = "";
   state.requestedPosition = 0;
   std::FILE* const console = state.console;
   if (console) std::fflush(console);
-  if (!pictureFolderIsThere(request.pattern, request.fileName)) return 1;
+  if (!pictureFolderIsThere(request.pattern, request.fileName)) return RunOutcome::PictureFailed;
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.
   const std::vector<std::uint8_t>& keys = request.keys->codes;
   const bool firstPassOnly = keys.empty() || keys.front() == kEscapeCode;
-  const int result = firstPassOnly ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
+  const RunOutcome result = firstPassOnly ? runSharedPass(state, request) : runEachOnItsOwn(state, request);
   state.console = console;
   return result;
 }

@@ -7,7 +7,7 @@
 
 #include "support/velvis_process.h"
 #include "support/viewer_fixture.h"
-#include "viewer/circuit_suggestion.h"
+#include "commands/circuit_suggestion.h"
 
 namespace {
 

@@ -1,0 +1,97 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "commands/all_command.h"
+#include "commands/command_run.h"
+#include "commands/diff_command.h"
+#include "commands/options.h"
+#include "commands/view_command.h"
+#include "platform/terminal_output.h"
+#include "viewer/run_outcome.h"
+
+namespace {
+
+// `velvis --diff ...`: both files held, as every pass reads them.
+// FIXME: its console is not checked at the end (the context's stays null),
+// so a listing that never reached standard output still ends Done.
+RunOutcome runDiff(Options& options, CommandContext&) {
+  holdInputs(options, 2);
+  return runDiffCommand(options);
+}
+
+bool asksForDiff(const Options& options) { return options.diff; }
+bool asksForAll(const Options& options) { return options.allCircuits; }
+bool asksForView(const Options&) { return true; }
+
+// The modes of the program, one row each, the first whose question the
+// options answer yes runs. A new mode is a unit of its own and a row here.
+struct CommandRow {
+  const char* name;
+  bool (*isAsked)(const Options& options);
+  RunOutcome (*run)(Options& options, CommandContext& context);
+};
+constexpr CommandRow kCommands[] = {
+    {"diff", asksForDiff, runDiff},
+    {"all", asksForAll, runAllCommand},
+    {"view", asksForView, runViewCommand},  // also the listing, without a circuit
+};
+
+const CommandRow& commandFor(const Options& options) {
+  for (const CommandRow& row : kCommands) {
+    if (row.isAsked(options)) return row;
+  }
+  return kCommands[sizeof kCommands / sizeof kCommands[0] - 1];
+}
+
+// The exit status of every outcome: the one place that turns one into the other.
+int exitStatusOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::Done: return 0;
+    case RunOutcome::PicturesDiffer:
+    case RunOutcome::PictureFailed:
+    case RunOutcome::ScreenFailed:
+    case RunOutcome::ConsoleFailed:
+    case RunOutcome::WatchFailed: return 1;
+    case RunOutcome::BadOption:
+    case RunOutcome::SnapshotRefused:
+    case RunOutcome::DoesNotFit:
+    case RunOutcome::DiffTrouble: return 2;
+    case RunOutcome::NoDisplay: return 253;
+    case RunOutcome::FileUnreadable: return 254;
+    case RunOutcome::NoFileName: return 255;
+  }
+  return 2;
+}
+
+// The console is checked once, at the end: a listing or a help text that
+// never reached standard output is a failure, not a silent success.
+RunOutcome finishConsole(std::FILE* console, RunOutcome outcome) {
+  if (console == nullptr) return outcome;
+  errno = 0;
+  const bool outputFailed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (outputFailed) {
+    const int reason = errno;
+    std::fprintf(stderr, "velvis: cannot write to standard output%s%s\n", reason != 0 ? ": " : "",
+                 reason != 0 ? std::strerror(reason) : "");
+  }
+  const bool consoleFailed = outputFailed || (console == stderr && std::ferror(stderr));
+  return consoleFailed && outcome == RunOutcome::Done ? RunOutcome::ConsoleFailed : outcome;
+}
+
+// Large records live here, not on the stack.
+CommandContext gContext;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  escapeControlsOnTerminals();
+  gContext.state.console = stdout;  // the stream that escapes, when standard output is a terminal
+  static Options options;
+  int optionsStatus = 0;
+  if (parseOptions(argc, argv, options, optionsStatus, stdout, stderr) == OptionsOutcome::Exit) {
+    return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
+  }
+  const RunOutcome outcome = commandFor(options).run(options, gContext);
+  return exitStatusOf(finishConsole(gContext.console, outcome));
+}
