@@ -40,15 +40,18 @@ void drawText(const ModelComponent& component, const EditorContext&, Drawing& dr
   if (!text.text.empty()) addText(drawing, std::move(text));
 }
 
-// The box of the text's advance, ascent and descent, widened to whole units.
-// Left-aligned text centred on its location gets 4 more on every side: so
-// the editor frames it.
+// The box of the text's advance, ascent and descent from where its glyphs
+// start: a centred text of odd advance starts half a unit right of centre,
+// and its box with it ("enable", 43 wide, covers x-21..x+22). Left-aligned
+// text centred on its location gets 4 more on every side: so the editor
+// frames it.
 ComponentGeometry textGeometry(const ModelComponent& component, const EditorContext&) {
   const DrawText text = textOf(component);
   if (text.text.empty()) return {kEmptyBox, {}};
   const TextExtent extent = measureText(text.font, text.text);
   const Point origin = textOrigin(text, extent);
-  Box box{std::floor(origin.x), origin.y - extent.ascent, std::ceil(origin.x + extent.advance), origin.y + extent.descent};
+  const double left = std::floor(origin.x + 0.5);
+  Box box{left, origin.y - extent.ascent, left + extent.advance, origin.y + extent.descent};
   if (text.h == HAlign::Left && text.v == VAlign::Middle) box = {box.x0 - 4, box.y0 - 4, box.x1 + 4, box.y1 + 4};
   return {box, {}};
 }

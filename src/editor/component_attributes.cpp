@@ -84,6 +84,16 @@ Point turnedPoint(Point origin, double dx, double dy, Facing facing) {
   return {origin.x + dx, origin.y + dy};
 }
 
+int quarterTurnsOf(Facing facing) {
+  switch (facing) {
+    case Facing::East: return 0;
+    case Facing::North: return 1;
+    case Facing::West: return 2;
+    case Facing::South: return 3;
+  }
+  return 0;
+}
+
 Box turnedBox(Point origin, Box eastBox, Facing facing) {
   const Point a = turnedPoint(origin, eastBox.x0, eastBox.y0, facing);
   const Point b = turnedPoint(origin, eastBox.x1, eastBox.y1, facing);

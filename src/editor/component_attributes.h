@@ -37,6 +37,9 @@ FontSpec fontAttribute(const ModelComponent& component, std::string_view name = 
 // a quarter counter-clockwise, so east's (dx, dy) becomes (dy, -dx).
 Point turnedPoint(Point origin, double dx, double dy, Facing facing);
 Box turnedBox(Point origin, Box eastBox, Facing facing);
+// The quarter turns (counter-clockwise) from east to `facing`, for a text
+// that the editor turns with its component.
+int quarterTurnsOf(Facing facing);
 
 // Where the editor puts a component's label (`labelloc`): north, south, east,
 // west or centre of the component's body; `fallback` without the attribute.

@@ -118,19 +118,16 @@ void drawBoxSymbol(const GatePen& pen, const GateFrame& frame, std::string_view 
                            {frame.bodyLeft, -frame.halfHeight}};
   drawGateLine(pen, corners);
   if (mark.empty()) return;
-  // The editor turns the mark with the gate; a text here stays upright, so
-  // it goes where the turned mark's middle lies, kept inside the box.
+  // At the top of the box as the gate faces east, turned with it; centred
+  // on whole units, half a unit of odd room towards the left ("2k+1"), and
+  // as far past the left as a wider mark needs, halved towards zero.
   const FontSpec font{};
   const TextExtent extent = measureText(font, mark);
-  const double markMiddle = -frame.halfHeight + 2 + (extent.ascent + extent.descent) / 2;
-  Point anchor = turnedPoint(pen.loc, (frame.bodyLeft + frame.bodyRight) / 2, markMiddle, pen.facing);
-  const Box box =
-      turnedBox(pen.loc, {frame.bodyLeft, -frame.halfHeight, frame.bodyRight, frame.halfHeight}, pen.facing);
-  const double room = (box.x1 - box.x0 - extent.advance) / 2;
-  if (room > 0) anchor.x = std::clamp(anchor.x, box.x0 + extent.advance / 2 + std::min(room, 2.0),
-                                      box.x1 - extent.advance / 2 - std::min(room, 2.0));
-  const double baseline = anchor.y + (extent.ascent - extent.descent) / 2;
-  addText(*pen.drawing, DrawText{std::string(mark), font, anchor.x, baseline, HAlign::Centre, VAlign::Baseline, kInk});
+  const double left = frame.bodyLeft + std::trunc((frame.bodyRight - frame.bodyLeft - extent.advance) / 2);
+  const double baseline = -frame.halfHeight + 2 + extent.ascent;
+  const Point anchor = turnedPoint(pen.loc, left, baseline, pen.facing);
+  addText(*pen.drawing, DrawText{std::string(mark), font, anchor.x, anchor.y, HAlign::Left, VAlign::Baseline, kInk,
+                                 quarterTurnsOf(pen.facing)});
 }
 
 double curvedBackOffset(const GateFrame& frame, double dy) {

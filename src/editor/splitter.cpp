@@ -53,19 +53,20 @@ std::string endLabel(const std::vector<int>& ends, int end) {
 
 // A splitter in its own terms: d runs from the combined end towards the
 // split ends (0 to 20), p across them. The ends are numbered from the top
-// (facing east or west) or from the left (north, south) whatever the
-// facing, so the editor mirrors rather than turns: p is always y or x.
+// facing east or west and from the right facing north or south, whatever
+// the look, so the editor mirrors rather than turns: p is always y or x.
 struct SplitterShape {
   Point loc;
   Facing facing = Facing::East;
   SplitterLook look = SplitterLook::Left;
   int incoming = 2;
   int fanout = 2;
-  double firstP = 0;  // p of end 0; end i lies 10 i further
+  double firstP = 0;  // the smallest p of an end; the ends lie 10 apart
   std::vector<int> ends;
 
-  double endP(int end) const { return firstP + 10.0 * end; }
-  double lastP() const { return endP(fanout - 1); }
+  bool stands() const { return facing == Facing::North || facing == Facing::South; }
+  double endP(int end) const { return firstP + 10.0 * (stands() ? fanout - 1 - end : end); }
+  double lastP() const { return firstP + 10.0 * (fanout - 1); }
   bool endsBefore() const { return firstP < 0 && look != SplitterLook::Centre && look != SplitterLook::Legacy; }
   Point at(double d, double p) const {
     switch (facing) {
@@ -138,17 +139,27 @@ void drawLegacy(const SplitterShape& shape, Drawing& drawing) {
   if (bottom > top) addLine(drawing, shape.at(10, top), shape.at(10, bottom), inkStroke(5));
 }
 
-// The bits of each end in tiny digits beside its line, on the side of the
-// combined end when all ends lie before it, else on the other. The editor
-// turns them with the splitter; here they stay upright in the same place.
+// The bits of each end in tiny digits beside its line: facing east or west
+// upright, on the side of the combined end when all ends lie before it,
+// else on the other. A standing splitter turns them a quarter clockwise,
+// whichever way it stands, reading from the end of the line towards the
+// spine (north) or away from it (south), the centred look's on the side of
+// greater x.
 void drawEndLabels(const SplitterShape& shape, Drawing& drawing) {
   FontSpec font;
   font.size = 7;
+  const bool after = shape.endsBefore() || (shape.stands() && shape.look == SplitterLook::Centre);
   for (int end = 0; end < shape.fanout; ++end) {
     const std::string text = endLabel(shape.ends, end);
     if (text.empty()) continue;
     const double p = shape.endP(end);
-    const double top = shape.endsBefore() ? p + 2 : p - 8;
+    const double top = after ? p + 2 : p - 8;
+    if (shape.stands()) {
+      const Point anchor = shape.at(9, top + 1);
+      const HAlign h = shape.facing == Facing::North ? HAlign::Right : HAlign::Left;
+      addText(drawing, DrawText{text, font, anchor.x, anchor.y, h, VAlign::Baseline, kInk, -1});
+      continue;
+    }
     const double advance = measureText(font, text).advance;
     const Box box = shape.box({10, top, 10 + advance, top + 5});
     addText(drawing, DrawText{text, font, std::round((box.x0 + box.x1 - advance) / 2) - 1,

@@ -32,12 +32,23 @@ void includeShape(cairo_t* context, const DrawShape& shape, Box& bounds) {
   }
 }
 
+// The box of `box` turned about `centre`.
+Box turnedBoxAbout(Point centre, const Box& box, int quarterTurns) {
+  const Point a = turnedAbout(centre, {box.x0, box.y0}, quarterTurns);
+  const Point b = turnedAbout(centre, {box.x1, box.y1}, quarterTurns);
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 void includeText(const DrawText& text, Box& bounds) {
   const TextExtent extent = measureText(text.font, text.text);
-  const Point origin = wholeUnitOrigin(textOrigin(text, extent));
-  include(bounds, origin.x, origin.y - extent.ascent, origin.x + extent.advance, origin.y + extent.descent);
-  include(bounds, origin.x + extent.inkLeft, origin.y + extent.inkTop, origin.x + extent.inkRight,
-          origin.y + extent.inkBottom);
+  const TextPlacement place = placeText(text, extent, false);
+  const Point o = place.origin;
+  const Box frame{o.x, o.y - extent.ascent, o.x + extent.advance, o.y + extent.descent};
+  const Box ink{o.x + extent.inkLeft, o.y + extent.inkTop, o.x + extent.inkRight, o.y + extent.inkBottom};
+  for (const Box& box : {frame, ink}) {
+    const Box turned = turnedBoxAbout(place.anchor, box, text.quarterTurns);
+    include(bounds, turned.x0, turned.y0, turned.x1, turned.y1);
+  }
 }
 
 }  // namespace

@@ -115,6 +115,16 @@ void traceArc(cairo_t* context, const PathStep& arc, double shift) {
 
 Point wholeUnitOrigin(Point origin) { return {std::floor(origin.x + 0.5), std::floor(origin.y + 0.5)}; }
 
+TextPlacement placeText(const DrawText& text, const TextExtent& extent, bool antialias) {
+  const Point anchor{text.x, text.y};
+  const Point origin = textOrigin(text, extent);
+  if (antialias) return {anchor, origin};
+  if (normalQuarterTurns(text.quarterTurns) == 0) return {anchor, wholeUnitOrigin(origin)};
+  const Point turnsAbout = wholeUnitOrigin(anchor);
+  const Point offset = wholeUnitOrigin({origin.x - anchor.x, origin.y - anchor.y});
+  return {turnsAbout, {turnsAbout.x + offset.x, turnsAbout.y + offset.y}};
+}
+
 void tracePath(cairo_t* context, const std::vector<PathStep>& path, double shift) {
   cairo_new_path(context);
   for (const PathStep& step : path) {

@@ -34,6 +34,16 @@ TextExtent measureSelectedText(cairo_t* context, std::string_view utf8);
 // editor's texts are, a half rounded towards +x and +y.
 Point wholeUnitOrigin(Point origin);
 
+// Where a text is laid out before it is turned: the anchor it turns about and
+// the left end of its baseline. Without anti-aliasing both lie on whole units,
+// so that a quarter turn keeps the glyphs' pixels on the grid; an upright
+// text keeps its anchor as given, only its origin rounded.
+struct TextPlacement {
+  Point anchor;
+  Point origin;
+};
+TextPlacement placeText(const DrawText& text, const TextExtent& extent, bool antialias);
+
 // Replaces the context's path with `path`, every point moved by `shift` in x and y.
 void tracePath(cairo_t* context, const std::vector<PathStep>& path, double shift);
 

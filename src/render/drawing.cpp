@@ -98,3 +98,15 @@ Point textOrigin(const DrawText& text, const TextExtent& extent) {
   }
   return {x, y};
 }
+
+int normalQuarterTurns(int quarterTurns) { return (quarterTurns % 4 + 4) % 4; }
+
+Point turnedAbout(Point centre, Point point, int quarterTurns) {
+  const double dx = point.x - centre.x, dy = point.y - centre.y;
+  switch (normalQuarterTurns(quarterTurns)) {
+    case 1: return {centre.x + dy, centre.y - dx};
+    case 2: return {centre.x - dx, centre.y - dy};
+    case 3: return {centre.x - dy, centre.y + dx};
+    default: return point;
+  }
+}

@@ -66,7 +66,10 @@ enum class HAlign : std::uint8_t { Left, Centre, Right };
 // baseline at y + ascent / 2); Baseline: on it; Bottom: at the descent's foot.
 enum class VAlign : std::uint8_t { Top, Middle, Baseline, Bottom };
 
-// A line of text whose anchor (x, y) sits where the alignments say.
+// A line of text whose anchor (x, y) sits where the alignments say, laid out
+// upright and then turned about the anchor by `quarterTurns` quarter turns,
+// counter-clockwise on the page (1 reads upwards, -1 or 3 downwards), as the
+// editor turns the marks of components that face north or south.
 struct DrawText {
   std::string text;
   FontSpec font;
@@ -74,6 +77,7 @@ struct DrawText {
   HAlign h = HAlign::Left;
   VAlign v = VAlign::Baseline;
   Colour colour;
+  int quarterTurns = 0;
 };
 
 using DrawItem = std::variant<DrawShape, DrawText>;
@@ -94,12 +98,19 @@ void addEllipse(Drawing& drawing, Box box, const ShapeStyle& style);
 void addArc(Drawing& drawing, Box ellipse, double startDegrees, double sweepDegrees, const StrokeStyle& stroke);
 void addText(Drawing& drawing, DrawText text);
 
-// The point of the baseline's left end for `text`, whose measure is `extent`.
+// The point of the baseline's left end for `text`, whose measure is `extent`,
+// before the text is turned.
 Point textOrigin(const DrawText& text, const TextExtent& extent);
+
+// `quarterTurns` as 0, 1, 2 or 3.
+int normalQuarterTurns(int quarterTurns);
+
+// `point` turned about `centre` by `quarterTurns` counter-clockwise on the page.
+Point turnedAbout(Point centre, Point point, int quarterTurns);
 
 // The box the drawing's ink can reach at scale 1, in file units: each
 // shape's fill and the outline of its stroke (its width, caps and joins, at
 // the place strokePlacement gives it), each text's advance, ascent and
-// descent together with its ink. A box from (x0, y0) to (x1, y1) covers the
+// descent together with its ink (turned with the text). A box from (x0, y0) to (x1, y1) covers the
 // pixels x0..x1-1 and y0..y1-1. Empty (x0 > x1) for a drawing without ink.
 Box drawingBounds(const Drawing& drawing);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 #include "render/cairo_context.h"
 
@@ -104,11 +105,21 @@ void drawText(cairo_t* context, ContextState& state, const DrawText& text, const
     state.font = text.font;
   }
   const std::string utf8 = wellFormedText(text.text);
-  Point origin = textOrigin(text, measureSelectedText(context, utf8));
-  if (!view.antialias) origin = wholeUnitOrigin(origin);
+  const TextPlacement place = placeText(text, measureSelectedText(context, utf8), view.antialias);
   setColour(context, state, text.colour);
-  cairo_move_to(context, origin.x, origin.y);
+  const int turns = normalQuarterTurns(text.quarterTurns);
+  if (turns == 0) {
+    cairo_move_to(context, place.origin.x, place.origin.y);
+    cairo_show_text(context, utf8.c_str());
+    return;
+  }
+  // Laid out upright about the anchor, then turned.
+  cairo_save(context);
+  cairo_translate(context, place.anchor.x, place.anchor.y);
+  cairo_rotate(context, -turns * std::numbers::pi / 2);
+  cairo_move_to(context, place.origin.x - place.anchor.x, place.origin.y - place.anchor.y);
   cairo_show_text(context, utf8.c_str());
+  cairo_restore(context);
 }
 
 // Paints the background and replays every item onto `context`, whose device

@@ -360,3 +360,34 @@ TEST(GatesRules, LongWingsBendAsTheEditorDrawsThem) {
 }
 
 }  // namespace
+
+// The parity marks turn with the gate, reading up the page facing north and
+// down it facing south, pixel for pixel (measured: odd_north, odd_south tl
+// pictures, x-21..x-11, y+10..y+41 and x+11..x+21, y-41..y-10). Catches an
+// upright mark, a turn the wrong way and a mark off the editor's units.
+TEST(GatesRules, ParityMarkTurnsWithTheGate) {
+  struct Case {
+    const char* facing;
+    int x0, y0, x1, y1;
+    std::vector<std::string> rows;
+  };
+  const Case kCases[] = {
+      {"north", -21, 10, -11, 41,
+       {"...........", ".........#.", ".........#.", ".#########.", ".#.......#.", ".#.......#.", "...........",
+        "...........", "...........", "......#....", "......#....", "......#....", "...#######.", "......#....",
+        "......#....", "......#....", "...........", "...........", "...#.....#.", "....#...#..", ".....#.#...",
+        "......#....", "##########.", "...........", "...........", "..###....#.", ".##..#...#.", ".#....#..#.",
+        ".#.....#.#.", ".#......##.", "..#......#.", "..........."}},
+      {"south", 11, -41, 21, -10,
+       {"#......#...", "##......#..", "#.#.....#..", "#..#....#..", "#...#..##..", "#....###...", "...........",
+        "...........", "##########.", "...#.......", "..#.#......", ".#...#.....", "#.....#....", "...........",
+        "...........", "...#.......", "...#.......", "...#.......", "#######....", "...#.......", "...#.......",
+        "...#.......", "...........", "...........", "...........", "#.......#..", "#.......#..", "#########..",
+        "#..........", "#..........", "...........", "..........."}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.facing);
+    const SingleComponent single = drawSingleComponent(gateElement("Odd Parity", std::string("facing=") + c.facing));
+    EXPECT_EQ(rowsOf(single.pixels, c.x0, c.y0, c.x1, c.y1), c.rows);
+  }
+}

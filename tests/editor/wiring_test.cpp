@@ -6,6 +6,7 @@
 
 #include "editor/component_attributes.h"
 #include "support/editor_fixture.h"
+#include "support/editor_picture_rows.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ const ExportFact kWiringFacts[] = {
       {"transn_north", R"~(<comp lib="0" loc="(300,300)" name="Transistor"><a name="facing" val="north"/><a name="type" val="n"/></comp>)~", {-20,0,0,40}, {-22,-1,1,41}, 0},
       {"tgate_north", R"~(<comp lib="0" loc="(300,300)" name="Transmission Gate"><a name="facing" val="north"/></comp>)~", {-20,0,20,40}, {-22,-1,21,41}, 0},
       {"split_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/></comp>)~", {-40,-20,1,1}, {-42,-21,2,2}, 1},
-      // The editor turns the bit labels of a standing splitter; ours stay upright.
+      // The editor's picture ends 4 past its bounds, cutting off the right arm's label.
       {"splitc_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="center"/></comp>)~", {-20,-20,11,1}, {-22,-21,15,1}, 5},
       {"splitr_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="right"/></comp>)~", {0,-20,41,1}, {-2,-21,41,2}, 0},
       {"splitl_north", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="legacy"/></comp>)~", {-20,-20,11,1}, {-22,-22,11,1}, 1},
@@ -99,7 +100,7 @@ const ExportFact kWiringFacts[] = {
       {"transn_south", R"~(<comp lib="0" loc="(300,300)" name="Transistor"><a name="facing" val="south"/><a name="type" val="n"/></comp>)~", {-20,-40,0,0}, {-22,-41,1,1}, 0},
       {"tgate_south", R"~(<comp lib="0" loc="(300,300)" name="Transmission Gate"><a name="facing" val="south"/></comp>)~", {-20,-40,20,0}, {-22,-41,21,1}, 0},
       {"split_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/></comp>)~", {0,0,41,21}, {-2,-2,41,21}, 0},
-      // The editor turns the bit labels of a standing splitter; ours stay upright.
+      // The editor's picture ends 4 past its bounds, cutting off the right arm's label.
       {"splitc_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="center"/></comp>)~", {-20,0,11,21}, {-22,-1,15,21}, 5},
       {"splitr_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="right"/></comp>)~", {-40,0,1,21}, {-42,-2,2,21}, 1},
       {"splitl_south", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="legacy"/></comp>)~", {-20,0,11,21}, {-22,-1,11,21}, 1},
@@ -318,9 +319,19 @@ TEST(WiringRules, PortsSitWhereTheEditorConnects) {
       // measured: split_west, arms end 0 at the top to 3 at the bottom.
       {"splitter west", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="west"/><a name="fanout" val="4"/><a name="incoming" val="4"/></comp>)~",
        {{0, 0, 4}, {-20, 10, 1}, {-20, 20, 1}, {-20, 30, 1}, {-20, 40, 1}}},
-      // measured: splitc_north, bounds (-20,-20)-(11,1).
+      // measured: splitc_north, bounds (-20,-20)-(11,1); its labels number
+      // the arms from the right, as pin_north_w1/w3 show.
       {"splitter north centred", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="fanout" val="4"/><a name="incoming" val="4"/><a name="appear" val="center"/></comp>)~",
-       {{0, 0, 4}, {-20, -20, 1}, {-10, -20, 1}, {0, -20, 1}, {10, -20, 1}}},
+       {{0, 0, 4}, {10, -20, 1}, {0, -20, 1}, {-10, -20, 1}, {-20, -20, 1}}},
+      // measured: editor exports pin_north_w1 and pin_north_w3: a wire from
+      // (-20,-20) to a pin of 3 bits is drawn black, to one of 1 bit in the
+      // colour of mismatched widths; facing east the same wire at (20,-20)
+      // suits 1 bit. A standing splitter numbers its arms from the right.
+      {"splitter north 4 to 2", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="north"/><a name="incoming" val="4"/></comp>)~",
+       {{0, 0, 4}, {-10, -20, 1}, {-20, -20, 3}}},
+      // measured: pin_south_w1, pin_south_w3 (the wire from (10,20)).
+      {"splitter south 4 to 2", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val="south"/><a name="incoming" val="4"/></comp>)~",
+       {{0, 0, 4}, {20, 20, 1}, {10, 20, 3}}},
       {"splitter bit none", R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="incoming" val="3"/><a name="bit0" val="none"/><a name="bit2" val="0"/></comp>)~",
        {{0, 0, 3}, {20, -20, 1}, {20, -10, 1}}},
       // measured: trans_west, its gate stays on top.
@@ -434,5 +445,29 @@ TEST(WiringRules, OldFilesFindPinAndClockInBase) {
     const SingleComponent drawn = drawSingleComponent(elements);
     if (drawn.rule == nullptr) continue;
     expectBox(relativeTo(drawn.geometry.bounds, {300, 300}), {-20, -10, 0, 10}, 0, "bounds");
+  }
+}
+
+// A standing splitter's labels are turned a quarter clockwise, whichever way
+// it stands: "3,6-7" of the arm at x-40 reads down the page from y-25
+// facing north (the arm's end) and from y+9 facing south (the spine), in
+// the same pixels (measured: split_north_4_8 and split_south_4_8, tl
+// pictures, x-38..x-33 and x+2..x+7). Catches upright labels, a turn the
+// wrong way and labels at the other arms' places.
+TEST(WiringRules, StandingSplitterTurnsItsLabels) {
+  struct Case {
+    const char* facing;
+    int x0, y0;
+  };
+  const Case kCases[] = {{"north", -38, -26}, {"south", 2, 9}};
+  const std::vector<std::string> expected = {"......", ".#...#", ".#.#.#", ".##.##", "......", "##....",
+                                             "......", ".####.", ".#.#.#", ".###.#", "......", "...#..",
+                                             "...#..", "......", ".....#", ".##..#", "...###", "......"};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.facing);
+    const SingleComponent single = drawSingleComponent(
+        std::string(R"~(<comp lib="0" loc="(300,300)" name="Splitter"><a name="facing" val=")~") + c.facing +
+        R"~("/><a name="fanout" val="4"/><a name="incoming" val="8"/></comp>)~");
+    EXPECT_EQ(pictureRows(single.pixels, {300, 300}, c.x0, c.y0, c.x0 + 5, c.y0 + 17), expected);
   }
 }

@@ -124,6 +124,94 @@ TEST(DrawTextGlyphs, TextComponentAsTheEditorExportsIt) {
             "..........................\n");
 }
 
+// The pixel of the upright text at (x, y), seen turned `turns` quarter turns
+// counter-clockwise about the whole-unit anchor (ax, ay): the pixel whose
+// square the upright one's square turns onto.
+struct PixelAt {
+  int x, y;
+};
+PixelAt uprightSquareOf(int x, int y, int turns, int ax, int ay) {
+  const int dx = x - ax, dy = y - ay;
+  switch (turns) {
+    case 1: return {ax - dy - 1, ay + dx};  // turned back clockwise
+    case 2: return {ax - dx - 1, ay - dy - 1};
+    default: return {ax + dy, ay - dx - 1};
+  }
+}
+
+// A turned text is the upright text's pixels turned about its anchor, for
+// each quarter turn and each alignment (-1 the same as 3). Catches a turn
+// the wrong way, about another point, or glyphs drawn otherwise turned.
+TEST(DrawTextTurns, PixelsAreTheUprightPixelsTurned) {
+  struct Case {
+    int turns;
+    HAlign h;
+    VAlign v;
+  };
+  const Case kCases[] = {{1, HAlign::Left, VAlign::Baseline}, {2, HAlign::Centre, VAlign::Top},
+                         {3, HAlign::Right, VAlign::Middle}, {-1, HAlign::Centre, VAlign::Bottom},
+                         {1, HAlign::Centre, VAlign::Baseline}};
+  const int ax = 40, ay = 40;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.turns);
+    Drawing upright, turned;
+    addText(upright, textAt("HIxg", ax, ay, c.h, c.v));
+    DrawText text = textAt("HIxg", ax, ay, c.h, c.v);
+    text.quarterTurns = c.turns;
+    addText(turned, text);
+    const argb::Picture straight = argb::rendered(upright, argb::viewAt(0, 0, 80, 80));
+    const argb::Picture picture = argb::rendered(turned, argb::viewAt(0, 0, 80, 80));
+    int inked = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        const PixelAt from = uprightSquareOf(x, y, (c.turns + 4) % 4, ax, ay);
+        ASSERT_EQ(picture.at(x, y), straight.at(from.x, from.y)) << x << "," << y;
+        inked += picture.at(x, y) != argb::kWhite;
+      }
+    }
+    EXPECT_GT(inked, 60);
+  }
+}
+
+// The bounds of a turned text are its upright bounds turned about the
+// anchor: "HIxg" on the baseline at (0, 0) spans x 0..26 and y -12..3
+// upright. Catches bounds left upright for a turned text.
+TEST(DrawTextTurns, BoundsTurnWithTheText) {
+  struct Case {
+    int turns;
+    Box bounds;
+  };
+  const Case kCases[] = {
+      {0, {0, -12, 26, 3}}, {1, {-12, -26, 3, 0}}, {2, {-26, -3, 0, 12}}, {3, {-3, 0, 12, 26}}, {-1, {-3, 0, 12, 26}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.turns);
+    Drawing drawing;
+    DrawText text = textAt("HIxg", 0, 0, HAlign::Left, VAlign::Baseline);
+    text.quarterTurns = c.turns;
+    addText(drawing, text);
+    const Box bounds = drawingBounds(drawing);
+    EXPECT_EQ(bounds.x0, c.bounds.x0);
+    EXPECT_EQ(bounds.y0, c.bounds.y0);
+    EXPECT_EQ(bounds.x1, c.bounds.x1);
+    EXPECT_EQ(bounds.y1, c.bounds.y1);
+  }
+}
+
+// A turned text at an anchor off the units turns about the anchor rounded
+// as an upright text's origin is, so that its glyphs keep the units' pixels:
+// at (40.5, 40.4) it is drawn as at (41, 40).
+TEST(DrawTextTurns, AnchorOffTheUnitsIsRounded) {
+  Drawing off, whole;
+  DrawText text = textAt("HIxg", 40.5, 40.4, HAlign::Centre, VAlign::Baseline);
+  text.quarterTurns = 1;
+  addText(off, text);
+  text.x = 41;
+  text.y = 40;
+  addText(whole, text);
+  EXPECT_EQ(argb::rows(argb::rendered(off, argb::viewAt(0, 0, 80, 80))),
+            argb::rows(argb::rendered(whole, argb::viewAt(0, 0, 80, 80))));
+}
+
 // A text with bytes that are no UTF-8 still draws, the items after it too
 // (cairo stops drawing altogether after a malformed string).
 TEST(DrawTextGlyphs, MalformedTextDoesNotStopTheDrawing) {

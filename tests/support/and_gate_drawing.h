@@ -42,6 +42,8 @@ inline Drawing andGateDrawing() {
   addRectangle(drawing, {129, 59, 132, 62}, ShapeStyle{true, {128, 128, 128}, false, {}});
   addText(drawing, DrawText{"AND", FontSpec{}, 75, 60, HAlign::Centre, VAlign::Middle, {}});
   addText(drawing, DrawText{"q", FontSpec{"SansSerif", false, true, 12}, 135, 56, HAlign::Left, VAlign::Bottom, {}});
+  // A text turned as a north-facing mark is, reading up the page.
+  addText(drawing, DrawText{"HIxg", FontSpec{}, 125, 108, HAlign::Left, VAlign::Baseline, {}, 1});
   return drawing;
 }
 
