@@ -52,8 +52,8 @@ bool parsePin(Parser& parser, const Json& value, const std::string& where, PinRu
   }
   if (value.HasMember("width")) {
     const Json& width = value["width"];
-    if (!width.IsInt() || width.GetInt() < 1 || width.GetInt() > 32)
-      return parser.fail(where + ".width", "not a width from 1 to 32");
+    if (!width.IsInt() || width.GetInt() < 1 || width.GetInt() > 64)
+      return parser.fail(where + ".width", "not a width from 1 to 64");
     pin.width = width.GetInt();
   }
   return true;

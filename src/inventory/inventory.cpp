@@ -44,7 +44,7 @@ std::optional<int> parsedWidth(const std::string* text) {
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text->c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || value < 1 || value > 32) return std::nullopt;
+  if (*end != '\0' || errno != 0 || value < 1 || value > 64) return std::nullopt;
   return static_cast<int>(value);
 }
 
@@ -124,7 +124,9 @@ std::optional<PinSide> appearanceSide(const ModelCircuit& circuit, const ModelPi
   }
   instance.located = true;
   const Box box = appearanceGeometry(circuit, instance).bounds;
-  return nearestSide({numberOf(*port, "x"), numberOf(*port, "y")}, box);
+  // The port's x and y are the corner of its square mark; its middle is on the edge.
+  const Point middle{numberOf(*port, "x") + numberOf(*port, "width") / 2, numberOf(*port, "y") + numberOf(*port, "height") / 2};
+  return nearestSide(middle, box);
 }
 
 std::vector<InventoryPin> inventoryPins(const ModelCircuit& circuit) {
