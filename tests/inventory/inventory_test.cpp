@@ -5,14 +5,26 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/circuit_drawing.h"
 #include "inventory/inventory.h"
 #include "inventory/inventory_writers.h"
 #include "model/model_reader.h"
 
 namespace {
+
+std::vector<std::string> corpusFiles() {
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(VELVIS_CORPUS_DIR, error))
+    if (entry.path().extension() == ".circ") paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
 
 const char kHeader[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -320,6 +332,37 @@ TEST(InventoryCsv, QuotesAsRfc4180Says) {
             "file,circuit,kind,library,x,y,facing,label,width\r\n"
             "plain.circ,\"a,b\",AND Gate,#Gates,200,100,east,\"say \"\"hi\"\"\ntwice\",4\r\n"
             "plain.circ,\"a,b\",\"a,b\",,300,100,east,,\r\n");
+}
+
+// Catches the inventory's box drifting from the box the editor's style
+// frames a circuit by, on every circuit of the corpus.
+TEST(BuildInventory, BoxIsTheDrawingsBoundsOnTheCorpus) {
+  const std::vector<std::string> paths = corpusFiles();
+  if (paths.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ModelRequest request;
+    request.detail = ModelDetail::AllCircuits;
+    ModelFile model;
+    int fileErrno = 0;
+    readModelFromFile(path.c_str(), request, model, fileErrno);
+    const InventoryFile file = buildInventory(path, model);
+    ASSERT_EQ(file.circuits.size(), model.circuits.size());
+    LibraryFiles libraries;
+    libraries.folder = folderOf(path);
+    for (std::size_t i = 0; i < model.circuits.size(); ++i) {
+      SCOPED_TRACE(model.circuits[i].name);
+      CircuitPicture picture;
+      drawCircuit(model, model.circuits[i], EditorOptions{}, libraries, picture);
+      const std::optional<InventoryBox>& box = file.circuits[i].wires.box;
+      ASSERT_EQ(box.has_value(), picture.bounds.x0 <= picture.bounds.x1);
+      if (!box) continue;
+      EXPECT_EQ(box->x0, picture.bounds.x0);
+      EXPECT_EQ(box->y0, picture.bounds.y0);
+      EXPECT_EQ(box->x1, picture.bounds.x1);
+      EXPECT_EQ(box->y1, picture.bounds.y1);
+    }
+  }
 }
 
 }  // namespace
