@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,53 @@ TEST(CheckJson, FilesFindingsAndSummary) {
   EXPECT_TRUE(files[1]["findings"][0]["circuit"].IsNull());
   EXPECT_EQ(document["summary"]["findings"].GetInt(), 3);
   EXPECT_EQ(document["summary"]["failed"].GetInt(), 2);
+}
+
+// Catches the documented rules example going stale: it must parse, and give
+// for the documented submission the lines docs/inventory.md shows.
+TEST(CheckRulesExample, ParsesAndGivesTheDocumentedFindings) {
+  std::ifstream in(std::string(VELVIS_SOURCE_DIR) + "/docs/check-rules.example.json", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const CheckRules rules = rulesOf(text.str());
+  const std::string alice =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    "<project source=\"2.7.1\" version=\"1.0\">\n"
+    "  <lib desc=\"#Wiring\" name=\"0\"/>\n"
+    "  <lib desc=\"#Gates\" name=\"1\"/>\n"
+    "  <lib desc=\"#Arithmetic\" name=\"3\"/>\n"
+    "  <main name=\"ALU\"/>\n"
+    "  <circuit name=\"ALU\">\n"
+    "    <comp lib=\"0\" loc=\"(100,100)\" name=\"Pin\"><a name=\"label\" val=\"A\"/><a name=\"width\" val=\"8\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(100,150)\" name=\"Pin\"><a name=\"label\" val=\"B\"/><a name=\"width\" val=\"8\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(100,200)\" name=\"Pin\"><a name=\"label\" val=\"op\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(500,100)\" name=\"Pin\"><a name=\"facing\" val=\"west\"/><a name=\"output\" val=\"true\"/><a name=\"width\" val=\"8\"/><a name=\"label\" val=\"S\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(500,200)\" name=\"Pin\"><a name=\"facing\" val=\"west\"/><a name=\"output\" val=\"true\"/><a name=\"label\" val=\"debug\"/></comp>\n"
+    "    <comp lib=\"3\" loc=\"(300,120)\" name=\"Adder\"/>\n"
+    "    <comp loc=\"(300,250)\" name=\"full adder\"/>\n"
+    "  </circuit>\n"
+    "  <circuit name=\"full adder\">\n"
+    "    <comp lib=\"0\" loc=\"(100,100)\" name=\"Pin\"><a name=\"label\" val=\"a\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(100,150)\" name=\"Pin\"><a name=\"label\" val=\"b\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(100,200)\" name=\"Pin\"><a name=\"label\" val=\"cin\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(500,100)\" name=\"Pin\"><a name=\"facing\" val=\"west\"/><a name=\"output\" val=\"true\"/><a name=\"label\" val=\"s\"/></comp>\n"
+    "    <comp lib=\"1\" loc=\"(300,100)\" name=\"XOR Gate\"/>\n"
+    "    <comp lib=\"1\" loc=\"(300,200)\" name=\"AND Gate\"/>\n"
+    "    <comp lib=\"3\" loc=\"(300,300)\" name=\"Multiplier\"/>\n"
+    "  </circuit>\n"
+    "</project>\n";
+  ModelRequest request;
+  request.detail = ModelDetail::AllCircuits;
+  ModelFile model;
+  readModelFromBytes(alice.data(), alice.size(), request, model);
+  const std::vector<FileFindings> files{checkInventory(buildInventory("alice.circ", model), rules)};
+  EXPECT_EQ(checkText(files),
+            "alice.circ: ALU: pin \"op\" is in, 1 bit, not in, 2 bits\n"
+            "alice.circ: ALU: extra pin \"debug\" (out, 1 bit)\n"
+            "alice.circ: ALU: uses Adder (1), which is forbidden\n"
+            "alice.circ: full adder: no pin \"cout\" (out, 1 bit)\n"
+            "alice.circ: full adder: uses Multiplier (1), which is forbidden\n"
+            "1 file checked: 0 passed, 1 failed, 5 findings\n");
 }
 
 }  // namespace
