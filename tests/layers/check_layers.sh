@@ -2,6 +2,7 @@
 # The folders of src/ are layers, and each includes only the folders below it:
 #   graphics/, circuitfile/, render/ and model/ at the bottom (none includes another),
 #   schematic/ over graphics/ and circuitfile/, editor/ over model/ and render/,
+#   inventory/ over editor/,
 #   platform/ over graphics/, viewer/ (the run) over those, commands/ (one unit
 #   per mode of the program, and its command line) over the viewer, and
 #   web/, the entry points of the web page, over the viewer.
@@ -18,10 +19,11 @@ allowed() {  # the folders that folder $1 may include, itself among them
     model) echo "model" ;;
     schematic) echo "schematic circuitfile graphics" ;;
     editor) echo "editor model render" ;;
+    inventory) echo "inventory editor model render" ;;
     platform) echo "platform graphics" ;;
     viewer) echo "viewer schematic editor platform circuitfile graphics render model" ;;
-    commands) echo "commands viewer schematic editor platform circuitfile graphics render model" ;;
-    web) echo "web viewer schematic editor platform circuitfile graphics render model" ;;
+    commands) echo "commands viewer inventory schematic editor platform circuitfile graphics render model" ;;
+    web) echo "web viewer inventory schematic editor platform circuitfile graphics render model" ;;
     *) echo "" ;;
   esac
 }
