@@ -145,7 +145,7 @@ void drawCircuitLabel(const ModelCircuit& definition, Box body, Drawing& drawing
   const std::string* label = findAttribute(definition.attributes, "clabel");
   if (label == nullptr || label->empty()) return;
   FontSpec font;
-  if (const std::string* spec = findAttribute(definition.attributes, "clabelfont")) parseFontSpec(*spec, font);
+  if (const std::string* value = findAttribute(definition.attributes, "clabelfont")) parseFontSpec(*value, font);
   addText(drawing, DrawText{*label, font, (body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2, HAlign::Centre,
                             VAlign::Middle, kInk});
 }
