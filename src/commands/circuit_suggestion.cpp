@@ -88,13 +88,19 @@ std::string suggestCircuitName(ViewerState& state) {
   std::vector<std::string> names;
   const char* const asked = state.requestedCircuit;
   const int position = state.requestedPosition;
+  const std::uint64_t start = state.passStart;  // the listing reads the whole file
+  const bool lacks = state.fileLacksCircuit;
   state.requestedCircuit = "";
   state.requestedPosition = 0;
+  state.passStart = 0;
+  state.fileLacksCircuit = false;
   state.listedNames = &names;
   const PassOutcome pass = runDrawingPass(state);
   state.listedNames = nullptr;
   state.requestedCircuit = asked;
   state.requestedPosition = position;
+  state.passStart = start;
+  state.fileLacksCircuit = lacks;
   const std::string* closest = pass == PassOutcome::Finished ? closestCircuitName(names, asked) : nullptr;
   return closest ? *closest : "";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "commands/circuit_suggestion.h"
 #include "commands/diff_fit.h"
 #include "viewer/viewer.h"
 
@@ -249,10 +250,17 @@ RunOutcome runDiffViewer(DiffRun& run, const char* circuit) {
   }
 }
 
-void reportNoCircuit(const DiffRun& run, const char* circuit) {
-  std::fprintf(stderr, run.shown ? "velvis: circuit '%s' is no longer in '%s' or '%s'\n"
-                                 : "velvis: no circuit '%s' in '%s' or '%s'\n",
-               circuit, run.older.fileName, run.newer.fileName);
+void reportNoCircuit(DiffRun& run, const char* circuit) {
+  if (run.shown) {
+    std::fprintf(stderr, "velvis: circuit '%s' is no longer in '%s' or '%s'\n", circuit, run.older.fileName,
+                 run.newer.fileName);
+    return;
+  }
+  // The name likely meant, from NEW first: the circuit as it now stands.
+  std::string meant = suggestCircuitName(run.newer);
+  if (meant.empty()) meant = suggestCircuitName(run.older);
+  std::fprintf(stderr, "velvis: no circuit '%s' in '%s' or '%s'%s%s%s\n", circuit, run.older.fileName,
+               run.newer.fileName, meant.empty() ? "" : "; did you mean '", meant.c_str(), meant.empty() ? "" : "'?");
 }
 
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines) {

@@ -101,8 +101,9 @@ using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, vo
 // header and end with it, and a file without the circuit is not read for it.
 RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor = nullptr, void* context = nullptr);
 
-// Says on stderr that neither file has the circuit (any longer).
-void reportNoCircuit(const DiffRun& run, const char* circuit);
+// Says on stderr that neither file has the circuit (any longer), with the
+// name likely meant when one of them has a circuit close to it.
+void reportNoCircuit(DiffRun& run, const char* circuit);
 
 // "main: wires -2 +3, components -1 +1"
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines);

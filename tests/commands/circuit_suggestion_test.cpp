@@ -71,6 +71,10 @@ TEST(ClosestCircuitName, TheProgramOffersIt) {
     EXPECT_EQ(outcome.out, "Load \"" + file.path() + "\"\n");
     EXPECT_EQ(outcome.err, c.err);
   }
+  // --diff offers it too, from either file.
+  process::Outcome diff = process::runVelvis({"--diff", "--snapshot", png, file.path(), file.path(), "alu"});
+  EXPECT_EQ(diff.exitStatus, 2);
+  EXPECT_EQ(diff.err, missing + "alu' in '" + file.path() + "' or '" + file.path() + "'; did you mean 'ALU'?\n");
 }
 
 }  // namespace
