@@ -10,6 +10,7 @@
 
 #include "inventory/inventory.h"
 #include "inventory/inventory_writers.h"
+#include "render/font.h"
 
 int main(int argc, char** argv) {
   bool csv = false;
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     else files.push_back(inventoryOfPath(argv[i]));
   }
   const std::string text = csv ? inventoryCsv(files) : inventoryJson(files);
+  releaseFontCaches();  // the labels were measured: the leak checker sees only what is ours
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     std::perror("velvis_inventory_dump: standard output");
     return 1;
