@@ -5,6 +5,7 @@
 #include "commands/all_command.h"
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
+#include "commands/editor_view.h"
 #include "commands/options.h"
 #include "commands/view_command.h"
 #include "platform/terminal_output.h"
@@ -38,7 +39,7 @@ struct CommandRow {
 constexpr CommandRow kCommands[] = {
     {"diff", asksForDiff, {runDiff, nullptr}},
     {"all", asksForAll, {runAllCommand, nullptr}},
-    {"view", asksForView, {runViewCommand, nullptr}},  // also the listing, without a circuit
+    {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
 };
 
 RunOutcome runCommand(const CommandRow& row, Options& options, CommandContext& context) {
