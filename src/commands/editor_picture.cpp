@@ -1,6 +1,9 @@
 #include "commands/editor_picture.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "commands/command_run.h"
 
 namespace {
 
@@ -23,6 +26,16 @@ void scrollByKeys(RenderView& view, KeyScript& keys) {
       view.originY = scrolled(view.originY, row->scrollY, floorY);
     }
   }
+}
+
+// The folder of the circuit file, where its `file#` libraries are looked for.
+std::string folderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
+}
+
+bool reportWrite(bool written, const char* error, const char* path) {
+  return reportSnapshotWrite(written, error, path, nullptr);
 }
 
 }  // namespace
@@ -49,4 +62,47 @@ bool renderEditorPicture(const Drawing& drawing, const RenderView& view, Snapsho
     case SnapshotFormat::Pdf: return renderPdf(drawing, view, bytes, error);
   }
   return false;
+}
+
+bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& file, std::FILE* console) {
+  std::fprintf(console, "Load \"%s\"\n", path);
+  std::fflush(console);
+  int fileErrno = 0;
+  const ModelReadOutcome outcome = readModelFromFile(path, request, file, fileErrno);
+  if (outcome == ModelReadOutcome::Unreadable) {
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
+    return false;
+  }
+  // What came before the fault is drawn, as the classic screen draws what it read.
+  if (outcome == ModelReadOutcome::BadXml) {
+    std::fprintf(stderr, "velvis: '%s' line %lld column %lld: %s; drawn as far as it is XML\n", path,
+                 static_cast<long long>(file.problem.line), static_cast<long long>(file.problem.column),
+                 file.problem.message.c_str());
+  }
+  return true;
+}
+
+RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
+                              const char* path, KeyScript keys) {
+  LibraryFiles libraries;
+  libraries.folder = folderOf(options.positional[0]);
+  CircuitPicture picture;
+  drawCircuit(file, circuit, options.editor, libraries, picture);
+  keys.next = 0;
+  const RenderView view = editorView(options, picture, keys);
+  if (!isValidScreenSize({view.width, view.height})) {
+    std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
+                 circuit.name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
+    return RunOutcome::DoesNotFit;
+  }
+  std::string bytes, problem;
+  char error[512];
+  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
+    std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
+    return reportWrite(false, error, path) ? RunOutcome::Done : RunOutcome::PictureFailed;
+  }
+  // Checked again: the file may have been replaced while it was read.
+  if (refuseSnapshotOverCircuit(path, options.positional[0])) return RunOutcome::SnapshotRefused;
+  const bool written = writeBytesAs(bytes, path, error, sizeof error);
+  return reportWrite(written, error, path) ? RunOutcome::Done : RunOutcome::PictureFailed;
 }

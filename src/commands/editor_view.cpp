@@ -16,65 +16,12 @@
 
 namespace {
 
-// The circuit file read as XML with the asked circuit in detail; a file that
-// cannot be read is said as the classic run says it.
-bool readCircuitFile(const char* path, const char* circuit, ModelFile& file, std::FILE* console) {
-  std::fprintf(console, "Load \"%s\"\n", path);
-  std::fflush(console);
-  ModelRequest request;
-  request.circuitName = circuit;
-  int fileErrno = 0;
-  const ModelReadOutcome outcome = readModelFromFile(path, request, file, fileErrno);
-  if (outcome == ModelReadOutcome::Unreadable) {
-    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
-    return false;
-  }
-  // What came before the fault is drawn, as the classic screen draws what it read.
-  if (outcome == ModelReadOutcome::BadXml) {
-    std::fprintf(stderr, "velvis: '%s' line %lld column %lld: %s; drawn as far as it is XML\n", path,
-                 static_cast<long long>(file.problem.line), static_cast<long long>(file.problem.column),
-                 file.problem.message.c_str());
-  }
-  return true;
-}
-
 void reportMissingCircuit(const ModelFile& file, const char* path, const char* circuit) {
   std::vector<std::string> names;
   for (const ModelCircuit& each : file.circuits) names.push_back(each.name);
   const std::string* closest = closestCircuitName(names, circuit);
   std::fprintf(stderr, "velvis: no circuit '%s' in '%s'; nothing written%s%s%s\n", circuit, path,
                closest ? "; did you mean '" : "", closest ? closest->c_str() : "", closest ? "'?" : "");
-}
-
-// The folder of the circuit file, where its `file#` libraries are looked for.
-std::string folderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
-}
-
-RunOutcome drawAndWrite(Options& options, const ModelFile& file, const ModelCircuit& circuit) {
-  LibraryFiles libraries;
-  libraries.folder = folderOf(options.positional[0]);
-  CircuitPicture picture;
-  drawCircuit(file, circuit, options.editor, libraries, picture);
-  const RenderView view = editorView(options, picture, options.keys);
-  if (!isValidScreenSize({view.width, view.height})) {
-    std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
-                 circuit.name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
-    return RunOutcome::DoesNotFit;
-  }
-  std::string bytes, problem;
-  char error[512];
-  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(options.snapshotPath), bytes, problem)) {
-    std::snprintf(error, sizeof error, "cannot draw %s: %s", options.snapshotPath, problem.c_str());
-    return reportSnapshotWrite(false, error, options.snapshotPath, nullptr) ? RunOutcome::Done
-                                                                           : RunOutcome::PictureFailed;
-  }
-  // Checked again: the file may have been replaced while it was read.
-  if (refuseSnapshotOverCircuit(options.snapshotPath, options.positional[0])) return RunOutcome::SnapshotRefused;
-  const bool written = writeBytesAs(bytes, options.snapshotPath, error, sizeof error);
-  return reportSnapshotWrite(written, error, options.snapshotPath, nullptr) ? RunOutcome::Done
-                                                                            : RunOutcome::PictureFailed;
 }
 
 RunOutcome refuseUnbuilt(const char* what) {
@@ -96,7 +43,9 @@ RunOutcome runEditorViewCommand(Options& options, CommandContext& context) {
   std::FILE* console = namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   context.console = console;
   auto file = std::make_unique<ModelFile>();
-  if (!readCircuitFile(path, circuit, *file, console)) return RunOutcome::FileUnreadable;
+  ModelRequest request;
+  request.circuitName = circuit;
+  if (!readEditorFile(path, request, *file, console)) return RunOutcome::FileUnreadable;
   const ModelCircuit* selected = selectedCircuit(*file);
   if (!selected) {
     std::fflush(console);
@@ -105,5 +54,5 @@ RunOutcome runEditorViewCommand(Options& options, CommandContext& context) {
   }
   std::fprintf(console, "Found: \"%s\"\n", selected->name.c_str());
   std::fflush(console);
-  return drawAndWrite(options, *file, *selected);
+  return writeEditorPicture(options, *file, *selected, options.snapshotPath, options.keys);
 }

@@ -5,6 +5,7 @@
 #include "commands/all_command.h"
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
+#include "commands/editor_all.h"
 #include "commands/editor_view.h"
 #include "commands/options.h"
 #include "commands/view_command.h"
@@ -38,7 +39,7 @@ struct CommandRow {
 };
 constexpr CommandRow kCommands[] = {
     {"diff", asksForDiff, {runDiff, nullptr}},
-    {"all", asksForAll, {runAllCommand, nullptr}},
+    {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
     {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
 };
 

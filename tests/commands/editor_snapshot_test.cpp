@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -183,7 +184,8 @@ TEST(EditorSnapshot, StatusesAndMessages) {
       {{"--snapshot", good, good, "main"}, 2, "refusing to write the snapshot", false},
       {{good, "main"}, 2, "--style editor draws no window yet", false},
       {{"--watch", "--snapshot", out, good, "main"}, 2, "does not work with --watch", false},
-      {{"--all", "--snapshot", "/tmp/%c.png", good}, 2, "--style editor does not work with --all", false},
+      {{"--all", "--watch", "--snapshot", "/tmp/%c.png", good}, 2, "does not work with --all --watch", false},
+      {{"--diff", "--snapshot", out, good, good, "main"}, 2, "--style editor does not work with --diff", false},
       {{"--snapshot", out, good}, 1, "no circuit named; nothing written", false},
   };
   for (const Case& c : kCases) {
@@ -199,6 +201,34 @@ TEST(EditorSnapshot, StatusesAndMessages) {
   }
   std::remove(out.c_str());
   std::remove(broken.c_str());
+}
+
+// --all gives the classic --all's lines and paths, and each picture is the
+// one a run for that circuit alone writes. Catches a circuit drawn with
+// another's parts when the file is read once for all, or names made apart.
+TEST(EditorSnapshot, AllIsEachCircuitsSnapshotWithTheClassicLines) {
+  const std::string file = kExamples + "/processor.circ";
+  const std::string folder = process::temporaryPath("editor-all");
+  std::remove(folder.c_str());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string pattern = folder + "/%n-%c.png";
+  const process::Outcome classic = process::runVelvis({"--all", "--snapshot", pattern, file});
+  const process::Outcome editor =
+      process::runVelvis({"--style", "editor", "--screen", "fit", "--all", "--snapshot", pattern, file});
+  ASSERT_EQ(editor.exitStatus, 0) << editor.err;
+  EXPECT_EQ(editor.out, classic.out);
+  const std::string single = folder + "/single.png";
+  int position = 0;
+  for (const std::string& name : circuitNamesOf(file)) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + std::to_string(++position) + "-" + name + ".png";
+    ASSERT_EQ(process::runVelvis({"--style", "editor", "--screen", "fit", "--snapshot", single, file, name}).exitStatus,
+              0);
+    EXPECT_EQ(process::readWholeFile(path), process::readWholeFile(single));
+    std::remove(path.c_str());
+  }
+  std::remove(single.c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace
