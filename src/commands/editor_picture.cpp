@@ -34,10 +34,6 @@ std::string folderOf(const char* path) {
   return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
 }
 
-bool reportWrite(bool written, const char* error, const char* path) {
-  return reportSnapshotWrite(written, error, path, nullptr);
-}
-
 }  // namespace
 
 RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
@@ -83,7 +79,7 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
 }
 
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
-                              const char* path, KeyScript keys) {
+                              const char* path, KeyScript keys, std::FILE* console) {
   LibraryFiles libraries;
   libraries.folder = folderOf(options.positional[0]);
   CircuitPicture picture;
@@ -99,10 +95,11 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
   char error[512];
   if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
     std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
-    return reportWrite(false, error, path) ? RunOutcome::Done : RunOutcome::PictureFailed;
+    reportSnapshotWrite(false, error, path, console);
+    return RunOutcome::PictureFailed;
   }
   // Checked again: the file may have been replaced while it was read.
   if (refuseSnapshotOverCircuit(path, options.positional[0])) return RunOutcome::SnapshotRefused;
   const bool written = writeBytesAs(bytes, path, error, sizeof error);
-  return reportWrite(written, error, path) ? RunOutcome::Done : RunOutcome::PictureFailed;
+  return reportSnapshotWrite(written, error, path, console) ? RunOutcome::Done : RunOutcome::PictureFailed;
 }

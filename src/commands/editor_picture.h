@@ -33,8 +33,8 @@ bool renderEditorPicture(const Drawing& drawing, const RenderView& view, Snapsho
 bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& file, std::FILE* console);
 
 // Draws the circuit, scrolled by a copy of `keys`, and writes its picture to
-// `path` in the format the path asks for, whole or not at all: Done, or the
-// failure said on stderr (DoesNotFit for a picture too large to be made,
+// `path` in the format the path asks for, whole or not at all: Done, with a
+// "Wrote" line on `console` unless it is null, or the failure said on stderr (DoesNotFit for a picture too large to be made,
 // SnapshotRefused for a path that names the circuit file).
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
-                              const char* path, KeyScript keys);
+                              const char* path, KeyScript keys, std::FILE* console = nullptr);

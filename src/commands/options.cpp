@@ -61,7 +61,7 @@ const char kHelpText[] =
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
     "                       draws it (only with --snapshot, not with --diff or\n"
-    "                       --watch yet)\n"
+    "                       --all --watch yet)\n"
     "  --gates shaped|rectangular\n"
     "                       in the editor style, the gates' shapes (shaped:\n"
     "                       the default) or rectangular ones\n"

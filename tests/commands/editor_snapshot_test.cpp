@@ -183,7 +183,6 @@ TEST(EditorSnapshot, StatusesAndMessages) {
       {{"--snapshot", out, broken, "main"}, 0, "line 5 column 1: ", true},  // drawn as far as it is XML
       {{"--snapshot", good, good, "main"}, 2, "refusing to write the snapshot", false},
       {{good, "main"}, 2, "--style editor draws no window yet", false},
-      {{"--watch", "--snapshot", out, good, "main"}, 2, "does not work with --watch", false},
       {{"--all", "--watch", "--snapshot", "/tmp/%c.png", good}, 2, "does not work with --all --watch", false},
       {{"--diff", "--snapshot", out, good, good, "main"}, 2, "--style editor does not work with --diff", false},
       {{"--snapshot", out, good}, 1, "no circuit named; nothing written", false},
