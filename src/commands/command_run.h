@@ -10,8 +10,6 @@
 
 // What the commands of one program run share: the records of the run, large,
 // so kept off the stack, and the console that main checks at the end.
-// FIXME: the drawing style (classic or the editor's) goes here, chosen once
-// by main from the options, for every command to draw with.
 struct CommandContext {
   Surface screen;
   Surface lastPicture;  // with --watch: the last picture drawn whole

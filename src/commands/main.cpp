@@ -5,6 +5,8 @@
 #include "commands/all_command.h"
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
+#include "commands/editor_all.h"
+#include "commands/editor_view.h"
 #include "commands/options.h"
 #include "commands/view_command.h"
 #include "platform/terminal_output.h"
@@ -24,18 +26,30 @@ bool asksForDiff(const Options& options) { return options.diff; }
 bool asksForAll(const Options& options) { return options.allCircuits; }
 bool asksForView(const Options&) { return true; }
 
+using CommandRun = RunOutcome (*)(Options& options, CommandContext& context);
+
 // The modes of the program, one row each, the first whose question the
-// options answer yes runs. A new mode is a unit of its own and a row here.
+// options answer yes runs, with its run for the drawing style asked for (in
+// the order of DrawingStyle; null where that style is not drawn yet). A new
+// mode is a unit of its own and a row here.
 struct CommandRow {
   const char* name;
   bool (*isAsked)(const Options& options);
-  RunOutcome (*run)(Options& options, CommandContext& context);
+  CommandRun runInStyle[2];
 };
 constexpr CommandRow kCommands[] = {
-    {"diff", asksForDiff, runDiff},
-    {"all", asksForAll, runAllCommand},
-    {"view", asksForView, runViewCommand},  // also the listing, without a circuit
+    {"diff", asksForDiff, {runDiff, nullptr}},
+    {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
+    {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
 };
+
+RunOutcome runCommand(const CommandRow& row, Options& options, CommandContext& context) {
+  const CommandRun run = row.runInStyle[options.style == DrawingStyle::Editor ? 1 : 0];
+  if (run != nullptr) return run(options, context);
+  std::fprintf(stderr, "velvis: --style editor does not work with --%s yet; use --style classic\n", row.name);
+  std::fputs("Try 'velvis --help'.\n", stderr);
+  return RunOutcome::BadOption;
+}
 
 const CommandRow& commandFor(const Options& options) {
   for (const CommandRow& row : kCommands) {
@@ -92,6 +106,6 @@ int main(int argc, char** argv) {
   if (parseOptions(argc, argv, options, optionsStatus, stdout, stderr) == OptionsOutcome::Exit) {
     return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
   }
-  const RunOutcome outcome = commandFor(options).run(options, gContext);
+  const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }

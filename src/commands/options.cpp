@@ -5,6 +5,7 @@
 #include "platform/window_module.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ const char kHelpText[] =
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
     "                       when the run ends (- for standard output); to a\n"
-    "                       FILE.svg as scalable SVG\n"
+    "                       FILE.svg as scalable SVG, in the editor style to a\n"
+    "                       FILE.pdf as PDF\n"
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del (in any case), or one\n"
@@ -56,6 +58,18 @@ const char kHelpText[] =
     "                       of both files whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
     "                       %f NEW's name), a line each as --all gives them\n"
+    "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
+    "                       colours; editor: the circuit as the circuit editor\n"
+    "                       draws it (only with --snapshot, not with --diff or\n"
+    "                       --all --watch yet)\n"
+    "  --gates shaped|rectangular\n"
+    "                       in the editor style, the gates' shapes (shaped:\n"
+    "                       the default) or rectangular ones\n"
+    "  --buses thin|thick   in the editor style, wires of more than one bit as\n"
+    "                       wide as the others (thin: the default) or wider\n"
+    "  --scale F            in the editor style, F pixels per unit of the file\n"
+    "                       in a PNG (a whole number, 1 to 8; 1 unless told)\n"
+    "  --antialias          in the editor style, smooth edges\n"
     "  --watch              redraw whenever the file changes (with --diff, either\n"
     "                       file); with --snapshot, write the picture after the\n"
     "                       keys and again after every change, until interrupted;\n"
@@ -89,7 +103,10 @@ const char kHelpText[] =
 
 namespace {
 
-enum OptionCode { kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption };
+enum OptionCode {
+  kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption
+};
 
 const option kLongOptions[] = {
     {"snapshot", required_argument, nullptr, kSnapshotOption},
@@ -98,6 +115,11 @@ const option kLongOptions[] = {
     {"diff", no_argument, nullptr, kDiffOption},
     {"watch", no_argument, nullptr, kWatchOption},
     {"all", no_argument, nullptr, kAllOption},
+    {"style", required_argument, nullptr, kStyleOption},
+    {"gates", required_argument, nullptr, kGatesOption},
+    {"buses", required_argument, nullptr, kBusesOption},
+    {"scale", required_argument, nullptr, kScaleOption},
+    {"antialias", no_argument, nullptr, kAntialiasOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -149,9 +171,51 @@ void warnOfExtraArguments(const Options& options, std::FILE* err) {
   }
 }
 
+// The options that take one of two words, a row each: the word for false,
+// then the word for true.
+OptionsOutcome takeChoice(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  struct Choice {
+    int code;
+    const char* name;
+    const char* words[2];
+    bool* chosen;
+  };
+  bool editorStyle = options.style == DrawingStyle::Editor;
+  const Choice choices[] = {
+      {kStyleOption, "style", {"classic", "editor"}, &editorStyle},
+      {kGatesOption, "gates", {"shaped", "rectangular"}, &options.editor.rectangularGates},
+      {kBusesOption, "buses", {"thin", "thick"}, &options.editor.thickBuses},
+  };
+  for (const Choice& choice : choices) {
+    if (choice.code != code) continue;
+    for (int word = 0; word < 2; ++word) {
+      if (std::strcmp(value, choice.words[word]) == 0) {
+        *choice.chosen = word == 1;
+        options.style = editorStyle ? DrawingStyle::Editor : DrawingStyle::Classic;
+        return OptionsOutcome::Run;
+      }
+    }
+    const std::string problem = std::string("use '") + choice.words[0] + "' or '" + choice.words[1] + "'";
+    return refuseValue(exitStatus, err, choice.name, value, problem.c_str());
+  }
+  return OptionsOutcome::Run;
+}
+
+OptionsOutcome takeScale(const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  if (value[0] < '1' || value[0] > '8' || value[1] != '\0') {
+    return refuseValue(exitStatus, err, "scale", value, "a whole number from 1 to 8, please");
+  }
+  options.scale = value[0] - '0';
+  return OptionsOutcome::Run;
+}
+
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
-  if (code == kSnapshotOption) {
+  if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
+    return takeChoice(code, value, options, exitStatus, err);
+  } else if (code == kScaleOption) {
+    return takeScale(value, options, exitStatus, err);
+  } else if (code == kSnapshotOption) {
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
     options.snapshotPath = value;
@@ -200,6 +264,31 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
   return OptionsOutcome::Run;
 }
 
+bool endsWith(const char* path, const char* suffix) {
+  const std::size_t length = std::strlen(path), suffixLength = std::strlen(suffix);
+  return length >= suffixLength && strcasecmp(path + length - suffixLength, suffix) == 0;
+}
+
+// The options of the editor style mean nothing to the classic screen, which
+// has no PDF writer either; and a scale enlarges PNG pixels only.
+OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* err) {
+  const bool editor = options.style == DrawingStyle::Editor;
+  const bool editorOnly = options.scale != 1 || options.antialias || options.editor.rectangularGates ||
+                          options.editor.thickBuses;
+  if (!editor && editorOnly) {
+    return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
+  }
+  const char* path = options.snapshotPath;
+  if (!editor && path && endsWith(path, ".pdf")) {
+    return refuse(exitStatus, err, std::string("the classic style writes PNG and SVG pictures only, not '") + path +
+                                       "': use --style editor for PDF");
+  }
+  if (options.scale != 1 && path && (endsWith(path, ".svg") || endsWith(path, ".pdf"))) {
+    return refuse(exitStatus, err, std::string("--scale enlarges PNG pictures only; '") + path + "' is drawn to scale");
+  }
+  return OptionsOutcome::Run;
+}
+
 }  // namespace
 
 OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options, int& exitStatus,
@@ -238,6 +327,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       return OptionsOutcome::Exit;
     } else if (code == kAllOption) {
       options.allCircuits = true;
+    } else if (code == kAntialiasOption) {
+      options.antialias = true;
     } else if (code == '?') {
       return fail(exitStatus, err, "unknown option ", unknownOptionName(arguments).c_str());
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
@@ -247,5 +338,6 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   for (int i = optind; i < argc; ++i) positionals.push_back(arguments[i]);
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
+  if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

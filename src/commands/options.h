@@ -3,8 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "editor/component_rule.h"
 #include "graphics/surface.h"
 #include "platform/keys.h"
+
+// How a circuit is drawn: the classic 16-colour screen, or as the circuit
+// editor draws it.
+enum class DrawingStyle { Classic, Editor };
 
 // What the command line asks for, besides the file and circuit names.
 struct Options {
@@ -15,6 +20,10 @@ struct Options {
   bool diff = false;         // --diff: the positional arguments are OLD, NEW and the circuit
   bool fitScreen = false;    // --screen fit
   bool allCircuits = false;  // --all: every circuit, the snapshot path a pattern
+  DrawingStyle style = DrawingStyle::Classic;  // --style
+  EditorOptions editor;                        // --gates, --buses
+  int scale = 1;                               // --scale: pixels per file unit in a PNG
+  bool antialias = false;                      // --antialias
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

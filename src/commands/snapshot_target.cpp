@@ -1,10 +1,12 @@
 #include "commands/snapshot_target.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "graphics/png.h"
 #include "graphics/svg.h"
@@ -30,7 +32,9 @@ bool refuseSnapshotOverCircuit(const char* snapshotPath, const char* circuitPath
 
 SnapshotFormat snapshotFormatOf(const char* path) {
   const std::size_t length = std::strlen(path);
-  return length >= 4 && strcasecmp(path + length - 4, ".svg") == 0 ? SnapshotFormat::Svg : SnapshotFormat::Png;
+  if (length >= 4 && strcasecmp(path + length - 4, ".svg") == 0) return SnapshotFormat::Svg;
+  if (length >= 4 && strcasecmp(path + length - 4, ".pdf") == 0) return SnapshotFormat::Pdf;
+  return SnapshotFormat::Png;
 }
 
 namespace {
@@ -57,9 +61,26 @@ bool writeSnapshot(const Surface& screen, const char* path, char* error, std::si
   });
 }
 
+bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize) {
+  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t step = write(fd, bytes.data() + written, bytes.size() - written);
+      if (step < 0 && errno == EINTR) continue;
+      if (step <= 0) {
+        std::snprintf(reason, reasonSize, "%s", step < 0 ? std::strerror(errno) : "nothing written");
+        return false;
+      }
+      written += static_cast<std::size_t>(step);
+    }
+    return true;
+  });
+}
+
+// The classic screen has no PDF writer: the options refuse one before the run.
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
                      char* error, std::size_t errorSize) {
-  if (snapshotFormatOf(path) == SnapshotFormat::Png) return writeSnapshot(screen, path, error, errorSize);
+  if (snapshotFormatOf(path) != SnapshotFormat::Svg) return writeSnapshot(screen, path, error, errorSize);
   return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
     return writeSvg(screen, record, title, fd, reason, reasonSize);
   });
@@ -67,7 +88,7 @@ bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const c
 
 bool writeOverlaySnapshotAs(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
                             const char* title, const char* path, char* error, std::size_t errorSize) {
-  if (snapshotFormatOf(path) == SnapshotFormat::Png) return writeSnapshot(overlay, path, error, errorSize);
+  if (snapshotFormatOf(path) != SnapshotFormat::Svg) return writeSnapshot(overlay, path, error, errorSize);
   return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
     return writeSvgOverlay(overlay, older, newer, title, fd, reason, reasonSize);
   });

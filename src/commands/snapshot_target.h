@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
@@ -14,15 +15,19 @@ bool snapshotWouldReplaceCircuit(const char* snapshotPath, const char* circuitPa
 // True when the snapshot must not be written.
 bool refuseSnapshotOverCircuit(const char* snapshotPath, const char* circuitPath);
 
-enum class SnapshotFormat { Png, Svg };
+enum class SnapshotFormat { Png, Svg, Pdf };
 
 // The format a snapshot path asks for: SVG for a name ending in ".svg" in
-// any case, PNG for every other.
+// any case, PDF for one ending in ".pdf" (the editor style's only), PNG for
+// every other.
 SnapshotFormat snapshotFormatOf(const char* path);
 
 // Writes the screen as a PNG to `path`, whole or not at all. False, with a
 // message naming the file and the reason in `error`, when that fails.
 bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize);
+
+// Writes `bytes` to `path`, whole or not at all. Failures as for writeSnapshot.
+bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize);
 
 // Writes the screen in the format its path asks for, whole or not at all: a
 // PNG, or an SVG drawn from `record` (what the screen's record holds) with

@@ -66,8 +66,15 @@ registered=$(complete -p velvis)
     { echo "FAIL: complete -p velvis says: $registered"; failures=$((failures + 1)); }
 
 # Options, also those of the features to come.
-expect "options beginning --s" "--screen$nl--snapshot" 'velvis --s'
-expect "every option" "$(printf '%s\n' -- --all --diff --help --keys --screen --snapshot --version --watch | LC_ALL=C sort)" 'velvis --'
+expect "options beginning --s" "--scale$nl--screen$nl--snapshot$nl--style" 'velvis --s'
+expect "every option" "$(printf '%s\n' -- --all --antialias --buses --diff --gates --help --keys --scale --screen --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
+# The values of the editor style's options, also after "=", and their words
+# stepped over as values, not taken for the file.
+expect "--style" "classic${nl}editor" 'velvis --style '
+expect "--style=e" "editor" 'velvis --style=e'
+expect "--gates" "rectangular" 'velvis --gates r'
+expect "--buses" "thick${nl}thin" 'velvis --buses th'
+expect "--scale" "4" 'velvis --scale 4'
 # Option values: key names after the last comma, also after --keys=, where
 # readline keeps the "--keys=".
 expect "a second key" "right,right" 'velvis --keys right,ri'
@@ -95,6 +102,7 @@ expect "a name as the file holds its entities" "say &quot;hi&quot;" "$velvis f.c
 expect "a quoted file name with CRLF lines" "only new" "$velvis 'my dir/g.circ' o"
 expect "a file name with a backslash" "main" "$velvis my\\ dir/g.circ m"
 expect "names after options and their values" "main" "$velvis --snapshot x.png --screen=640x350 f.circ m"
+expect "names after --style and --scale values" "main" "$velvis --style editor --scale 2 f.circ m"
 expect "names after --" "main" "$velvis -- f.circ m"
 expect "names of a file that looks like an option, after --" "dashed" "$velvis -- -odd.circ "
 HOME=$work expect "names of a file under ~/" "main" "$velvis ~/f.circ m"

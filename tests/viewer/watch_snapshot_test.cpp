@@ -388,4 +388,42 @@ TEST(WatchSnapshot, AllCircuitsEndAsWithoutWatchOrWithTheLastFailure) {
   EXPECT_EQ(endWith(run, SIGTERM), 1);
 }
 
+// The editor style's watched snapshot: written after the start and again
+// after a change, as a one-off run of the changed file writes it, until a
+// signal, which ends it with 0. Catches the picture not written again, or
+// drawn from the file as it was.
+TEST(WatchSnapshot, EditorStyleRewritesThePictureAfterAChange) {
+  const auto project = [](const std::string& circuit) {
+    return "<?xml version=\"1.0\"?>\n<project version=\"1.0\">\n" + circuit + "</project>\n";
+  };
+  fixture::CircuitFile file(project(fixture::circuit("main", fixture::wire(10, 10, 100, 10))));
+  const std::string picture = file.folder() + "/shot.png";
+  const std::vector<std::string> style{"--style", "editor", "--screen", "200x60"};
+  std::vector<std::string> arguments = style;
+  arguments.insert(arguments.end(), {"--watch", "--snapshot", picture, file.path(), "main"});
+  BackgroundRun run = startVelvis(arguments);
+  ASSERT_TRUE(awaitLines(run, 3));
+  const std::string first = process::readWholeFile(picture);
+  const std::string spare = file.folder() + "/spare";
+  {
+    fixture::CircuitFile changed(project(fixture::circuit("main", fixture::wire(10, 20, 150, 20))));
+    std::rename(changed.path().c_str(), spare.c_str());
+  }
+  std::rename(spare.c_str(), file.path().c_str());
+  ASSERT_TRUE(awaitLines(run, 4));
+  const std::string second = process::readWholeFile(picture);
+  const std::string out = process::readWholeFile(run.outPath);
+  EXPECT_EQ(endWith(run, SIGTERM), 0);
+  EXPECT_EQ(out, "Load \"" + file.path() + "\"\nFound: \"main\"\nWrote \"" + picture + "\"\nWrote \"" + picture +
+                     "\"\n");
+  EXPECT_NE(first, second);
+  const std::string reference = file.folder() + "/reference.png";
+  arguments = style;
+  arguments.insert(arguments.end(), {"--snapshot", reference, file.path(), "main"});
+  ASSERT_EQ(process::runVelvis(arguments).exitStatus, 0);
+  EXPECT_EQ(second, process::readWholeFile(reference));
+  std::remove(reference.c_str());
+  std::remove(picture.c_str());
+}
+
 }  // namespace

@@ -1,0 +1,105 @@
+#include "commands/editor_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commands/command_run.h"
+
+namespace {
+
+constexpr double kScrollStep = 10;
+
+double scrolled(double origin, int direction, double floor) {
+  if (direction > 0) return origin + kScrollStep;
+  if (direction < 0 && origin - kScrollStep >= floor) return origin - kScrollStep;
+  return origin;
+}
+
+// Keys other than the arrows and Esc only redraw, which a picture need not.
+void scrollByKeys(RenderView& view, KeyScript& keys) {
+  const double floorX = std::min(view.originX, 0.0), floorY = std::min(view.originY, 0.0);
+  std::uint8_t code = 0, scan = 0;
+  while (takeKeyCode(keys, code) && code != kEscapeCode) {
+    if (code != 0 || !takeKeyCode(keys, scan)) continue;
+    if (const KeyRow* row = extendedKeyRow(scan)) {
+      view.originX = scrolled(view.originX, row->scrollX, floorX);
+      view.originY = scrolled(view.originY, row->scrollY, floorY);
+    }
+  }
+}
+
+// The folder of the circuit file, where its `file#` libraries are looked for.
+std::string folderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
+}
+
+}  // namespace
+
+RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
+  RenderView view;
+  if (options.fitScreen) {
+    view = exportView(picture.bounds, options.scale);
+  } else {
+    view.width = options.screenSize.width * options.scale;
+    view.height = options.screenSize.height * options.scale;
+    view.scale = options.scale;
+  }
+  view.antialias = options.antialias;
+  scrollByKeys(view, keys);
+  return view;
+}
+
+bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
+                         std::string& error) {
+  switch (format) {
+    case SnapshotFormat::Png: return renderPng(drawing, view, bytes, error);
+    case SnapshotFormat::Svg: return renderSvg(drawing, view, bytes, error);
+    case SnapshotFormat::Pdf: return renderPdf(drawing, view, bytes, error);
+  }
+  return false;
+}
+
+bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& file, std::FILE* console) {
+  std::fprintf(console, "Load \"%s\"\n", path);
+  std::fflush(console);
+  int fileErrno = 0;
+  const ModelReadOutcome outcome = readModelFromFile(path, request, file, fileErrno);
+  if (outcome == ModelReadOutcome::Unreadable) {
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
+    return false;
+  }
+  // What came before the fault is drawn, as the classic screen draws what it read.
+  if (outcome == ModelReadOutcome::BadXml) {
+    std::fprintf(stderr, "velvis: '%s' line %lld column %lld: %s; drawn as far as it is XML\n", path,
+                 static_cast<long long>(file.problem.line), static_cast<long long>(file.problem.column),
+                 file.problem.message.c_str());
+  }
+  return true;
+}
+
+RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
+                              const char* path, KeyScript keys, std::FILE* console) {
+  LibraryFiles libraries;
+  libraries.folder = folderOf(options.positional[0]);
+  CircuitPicture picture;
+  drawCircuit(file, circuit, options.editor, libraries, picture);
+  keys.next = 0;
+  const RenderView view = editorView(options, picture, keys);
+  if (!isValidScreenSize({view.width, view.height})) {
+    std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
+                 circuit.name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
+    return RunOutcome::DoesNotFit;
+  }
+  std::string bytes, problem;
+  char error[512];
+  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
+    std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
+    reportSnapshotWrite(false, error, path, console);
+    return RunOutcome::PictureFailed;
+  }
+  // Checked again: the file may have been replaced while it was read.
+  if (refuseSnapshotOverCircuit(path, options.positional[0])) return RunOutcome::SnapshotRefused;
+  const bool written = writeBytesAs(bytes, path, error, sizeof error);
+  return reportSnapshotWrite(written, error, path, console) ? RunOutcome::Done : RunOutcome::PictureFailed;
+}

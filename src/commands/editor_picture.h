@@ -1,0 +1,40 @@
+#pragma once
+
+// A circuit drawn in the editor's style for a picture file: where the view
+// lies (the screen's place, or the editor's export of the whole circuit) and
+// the picture's bytes in the format its path asks for.
+
+#include <cstdio>
+#include <string>
+
+#include "commands/options.h"
+#include "commands/snapshot_target.h"
+#include "editor/circuit_drawing.h"
+#include "model/model_reader.h"
+#include "render/render.h"
+#include "viewer/run_outcome.h"
+
+// The view of the picture: with --screen fit the editor's export of the
+// circuit's bounds, else --screen's size (640 x 350 unless told) from the
+// file's origin; enlarged by --scale and scrolled by the arrows of `keys`
+// (read up to Esc and taken from the script) 10 file units a step, as the
+// classic screen scrolls by 10 pixels. Up and Left stop where a step would
+// pass the origin, or where the view starts when that is less.
+RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys);
+
+// The picture's bytes: a PNG, an SVG or a PDF document of `view`. False,
+// with the reason in `error`, when it cannot be made.
+bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
+                         std::string& error);
+
+// The circuit file read as XML, the "Load" line first on `console`; a file
+// that cannot be read is said on stderr (false), one whose XML breaks off
+// too, and what was read before the fault is kept to be drawn.
+bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& file, std::FILE* console);
+
+// Draws the circuit, scrolled by a copy of `keys`, and writes its picture to
+// `path` in the format the path asks for, whole or not at all: Done, with a
+// "Wrote" line on `console` unless it is null, or the failure said on stderr (DoesNotFit for a picture too large to be made,
+// SnapshotRefused for a path that names the circuit file).
+RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
+                              const char* path, KeyScript keys, std::FILE* console = nullptr);
