@@ -94,7 +94,8 @@ double wireThickness(int netWidth, const EditorOptions& options) {
 
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture) {
-  const EditorContext context{&file, &options};
+  const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
+  const EditorContext context{&file, &options, &wireEnds};
   std::vector<PlacedComponent> placed;
   std::vector<Port> ports;
   for (const ModelComponent& component : circuit.components) {

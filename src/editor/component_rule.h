@@ -26,7 +26,15 @@ struct EditorOptions {
 struct EditorContext {
   const ModelFile* file = nullptr;
   const EditorOptions* options = nullptr;
+  // The end points of the wires of the circuit being drawn, sorted (see
+  // sortedWireEnds); null when a component is drawn alone.
+  const std::vector<FilePoint>* wireEnds = nullptr;
 };
+
+// Both ends of every located wire, sorted by y then x, so that a rule can ask
+// whether a wire ends at a point without a pass over all the wires.
+std::vector<FilePoint> sortedWireEnds(const std::vector<ModelWire>& wires);
+bool wireEndsAt(const std::vector<FilePoint>& sortedEnds, FilePoint point);
 
 // A point where wires attach, with the bit width the component gives it (0
 // when the component takes the width of what it is connected to).

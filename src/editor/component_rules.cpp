@@ -1,5 +1,7 @@
 #include "editor/component_rule.h"
 
+#include <algorithm>
+
 namespace {
 
 struct LibraryRules {
@@ -31,4 +33,27 @@ const ComponentRule* findComponentRule(const ModelFile& file, const ModelCompone
     if (row.desc == library->desc) return findInRows(row.rules(), component.name);
   }
   return nullptr;
+}
+
+namespace {
+
+bool before(FilePoint a, FilePoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+}  // namespace
+
+std::vector<FilePoint> sortedWireEnds(const std::vector<ModelWire>& wires) {
+  std::vector<FilePoint> ends;
+  ends.reserve(wires.size() * 2);
+  for (const ModelWire& wire : wires) {
+    if (!wire.located) continue;
+    ends.push_back(wire.from);
+    ends.push_back(wire.to);
+  }
+  std::sort(ends.begin(), ends.end(), before);
+  return ends;
+}
+
+bool wireEndsAt(const std::vector<FilePoint>& sortedEnds, FilePoint point) {
+  const auto found = std::lower_bound(sortedEnds.begin(), sortedEnds.end(), point, before);
+  return found != sortedEnds.end() && found->x == point.x && found->y == point.y;
 }

@@ -158,7 +158,10 @@ const ModelCircuit* circuitHolding(const EditorContext& context, const ModelComp
   return nullptr;
 }
 
-bool wireEndsAt(const ModelCircuit* circuit, FilePoint point) {
+// Whether a wire of the circuit ends at `point`: through the sorted ends of
+// the circuit being drawn, or, for a component drawn alone, over its wires.
+bool wireEndsAt(const EditorContext& context, const ModelCircuit* circuit, FilePoint point) {
+  if (context.wireEnds != nullptr) return wireEndsAt(*context.wireEnds, point);
   if (circuit == nullptr) return false;
   for (const ModelWire& wire : circuit->wires) {
     if (!wire.located) continue;
@@ -173,12 +176,12 @@ bool wireEndsAt(const ModelCircuit* circuit, FilePoint point) {
 // ends there; then a lead as thick as the wire reaches the curve.
 void drawConnectedLeads(const ModelComponent& component, const EditorContext& context, const GateLayout& layout,
                         const GatePen& pen) {
-  const ModelCircuit* circuit = circuitHolding(context, component);
-  if (circuit == nullptr || circuit->wires.empty()) return;
+  const ModelCircuit* circuit = context.wireEnds != nullptr ? nullptr : circuitHolding(context, component);
+  if (context.wireEnds == nullptr && (circuit == nullptr || circuit->wires.empty())) return;
   for (int index = 0; index < layout.inputs; ++index) {
     if (negatedInput(component, index)) continue;
     const int dy = inputOffset(slotOf(index, layout.inputs, pen.facing), layout.inputs, layout.frame.size);
-    if (!wireEndsAt(circuit, portPoint(component, layout.inputX, dy, pen.facing))) continue;
+    if (!wireEndsAt(context, circuit, portPoint(component, layout.inputX, dy, pen.facing))) continue;
     drawInputLead(pen, {layout.inputX, static_cast<double>(dy)}, curvedBackOffset(layout.frame, dy));
   }
 }
