@@ -10,6 +10,7 @@
 #include "commands/options.h"
 #include "commands/view_command.h"
 #include "platform/terminal_output.h"
+#include "render/font.h"
 #include "viewer/run_outcome.h"
 
 namespace {
@@ -107,5 +108,8 @@ int main(int argc, char** argv) {
     return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
   }
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
+  // The editor style measured and drew its texts: its font caches go before
+  // the end, so that a leak checker sees only what is the program's own.
+  if (options.style == DrawingStyle::Editor) releaseFontCaches();
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }
