@@ -7,6 +7,7 @@
 #include "editor/component_attributes.h"
 
 #include "support/editor_fixture.h"
+#include "support/measured_fact.h"
 #include "support/editor_picture_rows.h"
 
 // The Plexers library against the editor's own pictures. Unless a row says
@@ -21,24 +22,6 @@ namespace {
 std::string component(std::string_view name, std::string_view attributes = {}) {
   return "<comp lib=\"2\" loc=\"(300,300)\" name=\"" + std::string(name) + "\">" + std::string(attributes) + "</comp>";
 }
-
-std::string attribute(std::string_view name, std::string_view value) {
-  return "<a name=\"" + std::string(name) + "\" val=\"" + std::string(value) + "\"/>";
-}
-
-Box relative(Box box, FilePoint loc) { return {box.x0 - loc.x, box.y0 - loc.y, box.x1 - loc.x, box.y1 - loc.y}; }
-
-struct PortFact {
-  int x, y, width;
-};
-
-struct Fact {
-  const char* what;  // the measured case
-  std::string elements;
-  Box bounds;  // the editor's, relative to the location
-  Box ink;     // the editor's ink box, relative to the location
-  std::vector<PortFact> ports;
-};
 
 // The slanted edges' corners and the ends of the select lines land up to a
 // pixel away from the editor's (its strokes are normalised in ways a
