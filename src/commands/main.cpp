@@ -9,17 +9,19 @@
 #include "commands/editor_view.h"
 #include "commands/options.h"
 #include "commands/view_command.h"
+#include "platform/output_file.h"
 #include "platform/terminal_output.h"
 #include "render/font.h"
 #include "viewer/run_outcome.h"
 
 namespace {
 
-// `velvis --diff ...`: both files held, as every pass reads them.
-// FIXME: its console is not checked at the end (the context's stays null),
-// so a listing that never reached standard output still ends Done.
-RunOutcome runDiff(Options& options, CommandContext&) {
+// `velvis --diff ...`: both files held, as every pass reads them. Its lines
+// go to standard output, or aside to standard error when the picture takes
+// standard output; either is checked at the end like every console.
+RunOutcome runDiff(Options& options, CommandContext& context) {
   holdInputs(options, 2);
+  context.console = namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   return runDiffCommand(options);
 }
 
