@@ -1,6 +1,5 @@
 #include "commands/inventory_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,17 +43,19 @@ bool keepCircuit(InventoryFile& file, const char* name) {
 }  // namespace
 
 RunOutcome runInventoryCommand(Options& options, CommandContext&) {
-  std::vector<InventoryFile> files;
-  files.reserve(options.files.size());
-  bool complete = true;
-  for (const char* path : options.files) {
-    files.push_back(inventoryOfPath(path));
-    if (!isWhole(files.back())) complete = false;
-    if (options.circuitName && !files.back().error && !keepCircuit(files.back(), options.circuitName)) complete = false;
-  }
   const bool csv = options.format != nullptr && std::strcmp(options.format, "csv") == 0;
-  const std::string text = csv ? inventoryCsv(files) : inventoryJson(files);
-  switch (writeReport(text, options.outputPath, options.files)) {
+  InventoryWriter writer;
+  beginInventory(writer, csv ? InventoryFormat::Csv : InventoryFormat::Json);
+  bool complete = true;
+  // A file at a time: a class of a thousand files holds one inventory, and the text.
+  for (const char* path : options.files) {
+    InventoryFile file = inventoryOfPath(path);
+    if (!isWhole(file)) complete = false;
+    if (options.circuitName && !file.error && !keepCircuit(file, options.circuitName)) complete = false;
+    addInventoryFile(writer, file);
+  }
+  endInventory(writer);
+  switch (writeReport(writer.text, options.outputPath, options.files)) {
     case ReportWrite::Written: return complete ? RunOutcome::Done : RunOutcome::ReportIncomplete;
     case ReportWrite::Refused: return RunOutcome::OutputRefused;
     case ReportWrite::Failed: return RunOutcome::ReportFailed;
