@@ -336,11 +336,12 @@ OptionsOutcome checkReport(const Options& options, int& exitStatus, std::FILE* e
   if (options.inventory && options.checkRulesPath) return refuse(exitStatus, err, "--inventory and --check do not go together");
   if (options.drawingOption) {
     return refuse(exitStatus, err, std::string(mode) + " and --" + options.drawingOption +
-                                       " do not go together: " + mode + " draws nothing");
+                                       " do not go together: " + mode + " reads each file once and draws nothing");
   }
   if (options.circuitName && !options.inventory) return refuse(exitStatus, err, "--circuit works with --inventory only");
-  const char* formats[2] = {"json", "csv"};
-  if (!options.inventory) formats[0] = "text", formats[1] = "json";
+  static const char* const kInventoryFormats[] = {"json", "csv"};
+  static const char* const kCheckFormats[] = {"text", "json"};
+  const char* const* formats = options.inventory ? kInventoryFormats : kCheckFormats;
   if (options.format && std::strcmp(options.format, formats[0]) != 0 && std::strcmp(options.format, formats[1]) != 0) {
     return refuse(exitStatus, err, std::string("invalid --format value '") + options.format + "' for " + mode +
                                        ": use '" + formats[0] + "' or '" + formats[1] + "'");
