@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "editor/subcircuit.h"
 #include "model/model_reader.h"
 #include "support/changed_corpus.h"
+#include "support/velvis_process.h"
 
 namespace {
 
@@ -114,6 +118,45 @@ TEST(EditorCorpus, EveryComponentIsDrawnInItsShapeOrANamedBox) {
       }
     }
   }
+}
+
+// The paths of the pictures that a run of --all lists, a line each after the
+// Load line: position, tab, path, tab, name.
+std::vector<std::string> listedPictures(const std::string& output) {
+  std::vector<std::string> paths;
+  std::istringstream lines(output);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    const std::size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    if (tab1 != std::string::npos && tab2 != std::string::npos) paths.push_back(line.substr(tab1 + 1, tab2 - tab1 - 1));
+  }
+  return paths;
+}
+
+// The same through the command line, as a user draws a whole file: catches a
+// corpus file for which --all in the editor style crashes, reports trouble,
+// or lists a picture it did not write as a PNG (the sanitizer build runs the
+// program it built, so its reports fail this too).
+TEST(EditorCorpus, EveryFileDrawsWithAllInTheEditorStyle) {
+  const std::vector<fs::path> files = changed_corpus::corpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+  char folder[] = "/tmp/velvis-editor-corpus-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const process::Outcome outcome = process::runVelvis(
+        {"--style", "editor", "--all", "--screen", "fit", "--snapshot", std::string(folder) + "/%n.png", path.string()});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("velvis:"), std::string::npos) << outcome.err;
+    const std::vector<std::string> pictures = listedPictures(outcome.out);
+    EXPECT_FALSE(pictures.empty()) << outcome.out;
+    for (const std::string& picture : pictures) {
+      EXPECT_EQ(process::readWholeFile(picture).substr(0, 4), "\x89PNG") << picture;
+      std::remove(picture.c_str());
+    }
+  }
+  rmdir(folder);
 }
 
 }  // namespace
