@@ -95,7 +95,7 @@ double wireThickness(int netWidth, const EditorOptions& options) {
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture) {
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
-  const EditorContext context{&file, &options, &wireEnds};
+  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
   std::vector<PlacedComponent> placed;
   std::vector<Port> ports;
   for (const ModelComponent& component : circuit.components) {

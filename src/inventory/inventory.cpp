@@ -169,7 +169,7 @@ InventoryWires inventoryWires(const ModelFile& file, const ModelCircuit& circuit
     if (wire.located) bounds = unitedBox(bounds, wireBounds(wire));
   }
   const EditorOptions options;
-  const EditorContext context{&file, &options};
+  const EditorContext context{&file, &options, nullptr, circuit.position == shownCircuit(file)};
   for (const ModelComponent& component : circuit.components)
     if (component.located) bounds = unitedBox(bounds, componentBounds(file, component, context, libraries));
   if (bounds.x0 <= bounds.x1) wires.box = InventoryBox{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
