@@ -104,7 +104,7 @@ double wireThickness(int netWidth, const EditorOptions& options) {
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture) {
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
-  const EditorContext context{&file, &options, &wireEnds};
+  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
   std::vector<PlacedComponent> placed;
   std::vector<Port> ports;
   for (const ModelComponent& component : circuit.components) {
@@ -131,7 +131,7 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
 Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                   LibraryFiles& libraries) {
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
-  const EditorContext context{&file, &options, &wireEnds};
+  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
   Box bounds = wiresBounds(circuit);
   for (const ModelComponent& component : circuit.components) {
     if (component.located) bounds = unitedBox(bounds, place(file, component, context, libraries).geometry.bounds);

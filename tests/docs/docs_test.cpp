@@ -113,6 +113,18 @@ TEST(DocsPicture, WholeBoardIsWhatTheBuildFits) {
                              {"--screen", "fit", kSourceDir + "/examples/computer.circ", "machine"});
 }
 
+// The README's pair of styles went stale: either style's drawing, its fit, or
+// examples/processor.circ changed and scripts/update-docs-picture was not run.
+TEST(DocsPicture, BothStylesAreWhatTheBuildFits) {
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    expectDocsPictureIsCurrent("processor-" + std::string(style) + ".png",
+                               {"--style", style, "--screen", "fit", kSourceDir + "/examples/processor.circ", "main"});
+    EXPECT_NE(readText(kSourceDir + "/README.md").find("](docs/processor-" + std::string(style) + ".png)"),
+              std::string::npos);
+  }
+}
+
 // The README's comparison picture went stale, as the one above.
 TEST(DocsPicture, DiffIsWhatTheBuildDraws) {
   const std::string committedPath = kSourceDir + "/docs/diff.png";
