@@ -28,13 +28,12 @@ void scrollByKeys(RenderView& view, KeyScript& keys) {
   }
 }
 
-// The folder of the circuit file, where its `file#` libraries are looked for.
+}  // namespace
+
 std::string folderOf(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
 }
-
-}  // namespace
 
 RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
   RenderView view;

@@ -22,6 +22,10 @@
 // pass the origin, or where the view starts when that is less.
 RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys);
 
+// The folder of the circuit file at `path`, with its slash (empty for none),
+// where its `file#` libraries are looked for.
+std::string folderOf(const char* path);
+
 // The picture's bytes: a PNG, an SVG or a PDF document of `view`. False,
 // with the reason in `error`, when it cannot be made.
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,

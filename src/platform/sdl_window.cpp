@@ -184,8 +184,7 @@ void putRow(SDL_Surface* target, int left, int top, const std::uint32_t* rgb, in
 // Where the window first stands, with its frame inside the usable work area
 // (the desktop without its panels): twice the size the screen is shown at
 // when that fits, else the largest area of that shape that does.
-SDL_Rect startingPlace(const Surface& screen, bool squarePixels) {
-  const SDL_Point shown = shownSize(screen, squarePixels);
+SDL_Rect startingPlace(SDL_Point shown) {
   SDL_Rect usable{0, 0, 2 * shown.x + kFrameWidth, 2 * shown.y + kFrameHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int width = SDL_max(usable.w - kFrameWidth, 1);
@@ -273,11 +272,15 @@ bool SdlWindow::start(char* error, std::size_t errorSize) {
   return true;
 }
 
-bool SdlWindow::open(const Surface& screen) {
+bool SdlWindow::open(const Surface& screen) { return openAt(shownSize(screen, squarePixels_)); }
+
+bool SdlWindow::openVector(const VectorPicture& picture) { return openAt({picture.width, picture.height}); }
+
+bool SdlWindow::openAt(SDL_Point shown) {
   if (window_ != nullptr) return true;
   char title[kTitleSize];
   formatTitle(title, sizeof title, nullptr);
-  const SDL_Rect place = startingPlace(screen, squarePixels_);
+  const SDL_Rect place = startingPlace(shown);
   window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     const char* reason = SDL_GetError();
@@ -312,34 +315,59 @@ void SdlWindow::showStatus(const ViewStatus& status) {
 
 void SdlWindow::present(const Surface& screen) {
   shown_ = &screen;
+  vector_ = nullptr;
+  paint();
+}
+
+void SdlWindow::presentVector(const VectorPicture& picture) {
+  vector_ = &picture;
+  shown_ = nullptr;
   paint();
 }
 
 void SdlWindow::paint() {
-  if (window_ == nullptr || shown_ == nullptr) return;
+  if (window_ == nullptr || (shown_ == nullptr && vector_ == nullptr)) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_, squarePixels_));
-  if (area.w > 0 && area.h > 0) {
-    makeAxisScale(columns_, shown_->width, area.w);
-    makeAxisScale(rows_, shown_->height, area.h);
-    startScaling(scaling_, area.w);
-    scaledRow_.resize(static_cast<std::size_t>(area.w));
-    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
-    for (int y = 0; y < area.h; ++y) {
-      scaleRow(*shown_, columns_, rows_, y, scaling_, scaledRow_.data());
-      putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
-    }
-    if (locked) SDL_UnlockSurface(target);
-  }
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  if (vector_ != nullptr) paintVector(target);
+  else paintScreen(target);
+  if (locked) SDL_UnlockSurface(target);
   SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindow::paintScreen(SDL_Surface* target) {
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_, squarePixels_));
+  if (area.w <= 0 || area.h <= 0) return;
+  makeAxisScale(columns_, shown_->width, area.w);
+  makeAxisScale(rows_, shown_->height, area.h);
+  startScaling(scaling_, area.w);
+  scaledRow_.resize(static_cast<std::size_t>(area.w));
+  for (int y = 0; y < area.h; ++y) {
+    scaleRow(*shown_, columns_, rows_, y, scaling_, scaledRow_.data());
+    putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
+  }
+}
+
+// Drawn anew at the size of the window's picture area, so that it is as sharp
+// there as at its own size. A picture that cannot be drawn leaves the bars' black.
+void SdlWindow::paintVector(SDL_Surface* target) {
+  const SDL_Rect area = pictureArea(target->w, target->h, {vector_->width, vector_->height});
+  if (area.w <= 0 || area.h <= 0 || vector_->width <= 0) return;
+  const FrameRequest request{area.w, area.h, static_cast<double>(area.w) / vector_->width};
+  frame_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+  if (!vector_->draw(vector_->context, request, frame_.data(), area.w)) return;
+  for (int y = 0; y < area.h; ++y) {
+    putRow(target, area.x, area.y + y, frame_.data() + static_cast<std::size_t>(y) * area.w, area.w);
+  }
 }
 
 void SdlWindow::close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_ = nullptr;
+  vector_ = nullptr;
   connection_ = -1;
 }
 

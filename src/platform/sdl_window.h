@@ -9,6 +9,8 @@
 #include "platform/keys.h"
 #include "platform/picture_scale.h"
 
+struct SDL_Point;
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -28,6 +30,8 @@ class SdlWindow final : public Frontend {
   void useSquarePixels() override { squarePixels_ = true; }
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override;
+  bool openVector(const VectorPicture& picture) override;
+  void presentVector(const VectorPicture& picture) override;
   void showStatus(const ViewStatus& status) override;
   std::uint8_t readKeyCode() override;
   void close() override;
@@ -36,7 +40,10 @@ class SdlWindow final : public Frontend {
   bool quitRequested();
   ViewerKey waitForKey();
   bool keyFromEvent(const SDL_Event& event, ViewerKey& key);
+  bool openAt(SDL_Point shown);
   void paint();
+  void paintScreen(SDL_Surface* target);
+  void paintVector(SDL_Surface* target);
   bool sleepUntilInput();
   bool sleepOffX();
   void formatTitle(char* title, std::size_t titleSize, const ViewStatus* status) const;
@@ -49,6 +56,8 @@ class SdlWindow final : public Frontend {
   SDL_Window* window_ = nullptr;
   int connection_ = -1;             // the X connection of the window, if it is on X
   const Surface* shown_ = nullptr;  // the screen last presented, for repaints
+  const VectorPicture* vector_ = nullptr;  // or the picture drawn as vectors
+  std::vector<std::uint32_t> frame_;       // the vector picture at the window's size
   AxisScale columns_;               // how the screen maps onto the window, per side
   AxisScale rows_;
   ScaleWork scaling_;

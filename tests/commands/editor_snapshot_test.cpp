@@ -174,7 +174,7 @@ TEST(EditorSnapshot, StatusesAndMessages) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    const char* said;  // on standard error
+    std::string said;  // on standard error
     bool written;
   };
   const Case kCases[] = {
@@ -182,8 +182,8 @@ TEST(EditorSnapshot, StatusesAndMessages) {
       {{"--snapshot", out, good, "mian"}, 1, "; nothing written; did you mean 'main'?", false},
       {{"--snapshot", out, broken, "main"}, 0, "line 5 column 1: ", true},  // drawn as far as it is XML
       {{"--snapshot", good, good, "main"}, 2, "refusing to write the snapshot", false},
-      {{good, "main"}, 2, "--style editor draws no window yet", false},
-      {{"--all", "--watch", "--snapshot", "/tmp/%c.png", good}, 2, "does not work with --all --watch", false},
+      {{good, "mian"}, 0, "velvis: no circuit 'mian' in '" + good + "'; did you mean 'main'?", false},  // no window
+      {{"--all", "--watch", "--snapshot", "/tmp/%c.png", "/nonexistent/x.circ"}, 254, "velvis: cannot read", false},
       {{"--diff", "--snapshot", out, good, good, "main"}, 2, "--style editor does not work with --diff", false},
       {{"--snapshot", out, good}, 1, "no circuit named; nothing written", false},
   };
