@@ -1,12 +1,12 @@
 #include "commands/editor_window.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "commands/command_run.h"
-#include "commands/editor_picture.h"
+#include "commands/editor_explore.h"
 #include "model/model_reader.h"
 #include "platform/file_watch.h"
 #include "platform/window_module.h"
@@ -14,56 +14,42 @@
 
 namespace {
 
-constexpr double kScrollStep = 10;
-
 struct WindowRun {
   const Options& options;
   std::unique_ptr<ModelFile> file;
-  const ModelCircuit* circuit = nullptr;
-  CircuitPicture picture = {};
-  RenderView start = {};            // the view before any arrow
-  double scrollX = 0, scrollY = 0;  // the arrows' offset from it, kept across redraws
+  Exploration exploration = {};
   VectorPicture shown = {};
+  std::string notice = {};  // a watched view's words on the title, when it shows less than was asked
 };
-
-RenderView currentView(const WindowRun& run) {
-  RenderView view = run.start;
-  view.originX += run.scrollX;
-  view.originY += run.scrollY;
-  return view;
-}
 
 bool drawFrame(void* context, const FrameRequest& request, std::uint32_t* argb, int stridePixels) {
   const auto& run = *static_cast<const WindowRun*>(context);
-  RenderView view = currentView(run);
+  RenderView view = exploredView(run.exploration);
   view.width = request.width;
   view.height = request.height;
   view.scale *= request.enlargement;
-  return renderPixels(run.picture.drawing, view, argb, stridePixels);
+  return renderPixels(run.exploration.picture.drawing, view, argb, stridePixels);
 }
 
-void drawPicture(WindowRun& run) {
-  LibraryFiles libraries;
-  libraries.folder = folderOf(run.options.positional[0]);
-  run.picture = {};
-  drawCircuit(*run.file, *run.circuit, run.options.editor, libraries, run.picture);
-  KeyScript none;
-  run.start = editorView(run.options, run.picture, none);
-  run.shown = {run.start.width, run.start.height, drawFrame, &run};
+void takeShownSize(WindowRun& run) {
+  const RenderView view = exploredView(run.exploration);
+  run.shown = {view.width, view.height, drawFrame, &run};
 }
 
-// As the snapshot's arrows: Up and Left stop where a step would pass the
-// origin, or where the view starts when that is less.
-void scrollBy(WindowRun& run, const KeyRow& row) {
-  const RenderView view = currentView(run);
-  const double floorX = std::min(run.start.originX, 0.0), floorY = std::min(run.start.originY, 0.0);
-  if (row.scrollX > 0 || (row.scrollX < 0 && view.originX - kScrollStep >= floorX)) run.scrollX += row.scrollX * kScrollStep;
-  if (row.scrollY > 0 || (row.scrollY < 0 && view.originY - kScrollStep >= floorY)) run.scrollY += row.scrollY * kScrollStep;
+// The title: the path, and the part under the pointer when it is over one.
+void showPlace(Frontend& window, const WindowRun& run, const ViewerInput& input) {
+  const CircuitPart* part =
+      input.pointerKnown ? partUnder(run.exploration, input.pointer.x, input.pointer.y) : nullptr;
+  const std::string path = pathText(run.exploration.navigation);
+  const std::string under = part ? partText(*part) : std::string();
+  window.showPlace(path.c_str(), under.c_str());
 }
 
 enum class Reread { Drawn, FileGone, FileUnreadable, CircuitGone };
 
-// The file read again in full; while it or the circuit is gone the last picture stays.
+// The file read again in full; while it or the circuit is gone the last
+// picture stays. A level of the path whose circuit is gone takes the view up
+// to the nearest level still there, with a notice in `notice`.
 Reread rereadFile(WindowRun& run, int& fileErrno) {
   const char* path = run.options.positional[0];
   auto file = std::make_unique<ModelFile>();
@@ -79,9 +65,16 @@ Reread rereadFile(WindowRun& run, int& fileErrno) {
                  static_cast<long long>(file->problem.line), static_cast<long long>(file->problem.column),
                  file->problem.message.c_str());
   }
+  const std::unique_ptr<ModelFile> older = std::move(run.file);
   run.file = std::move(file);
-  run.circuit = selected;
-  drawPicture(run);
+  const std::vector<NavigationLevel> before = run.exploration.navigation.path;
+  const int dropped = exploreAgain(run.exploration, *run.file, *selected);
+  run.notice.clear();
+  if (dropped > 0) {
+    run.notice = "'" + before[before.size() - static_cast<std::size_t>(dropped)].circuit +
+                 "' is no longer in the file, showing '" + run.exploration.navigation.path.back().circuit + "'";
+  }
+  takeShownSize(run);
   return Reread::Drawn;
 }
 
@@ -99,11 +92,12 @@ bool endsUnwatched(const WindowRun& run, Reread reread, int fileErrno, RunOutcom
     outcome = RunOutcome::Done;
     return true;
   }
+  if (!run.notice.empty()) std::fprintf(stderr, "velvis: %s\n", run.notice.c_str());
   return false;
 }
 
-void noteWatchedReread(Frontend& window, ViewStatus& status, Reread reread) {
-  if (reread == Reread::Drawn) status = {std::time(nullptr), nullptr};
+void noteWatchedReread(Frontend& window, const WindowRun& run, ViewStatus& status, Reread reread) {
+  if (reread == Reread::Drawn) status = {std::time(nullptr), run.notice.empty() ? nullptr : run.notice.c_str()};
   else if (reread == Reread::FileGone) status.notice = kFileGoneNotice;
   else if (reread == Reread::FileUnreadable) status.notice = kFileUnreadableNotice;
   else status.notice = kCircuitGoneNotice;
@@ -116,19 +110,20 @@ RunOutcome showInWindow(WindowRun& run, Frontend& window, bool watching) {
   ViewStatus status{std::time(nullptr), nullptr};
   if (watching) window.showStatus(status);
   RunOutcome outcome = RunOutcome::Done;
-  for (;;) {
-    window.presentVector(run.shown);
-    const std::uint8_t code = window.readKeyCode();
-    if (code == kEscapeCode) break;
-    const KeyRow* row = code == 0 ? extendedKeyRow(window.readKeyCode()) : nullptr;
-    if (row && (row->scrollX != 0 || row->scrollY != 0)) {
-      scrollBy(run, *row);
-      continue;
+  for (bool redraw = true;;) {
+    if (redraw) window.presentVector(run.shown);
+    const ViewerInput input = window.readInput();
+    const ExploreOutcome explored = applyInput(run.exploration, input);
+    if (explored == ExploreOutcome::Quit) break;
+    if (explored == ExploreOutcome::Reread) {
+      int fileErrno = 0;
+      const Reread reread = rereadFile(run, fileErrno);
+      if (watching) noteWatchedReread(window, run, status, reread);
+      else if (endsUnwatched(run, reread, fileErrno, outcome)) break;
     }
-    int fileErrno = 0;
-    const Reread reread = rereadFile(run, fileErrno);
-    if (watching) noteWatchedReread(window, status, reread);
-    else if (endsUnwatched(run, reread, fileErrno, outcome)) break;
+    takeShownSize(run);
+    showPlace(window, run, input);
+    redraw = explored != ExploreOutcome::Unchanged;
   }
   window.close();
   return outcome;
@@ -140,12 +135,12 @@ RunOutcome runEditorWindow(const Options& options, std::unique_ptr<ModelFile> fi
   FileWatch watch;
   if (options.watch && !startWatch(watch, options.positional[0])) return RunOutcome::WatchFailed;
   const bool watching = watch.fd >= 0;
-  WindowRun run{options, std::move(file)};
-  run.circuit = selectedCircuit(*run.file);
-  drawPicture(run);
+  auto run = std::make_unique<WindowRun>(WindowRun{options, std::move(file)});
+  startExploration(run->exploration, options, *run->file, *selectedCircuit(*run->file));
+  takeShownSize(*run);
   KeyScript keys = options.keys;
   ModuleWindow window(keys, options.positional[0], options.positional[1], watching ? &watch : nullptr);
-  const RunOutcome outcome = showInWindow(run, window, watching);
+  const RunOutcome outcome = showInWindow(*run, window, watching);
   stopFileWatch(watch);
   return outcome;
 }

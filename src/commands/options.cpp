@@ -35,8 +35,10 @@ const char kHelpText[] =
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del (in any case), or one\n"
-    "                       printable character; without a window, Esc follows\n"
-    "                       the last one\n"
+    "                       printable character; in the editor style also what\n"
+    "                       the pointer does at X,Y of the picture: wheelup@X,Y,\n"
+    "                       wheeldown@X,Y, click@X,Y, drag@X,Y:DX,DY, and back;\n"
+    "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
     "  --screen fit         a screen that shows the whole circuit, with a margin of\n"
@@ -278,6 +280,9 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
                           options.editor.thickBuses;
   if (!editor && editorOnly) {
     return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
+  }
+  if (!editor && !options.keys.pointer.empty()) {
+    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys work in the editor style: add --style editor");
   }
   const char* path = options.snapshotPath;
   if (!editor && path && endsWith(path, ".pdf")) {

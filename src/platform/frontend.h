@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "graphics/surface.h"
+#include "platform/keys.h"
 
 // What a watched view shows: the picture of the pass at `drawnAt`, and a
 // notice when later passes could not draw it anew (null when they did).
@@ -55,6 +56,12 @@ struct Frontend {
   // nothing takes it as it takes a screen.
   virtual bool openVector(const VectorPicture&) { return true; }
   virtual void presentVector(const VectorPicture&) {}
+  // For a view that can be explored: the next input, blocking. Without a
+  // pointer of its own a front end gives its keys.
+  virtual ViewerInput readInput();
+  // The path into subcircuits shown (null: the circuit of the run alone), and
+  // the part under the pointer (null: none).
+  virtual void showPlace(const char* /*path*/, const char* /*under*/) {}
   // The run is over; the screen keeps its last picture.
   virtual void close() = 0;
 };

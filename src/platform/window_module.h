@@ -61,6 +61,8 @@ class ModuleWindow final : public Frontend {
   void presentVector(const VectorPicture& picture) override { module_.frontend->presentVector(picture); }
   void showStatus(const ViewStatus& status) override { module_.frontend->showStatus(status); }
   std::uint8_t readKeyCode() override { return module_.frontend->readKeyCode(); }
+  ViewerInput readInput() override { return module_.frontend->readInput(); }
+  void showPlace(const char* path, const char* under) override { module_.frontend->showPlace(path, under); }
   void close() override { module_.frontend->close(); }
 
  private:

@@ -87,8 +87,9 @@ TEST(EditorSnapshot, FittedIsTheDrawingsPixels) {
 }
 
 // --screen WxH shows the file from its origin, the arrows scroll by 10 units
-// and stop at the origin, --scale enlarges. Catches the scroll taken in
-// pixels, or Left and Up let past the origin.
+// and stop at the origin or, where the drawing reaches left of or above it,
+// a step before passing its export margin; --scale enlarges. Catches the
+// scroll taken in pixels, Left and Up let past that, or kept from what is drawn there.
 TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
   const std::string file = kExamples + "/processor.circ";
   const std::string out = process::temporaryPath("editor-screen") + ".png";
@@ -100,7 +101,9 @@ TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
   const Case kCases[] = {
       {"a", "1", 0, 0},                                 // no arrow
       {"right,right,down", "1", 20, 10},                // 10 units a step
-      {"left,up,right,left,left", "1", 0, 0},           // stopped at the origin
+      {"up,up", "1", 0, 0},                             // stopped at the origin: nothing drawn above it
+      {"left,right,left,left", "1", -20, 0},            // past it as far as the drawing reaches (x -30)
+      {"left,left,left,left", "1", -30, 0},             // no step past the margin of 5 before it
       {"right,down,esc,right", "1", 10, 10},            // nothing read after Esc
       {"right,right,right,down", "2", 30, 10},          // units, not pixels, at scale 2
   };
