@@ -6,6 +6,14 @@
 #include "commands/command_run.h"
 #include "commands/editor_explore.h"
 
+ModelRequest editorRequest(const Options& options) {
+  ModelRequest request;
+  request.circuitName = options.positional[1];
+  const bool explores = options.snapshotPath == nullptr || !options.keys.pointer.empty();
+  request.detail = explores ? ModelDetail::AllCircuits : ModelDetail::SelectedCircuit;
+  return request;
+}
+
 std::string folderOf(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();

@@ -19,6 +19,11 @@
 // told) from the file's origin; enlarged by --scale.
 RenderView editorView(const Options& options, const CircuitPicture& picture);
 
+// The circuit file as a run of `options` reads it: the circuit asked for in
+// detail, and every circuit when subcircuits may be opened (in the window,
+// or a snapshot whose --keys click).
+ModelRequest editorRequest(const Options& options);
+
 // The folder of the circuit file at `path`, with its slash (empty for none),
 // where its `file#` libraries are looked for.
 std::string folderOf(const char* path);

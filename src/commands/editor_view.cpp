@@ -32,8 +32,7 @@ void reportMissingCircuit(const ModelFile& file, const char* path, const char* c
 RunOutcome rewritePicture(const Options& options, std::FILE* console) {
   const char* path = options.positional[0];
   auto file = std::make_unique<ModelFile>();
-  ModelRequest request;
-  request.circuitName = options.positional[1];
+  const ModelRequest request = editorRequest(options);
   int fileErrno = 0;
   if (readModelFromFile(path, request, *file, fileErrno) == ModelReadOutcome::Unreadable) {
     std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
@@ -75,8 +74,7 @@ RunOutcome runEditorViewCommand(Options& options, CommandContext& context) {
   std::FILE* console = options.snapshotPath && namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   context.console = console;
   auto file = std::make_unique<ModelFile>();
-  ModelRequest request;
-  request.circuitName = circuit;
+  const ModelRequest request = editorRequest(options);
   if (!readEditorFile(path, request, *file, console)) return RunOutcome::FileUnreadable;
   const ModelCircuit* selected = selectedCircuit(*file);
   if (!selected) {

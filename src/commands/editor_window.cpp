@@ -7,6 +7,7 @@
 
 #include "commands/command_run.h"
 #include "commands/editor_explore.h"
+#include "commands/editor_picture.h"
 #include "model/model_reader.h"
 #include "platform/file_watch.h"
 #include "platform/window_module.h"
@@ -53,8 +54,7 @@ enum class Reread { Drawn, FileGone, FileUnreadable, CircuitGone };
 Reread rereadFile(WindowRun& run, int& fileErrno) {
   const char* path = run.options.positional[0];
   auto file = std::make_unique<ModelFile>();
-  ModelRequest request;
-  request.circuitName = run.options.positional[1];
+  const ModelRequest request = editorRequest(run.options);
   if (readModelFromFile(path, request, *file, fileErrno) == ModelReadOutcome::Unreadable) {
     return fileErrno == ENOENT || fileErrno == ENOTDIR ? Reread::FileGone : Reread::FileUnreadable;
   }

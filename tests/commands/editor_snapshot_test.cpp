@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,85 @@ TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
     EXPECT_TRUE(samePixels(rgb::decodePngBytes(process::readWholeFile(out)), drawnDirectly(file, "main", view)));
   }
   std::remove(out.c_str());
+}
+
+// The wheel zooms by the square root of 2 about its pixel, which keeps the
+// file point under it; a drag moves the drawing with the pointer; neither
+// takes the view left of the drawing's reach (x -30, with the margin of 5)
+// nor above the origin. Catches a zoom about the corner, a drag the wrong
+// way, a place taken in file units, or the floor forgotten.
+TEST(EditorSnapshot, WheelZoomsAboutItsPixelAndDragMovesTheDrawing) {
+  const std::string file = kExamples + "/processor.circ";
+  const std::string out = process::temporaryPath("editor-zoom") + ".png";
+  const double root2 = std::sqrt(2.0);
+  struct Case {
+    const char* keys;
+    int scale;
+    double originX, originY, zoom;
+  } const kCases[] = {
+      {"wheelup@100,80", 1, 100 - 100 / root2, 80 - 80 / root2, root2},
+      {"wheelup@0,0,wheelup@0,0", 1, 0, 0, 2},
+      {"wheelup@200,160", 2, 100 - 100 / root2, 80 - 80 / root2, root2},  // the picture's pixels
+      {"wheeldown@320,175", 1, -35, 0, 1 / root2},                       // held at the floor
+      {"wheelup@50,60,wheeldown@50,60", 1, 0, 0, 1},
+      {"drag@100,100:-30,20", 1, 30, 0, 1},
+      {"drag@100,100:50,-40", 1, -35, 40, 1},
+      {"wheelup@0,0,wheelup@0,0,drag@9,9:-20,-20", 1, 10, 10, 2},  // pixels, not units, when zoomed
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys + std::string(" at scale ") + std::to_string(c.scale));
+    const process::Outcome run = process::runVelvis({"--style=editor", "--scale", std::to_string(c.scale), "--keys",
+                                                     c.keys, "--snapshot", out, file, "main"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    RenderView view;
+    view.scale = c.scale * c.zoom;
+    view.width = 640 * c.scale;
+    view.height = 350 * c.scale;
+    view.originX = c.originX;
+    view.originY = c.originY;
+    EXPECT_TRUE(samePixels(rgb::decodePngBytes(process::readWholeFile(out)), drawnDirectly(file, "main", view)));
+  }
+  std::remove(out.c_str());
+}
+
+// A click on a subcircuit instance gives the picture of that circuit as its
+// own snapshot draws it (fitted too); back gives the circuit above again, as
+// it was viewed; a click elsewhere opens nothing. Catches the level drawn
+// without its wires (the file read for one circuit only), opened at the
+// view of the level above, or a view lost on the way back.
+TEST(EditorSnapshot, ClickOpensTheSubcircuitAndBackReturns) {
+  const std::string file = kExamples + "/processor.circ";
+  const std::string out = process::temporaryPath("editor-open") + ".png";
+  const std::string expected = process::temporaryPath("editor-open-expected") + ".png";
+  struct Case {
+    const char* keys;
+    std::vector<std::string> options;
+    const char* circuit;  // whose snapshot it is, with the options
+    const char* expectedKeys;
+  } const kCases[] = {
+      {"click@380,200", {}, "alu4", ""},                          // the ALU's drawn appearance
+      {"click@380,200,back", {}, "main", ""},
+      {"click@415,100", {"--screen", "fit"}, "alu4", ""},
+      {"click@415,100,back", {"--screen", "fit"}, "main", ""},
+      {"click@10,10", {}, "main", ""},                            // nothing there
+      {"right,wheelup@60,60,click@380,200,back", {}, "main", "right,wheelup@60,60"},
+      {"click@380,200,right,down", {}, "alu4", "right,down"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<std::string> arguments = {"--style", "editor"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::vector<std::string> reference = arguments;
+    arguments.insert(arguments.end(), {"--keys", c.keys, "--snapshot", out, file, "main"});
+    const process::Outcome run = process::runVelvis(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    if (c.expectedKeys[0] != '\0') reference.insert(reference.end(), {"--keys", c.expectedKeys});
+    reference.insert(reference.end(), {"--snapshot", expected, file, c.circuit});
+    ASSERT_EQ(process::runVelvis(reference).exitStatus, 0);
+    EXPECT_TRUE(process::readWholeFile(out) == process::readWholeFile(expected));
+  }
+  std::remove(out.c_str());
+  std::remove(expected.c_str());
 }
 
 // The SVG and the PDF of a run draw what its PNG does (up to anti-aliasing
