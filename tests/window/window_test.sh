@@ -933,9 +933,9 @@ point_at() {
 # Exploring in the editor style, the window at twice the picture's size
 # (its pixel x, y is the picture's x/2, y/2): the wheel zooms about the
 # pointer and back, Ctrl + and Ctrl 0 too, a drag moves the drawing, each as
-# the snapshot of the same inputs draws it; a click on the ALU opens it (the
-# title says the path), Backspace and a right click go back to the view
-# that was; the title names the part under the pointer. Home, End and Up
+# the snapshot of the same inputs draws it; a click on the ALU, or Enter over
+# it, opens it (the title says the path), Backspace, a right click, Alt+Left
+# and the back button go back to the view that was; the title names the part under the pointer. Home, End and Up
 # move as the snapshot's keys do.
 case_editor_explore() {
   circuit="$source_dir/examples/processor.circ"
@@ -989,6 +989,14 @@ case_editor_explore() {
   timeout "$hang_seconds" xdotool click 1 || fail "click"
   await_picture alu
   timeout "$hang_seconds" xdotool click 3 || fail "right click"
+  await_picture first
+  send_keys Return
+  await_picture alu
+  send_keys alt+Left
+  await_picture first
+  timeout "$hang_seconds" xdotool click 1 || fail "click"
+  await_picture alu
+  timeout "$hang_seconds" xdotool click 8 || fail "back button"
   await_picture first
   send_keys Escape
   await_exit
