@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/editor_explore.h"
+#include "explore/exploration.h"
 #include "model/model_reader.h"
 #include "render/font.h"
 
@@ -24,15 +24,11 @@ std::string gCircuit = "main";
 constexpr int kWindowWidth = 1280, kWindowHeight = 700;
 
 struct Explored {
-  Options options;
   std::unique_ptr<ModelFile> file = std::make_unique<ModelFile>();
   Exploration exploration;
 };
 
 bool startOn(Explored& explored) {
-  explored.options.positional[0] = gPath.c_str();
-  explored.options.positional[1] = gCircuit.c_str();
-  explored.options.positionalCount = 2;
   ModelRequest request;
   request.circuitName = gCircuit;
   request.detail = ModelDetail::AllCircuits;
@@ -40,7 +36,9 @@ bool startOn(Explored& explored) {
   if (readModelFromFile(gPath.c_str(), request, *explored.file, fileErrno) == ModelReadOutcome::Unreadable) return false;
   const ModelCircuit* circuit = selectedCircuit(*explored.file);
   if (!circuit) return false;
-  startExploration(explored.exploration, explored.options, *explored.file, *circuit);
+  ExploreSettings settings;
+  settings.folder = folderOf(gPath);
+  startExploration(explored.exploration, settings, *explored.file, *circuit);
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "commands/command_run.h"
-#include "commands/editor_explore.h"
 
 ModelRequest editorRequest(const Options& options) {
   ModelRequest request;
@@ -14,22 +13,15 @@ ModelRequest editorRequest(const Options& options) {
   return request;
 }
 
-std::string folderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
-}
-
-RenderView editorView(const Options& options, const CircuitPicture& picture) {
-  RenderView view;
-  if (options.fitScreen) {
-    view = exportView(picture.bounds, options.scale);
-  } else {
-    view.width = options.screenSize.width * options.scale;
-    view.height = options.screenSize.height * options.scale;
-    view.scale = options.scale;
-  }
-  view.antialias = options.antialias;
-  return view;
+ExploreSettings exploreSettings(const Options& options) {
+  ExploreSettings settings;
+  settings.editor = options.editor;
+  settings.screenSize = options.screenSize;
+  settings.fitScreen = options.fitScreen;
+  settings.scale = options.scale;
+  settings.antialias = options.antialias;
+  settings.folder = folderOf(options.positional[0]);
+  return settings;
 }
 
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
@@ -63,7 +55,7 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console) {
   auto exploration = std::make_unique<Exploration>();
-  startExploration(*exploration, options, file, circuit);
+  startExploration(*exploration, exploreSettings(options), file, circuit);
   keys.next = keys.nextPointer = 0;
   ViewerInput input;
   while (takeScriptInput(keys, input) && applyInput(*exploration, input) != ExploreOutcome::Quit) {

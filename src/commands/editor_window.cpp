@@ -6,11 +6,11 @@
 #include <string>
 
 #include "commands/command_run.h"
-#include "commands/editor_explore.h"
 #include "commands/editor_picture.h"
 #include "model/model_reader.h"
 #include "platform/file_watch.h"
 #include "platform/window_module.h"
+#include "explore/exploration.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -136,7 +136,7 @@ RunOutcome runEditorWindow(const Options& options, std::unique_ptr<ModelFile> fi
   if (options.watch && !startWatch(watch, options.positional[0])) return RunOutcome::WatchFailed;
   const bool watching = watch.fd >= 0;
   auto run = std::make_unique<WindowRun>(WindowRun{options, std::move(file)});
-  startExploration(run->exploration, options, *run->file, *selectedCircuit(*run->file));
+  startExploration(run->exploration, exploreSettings(options), *run->file, *selectedCircuit(*run->file));
   takeShownSize(*run);
   KeyScript keys = options.keys;
   ModuleWindow window(keys, options.positional[0], options.positional[1], watching ? &watch : nullptr);

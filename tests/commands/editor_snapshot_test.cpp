@@ -143,6 +143,7 @@ TEST(EditorSnapshot, WheelZoomsAboutItsPixelAndDragMovesTheDrawing) {
       {"wheelup@200,160", 2, 100 - 100 / root2, 80 - 80 / root2, root2},  // the picture's pixels
       {"wheeldown@320,175", 1, -35, 0, 1 / root2},                       // held at the floor
       {"wheelup@50,60,wheeldown@50,60", 1, 0, 0, 1},
+      {"wheelup@100,80,0", 1, -35, 0, 1},  // 0: back to 1:1 about the middle, held at the floor
       {"drag@100,100:-30,20", 1, 30, 0, 1},
       {"drag@100,100:50,-40", 1, -35, 40, 1},
       {"wheelup@0,0,wheelup@0,0,drag@9,9:-20,-20", 1, 10, 10, 2},  // pixels, not units, when zoomed

@@ -1,8 +1,6 @@
-#include "commands/editor_explore.h"
+#include "explore/exploration.h"
 
 #include <algorithm>
-
-#include "commands/editor_picture.h"
 
 namespace {
 
@@ -20,8 +18,8 @@ const ModelCircuit* circuitNamed(const ModelFile& file, const std::string& name)
 void drawShownLevel(Exploration& exploration, const ModelCircuit& circuit) {
   exploration.shown = &circuit;
   exploration.picture = {};
-  drawCircuit(*exploration.file, circuit, exploration.options->editor, exploration.libraries, exploration.picture);
-  const RenderView start = editorView(*exploration.options, exploration.picture);
+  drawCircuit(*exploration.file, circuit, exploration.settings.editor, exploration.libraries, exploration.picture);
+  const RenderView start = startingView(exploration.settings, exploration.picture);
   moveStart(exploration.navigation, {start.originX, start.originY});
   NavigationLevel& level = exploration.navigation.path.back();
   exploration.start = start;
@@ -113,11 +111,21 @@ bool moveByPicture(Exploration& exploration, const ViewerInput& input, const Key
   return true;
 }
 
+ExploreOutcome resetZoom(Exploration& exploration, const ViewerInput& input) {
+  const ViewPlace before = exploration.navigation.path.back().view;
+  const RenderView view = exploredView(exploration);
+  const double x = input.pointerKnown ? input.pointer.x : view.width / 2.0;
+  const double y = input.pointerKnown ? input.pointer.y : view.height / 2.0;
+  resetZoomAbout(exploration.navigation, x, y);
+  return moved(exploration, before);
+}
+
 ExploreOutcome applyKey(Exploration& exploration, const ViewerInput& input) {
   const ViewerKey key = input.key;
   if (key.code == kEscapeCode) return ExploreOutcome::Quit;
   if (key.code == 13 && openUnderPointer(exploration, input)) return ExploreOutcome::Opened;
   if (key.code == 8 && goUp(exploration)) return ExploreOutcome::Opened;
+  if (key.code == '0') return resetZoom(exploration, input);
   const KeyRow* row = key.code == 0 ? extendedKeyRow(key.scan) : nullptr;
   if (row == nullptr) return ExploreOutcome::Reread;
   const ViewPlace before = exploration.navigation.path.back().view;
@@ -129,21 +137,34 @@ ExploreOutcome applyKey(Exploration& exploration, const ViewerInput& input) {
 
 }  // namespace
 
-void startExploration(Exploration& exploration, const Options& options, const ModelFile& file,
+RenderView startingView(const ExploreSettings& settings, const CircuitPicture& picture) {
+  RenderView view;
+  if (settings.fitScreen) {
+    view = exportView(picture.bounds, settings.scale);
+  } else {
+    view.width = settings.screenSize.width * settings.scale;
+    view.height = settings.screenSize.height * settings.scale;
+    view.scale = settings.scale;
+  }
+  view.antialias = settings.antialias;
+  return view;
+}
+
+void startExploration(Exploration& exploration, const ExploreSettings& settings, const ModelFile& file,
                       const ModelCircuit& circuit) {
-  exploration.options = &options;
+  exploration.settings = settings;
   exploration.file = &file;
   exploration.libraries = {};
-  exploration.libraries.folder = folderOf(options.positional[0]);
+  exploration.libraries.folder = settings.folder;
   exploration.navigation = {};
-  exploration.navigation.unitPixels = options.scale;
+  exploration.navigation.unitPixels = settings.scale;
   openShown(exploration, circuit);
 }
 
 int exploreAgain(Exploration& exploration, const ModelFile& file, const ModelCircuit& top) {
   exploration.file = &file;
   exploration.libraries = {};
-  exploration.libraries.folder = folderOf(exploration.options->positional[0]);
+  exploration.libraries.folder = exploration.settings.folder;
   exploration.navigation.path.front().circuit = top.name;
   const int dropped = keepLevelsThatExist(
       exploration.navigation, [&](const std::string& name) { return circuitNamed(file, name) != nullptr; });

@@ -1,20 +1,39 @@
 #pragma once
 
-// A circuit explored in the editor's style, by the window and by a snapshot
-// alike: the path into its subcircuits with each level's view (navigation/),
-// the drawing of the level shown, and what each input does to them.
+// A circuit explored in the editor's style, by the window, a snapshot and the
+// page alike: the path into its subcircuits with each level's view
+// (navigation/), the drawing of the level shown, and what each input does to
+// them.
 
 #include <string>
+#include <vector>
 
-#include "commands/options.h"
 #include "editor/circuit_drawing.h"
+#include "graphics/surface.h"
 #include "model/model.h"
 #include "navigation/navigation.h"
 #include "platform/keys.h"
 #include "render/render.h"
 
+// How the pictures of a run are made: the options of the editor style, the
+// screen (--screen, or fitted) and its scale, and the folder of the circuit
+// file, where its `file#` libraries are.
+struct ExploreSettings {
+  EditorOptions editor;
+  ScreenSize screenSize;
+  bool fitScreen = false;
+  int scale = 1;
+  bool antialias = false;
+  std::string folder;
+};
+
+// The view of a circuit's picture before any input: with a fitted screen the
+// editor's export of the circuit's bounds, else the screen's size from the
+// file's origin; enlarged by the scale.
+RenderView startingView(const ExploreSettings& settings, const CircuitPicture& picture);
+
 struct Exploration {
-  const Options* options = nullptr;
+  ExploreSettings settings;
   const ModelFile* file = nullptr;
   LibraryFiles libraries;
   Navigation navigation;
@@ -26,7 +45,7 @@ struct Exploration {
 
 // Starts at `circuit` of `file` (both outlive the exploration), viewed as
 // its snapshot is: from the file's origin, or fitted with --screen fit.
-void startExploration(Exploration& exploration, const Options& options, const ModelFile& file,
+void startExploration(Exploration& exploration, const ExploreSettings& settings, const ModelFile& file,
                       const ModelCircuit& circuit);
 
 // The file read anew: each level kept while its circuit is still in it, the
@@ -44,7 +63,8 @@ enum class ExploreOutcome {
 
 // What one input does: Esc quits; the arrows step by 10 units at zoom 1,
 // with Shift by the picture's width or height, as Page Up, Page Down, Home
-// and End do; Enter opens the subcircuit under the pointer and Backspace
+// and End do; 0 goes back to 1:1 about the pointer (the middle when it is
+// not known); Enter opens the subcircuit under the pointer and Backspace
 // goes back, where they can (else they redraw); the pointer zooms about
 // itself, drags, opens by a click and goes back.
 ExploreOutcome applyInput(Exploration& exploration, const ViewerInput& input);
