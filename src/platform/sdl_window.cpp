@@ -622,11 +622,13 @@ bool SdlWindow::inputFromButton(const SDL_Event& event, ViewerInput& input) {
 }
 
 // While a button is down, a move drags the picture along (the moves queued
-// behind it taken at once); otherwise it names what is under the pointer.
+// right behind it taken at once); otherwise it names what is under the pointer.
 bool SdlWindow::inputFromMotion(const SDL_Event& event, ViewerInput& input) {
   int dx = event.motion.xrel, dy = event.motion.yrel, x = event.motion.x, y = event.motion.y;
+  // Only the moves next in the queue: one after a button's release is no drag.
   SDL_Event next;
-  while (SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1) {
+  while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_MOUSEMOTION && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1) {
     dx += next.motion.xrel;
     dy += next.motion.yrel;
     x = next.motion.x;
