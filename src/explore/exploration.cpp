@@ -183,6 +183,8 @@ RenderView exploredView(const Exploration& exploration) {
   view.originX = place.x;
   view.originY = place.y;
   view.scale = pixelsPerUnit(exploration.navigation);
+  // Zoomed out, strokes and texts thinner than a pixel read better smoothed.
+  view.antialias = view.antialias || place.zoomStep < 0;
   return view;
 }
 

@@ -69,7 +69,8 @@ enum class ExploreOutcome {
 // itself, drags, opens by a click and goes back.
 ExploreOutcome applyInput(Exploration& exploration, const ViewerInput& input);
 
-// The view of the level shown, at its picture's size.
+// The view of the level shown, at its picture's size; anti-aliased when
+// zoomed out below 1:1.
 RenderView exploredView(const Exploration& exploration);
 
 // The part under the picture pixel (x, y), or null.

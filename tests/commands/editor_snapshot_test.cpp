@@ -125,7 +125,7 @@ TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
 }
 
 // The wheel zooms by the square root of 2 about its pixel, which keeps the
-// file point under it; a drag moves the drawing with the pointer; neither
+// file point under it, smoothed below 1:1; a drag moves the drawing with the pointer; neither
 // takes the view left of the drawing's reach (x -30, with the margin of 5)
 // nor above the origin. Catches a zoom about the corner, a drag the wrong
 // way, a place taken in file units, or the floor forgotten.
@@ -159,6 +159,7 @@ TEST(EditorSnapshot, WheelZoomsAboutItsPixelAndDragMovesTheDrawing) {
     view.height = 350 * c.scale;
     view.originX = c.originX;
     view.originY = c.originY;
+    view.antialias = c.zoom < 1;  // smoothed when zoomed out
     EXPECT_TRUE(samePixels(rgb::decodePngBytes(process::readWholeFile(out)), drawnDirectly(file, "main", view)));
   }
   std::remove(out.c_str());
