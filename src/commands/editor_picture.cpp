@@ -1,53 +1,27 @@
 #include "commands/editor_picture.h"
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "commands/command_run.h"
 
-namespace {
-
-constexpr double kScrollStep = 10;
-
-double scrolled(double origin, int direction, double floor) {
-  if (direction > 0) return origin + kScrollStep;
-  if (direction < 0 && origin - kScrollStep >= floor) return origin - kScrollStep;
-  return origin;
+ModelRequest editorRequest(const Options& options) {
+  ModelRequest request;
+  request.circuitName = options.positional[1];
+  const bool explores = options.snapshotPath == nullptr || !options.keys.pointer.empty();
+  request.detail = explores ? ModelDetail::AllCircuits : ModelDetail::SelectedCircuit;
+  return request;
 }
 
-// Keys other than the arrows and Esc only redraw, which a picture need not.
-void scrollByKeys(RenderView& view, KeyScript& keys) {
-  const double floorX = std::min(view.originX, 0.0), floorY = std::min(view.originY, 0.0);
-  std::uint8_t code = 0, scan = 0;
-  while (takeKeyCode(keys, code) && code != kEscapeCode) {
-    if (code != 0 || !takeKeyCode(keys, scan)) continue;
-    if (const KeyRow* row = extendedKeyRow(scan)) {
-      view.originX = scrolled(view.originX, row->scrollX, floorX);
-      view.originY = scrolled(view.originY, row->scrollY, floorY);
-    }
-  }
-}
-
-// The folder of the circuit file, where its `file#` libraries are looked for.
-std::string folderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
-}
-
-}  // namespace
-
-RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
-  RenderView view;
-  if (options.fitScreen) {
-    view = exportView(picture.bounds, options.scale);
-  } else {
-    view.width = options.screenSize.width * options.scale;
-    view.height = options.screenSize.height * options.scale;
-    view.scale = options.scale;
-  }
-  view.antialias = options.antialias;
-  scrollByKeys(view, keys);
-  return view;
+ExploreSettings exploreSettings(const Options& options) {
+  ExploreSettings settings;
+  settings.editor = options.editor;
+  settings.screenSize = options.screenSize;
+  settings.fitScreen = options.fitScreen;
+  settings.scale = options.scale;
+  settings.antialias = options.antialias;
+  settings.folder = folderOf(options.positional[0]);
+  return settings;
 }
 
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
@@ -80,20 +54,21 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
 
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console) {
-  LibraryFiles libraries;
-  libraries.folder = folderOf(options.positional[0]);
-  CircuitPicture picture;
-  drawCircuit(file, circuit, options.editor, libraries, picture);
-  keys.next = 0;
-  const RenderView view = editorView(options, picture, keys);
+  auto exploration = std::make_unique<Exploration>();
+  startExploration(*exploration, exploreSettings(options), file, circuit);
+  keys.next = keys.nextPointer = 0;
+  ViewerInput input;
+  while (takeScriptInput(keys, input) && applyInput(*exploration, input) != ExploreOutcome::Quit) {
+  }
+  const RenderView view = exploredView(*exploration);
   if (!isValidScreenSize({view.width, view.height})) {
     std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
-                 circuit.name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
+                 exploration->shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
     return RunOutcome::DoesNotFit;
   }
   std::string bytes, problem;
   char error[512];
-  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
+  if (!renderEditorPicture(exploration->picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
     std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
     reportSnapshotWrite(false, error, path, console);
     return RunOutcome::PictureFailed;

@@ -30,6 +30,10 @@ const char kHelpText[] =
     "                       nor of where --screen fit starts, when that is less)\n"
     "  Esc                  quit (so does closing the window)\n"
     "  any other key        read the file again and redraw\n"
+    "In the editor style the window also zooms about the pointer (the wheel,\n"
+    "Ctrl and + or -, 0 for 1:1), pans (a drag, Shift and an arrow, PgUp, PgDn,\n"
+    "Home, End), opens the subcircuit under the pointer (a click, Enter) and goes\n"
+    "back (Backspace, Alt+Left, a right click).\n"
     "\n"
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
@@ -39,8 +43,10 @@ const char kHelpText[] =
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del (in any case), or one\n"
-    "                       printable character; without a window, Esc follows\n"
-    "                       the last one\n"
+    "                       printable character; in the editor style also what\n"
+    "                       the pointer does at X,Y of the picture: wheelup@X,Y,\n"
+    "                       wheeldown@X,Y, click@X,Y, drag@X,Y:DX,DY, and back;\n"
+    "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
     "  --screen fit         a screen that shows the whole circuit, with a margin of\n"
@@ -64,15 +70,16 @@ const char kHelpText[] =
     "                       %f NEW's name), a line each as --all gives them\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
-    "                       draws it (only with --snapshot, not with --diff or\n"
-    "                       --all --watch yet)\n"
+    "                       draws it, in the window drawn at its size (not with\n"
+    "                       --diff yet)\n"
     "  --gates shaped|rectangular\n"
     "                       in the editor style, the gates' shapes (shaped:\n"
     "                       the default) or rectangular ones\n"
     "  --buses thin|thick   in the editor style, wires of more than one bit as\n"
     "                       wide as the others (thin: the default) or wider\n"
     "  --scale F            in the editor style, F pixels per unit of the file\n"
-    "                       in a PNG (a whole number, 1 to 8; 1 unless told)\n"
+    "                       in a PNG, the window's first size in a window (a\n"
+    "                       whole number, 1 to 8; 1 unless told)\n"
     "  --antialias          in the editor style, smooth edges\n"
     "  --watch              redraw whenever the file changes (with --diff, either\n"
     "                       file); with --snapshot, write the picture after the\n"
@@ -363,6 +370,9 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
                           options.editor.thickBuses;
   if (!editor && editorOnly) {
     return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
+  }
+  if (!editor && !options.keys.pointer.empty()) {
+    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys work in the editor style: add --style editor");
   }
   const char* path = options.snapshotPath;
   if (!editor && path && endsWith(path, ".pdf")) {

@@ -125,6 +125,10 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
       picture.boxedKinds.push_back(each.component->name);
     }
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
+    const bool opens = each.definition != nullptr && each.component->lib.empty();
+    picture.parts.push_back({each.geometry.bounds, each.component->name,
+                             std::string(textAttribute(*each.component, "label")),
+                             opens ? each.definition->name : std::string()});
   }
 }
 

@@ -13,11 +13,21 @@
 #include "render/drawing.h"
 #include "render/render.h"
 
+// Where a component stands in the picture, for finding what is under a point.
+struct PlacedPart {
+  Box bounds;         // the editor's bounds, its label included
+  std::string kind;   // its name in the file ("AND Gate", or a circuit's name)
+  std::string label;
+  std::string opens;  // for an instance of a circuit of the same file: that circuit
+};
+
 struct CircuitPicture {
   Drawing drawing;
   // The union of the editor's bounds of every wire and component (labels
   // included); empty (x0 > x1) for a circuit without either.
   Box bounds{1, 1, 0, 0};
+  // Every component drawn, in file order.
+  std::vector<PlacedPart> parts;
   // The name of each component drawn as the unknown kind's box, in file order.
   std::vector<std::string> boxedKinds;
 };
