@@ -34,6 +34,11 @@ std::string folderOf(const char* path) {
   return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
 }
 
+// The file units a view shows.
+Box shownBox(const RenderView& view) {
+  return {view.originX, view.originY, view.originX + view.width / view.scale, view.originY + view.height / view.scale};
+}
+
 }  // namespace
 
 RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
@@ -83,9 +88,16 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
   LibraryFiles libraries;
   libraries.folder = folderOf(options.positional[0]);
   CircuitPicture picture;
-  drawCircuit(file, circuit, options.editor, libraries, picture);
   keys.next = 0;
-  const RenderView view = editorView(options, picture, keys);
+  RenderView view;
+  if (options.fitScreen) {
+    drawCircuit(file, circuit, options.editor, libraries, picture);
+    view = editorView(options, picture, keys);
+  } else {
+    // The screen's place is known before the drawing: only what it shows is kept.
+    view = editorView(options, picture, keys);
+    drawCircuit(file, circuit, options.editor, libraries, picture, shownBox(view));
+  }
   if (!isValidScreenSize({view.width, view.height})) {
     std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
                  circuit.name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);

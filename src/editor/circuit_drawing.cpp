@@ -70,30 +70,45 @@ Colour netColour(const CircuitNets& nets, int net) {
   return net >= 0 && nets.nets[net].conflicting ? kMismatch : kInk;
 }
 
-void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const EditorOptions& options, Drawing& drawing) {
+// Drops the items from `first` on when none of them can reach `shown`.
+void keepIfShown(Drawing& drawing, std::size_t first, const Box* shown) {
+  if (shown == nullptr || first == drawing.items.size()) return;
+  const std::span<const DrawItem> added(drawing.items.data() + first, drawing.items.size() - first);
+  if (!boxesMeet(itemsReach(added), *shown)) drawing.items.resize(first);
+}
+
+void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const EditorOptions& options, const Box* shown,
+               Drawing& drawing) {
   for (std::size_t i = 0; i < circuit.wires.size(); ++i) {
     const ModelWire& wire = circuit.wires[i];
     if (!wire.located) continue;
     const int net = nets.wireNet[i];
     const StrokeStyle stroke{netColour(nets, net), wireThickness(net >= 0 ? nets.nets[net].width : 0, options)};
+    const std::size_t first = drawing.items.size();
     addLine(drawing, {static_cast<double>(wire.from.x), static_cast<double>(wire.from.y)},
             {static_cast<double>(wire.to.x), static_cast<double>(wire.to.y)}, stroke);
+    keepIfShown(drawing, first, shown);
   }
   for (std::size_t i = 0; i < nets.junctions.size(); ++i) {
     const double x = nets.junctions[i].x + 0.25, y = nets.junctions[i].y + 0.25, r = 2.875;
     const Colour colour = netColour(nets, nets.junctionNet[i]);
+    const std::size_t first = drawing.items.size();
     addEllipse(drawing, {x - r, y - r, x + r, y + r}, ShapeStyle{true, colour, true, {colour, 2}});
+    keepIfShown(drawing, first, shown);
   }
 }
 
-}  // namespace
-
-double wireThickness(int netWidth, const EditorOptions& options) {
-  return options.thickBuses && netWidth > 1 ? 5 : 3;
+void drawPlacedComponent(const PlacedComponent& each, const EditorContext& context, CircuitPicture& picture) {
+  if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
+  else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
+  else {
+    drawUnknownComponent(*each.component, picture.drawing);
+    picture.boxedKinds.push_back(each.component->name);
+  }
 }
 
-void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
-                 LibraryFiles& libraries, CircuitPicture& picture) {
+void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                   LibraryFiles& libraries, CircuitPicture& picture, const Box* shown) {
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
   const EditorContext context{&file, &options, &wireEnds};
   std::vector<PlacedComponent> placed;
@@ -106,19 +121,32 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
   const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
   // Wires first: the components' white fills cover them (measured with a
   // wire through a Button).
-  drawWires(circuit, nets, options, picture.drawing);
+  drawWires(circuit, nets, options, shown, picture.drawing);
   for (const ModelWire& wire : circuit.wires) {
     if (wire.located) picture.bounds = unitedBox(picture.bounds, wireBounds(wire));
   }
   for (const PlacedComponent& each : placed) {
-    if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
-    else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
-    else {
-      drawUnknownComponent(*each.component, picture.drawing);
-      picture.boxedKinds.push_back(each.component->name);
-    }
+    const std::size_t first = picture.drawing.items.size();
+    drawPlacedComponent(each, context, picture);
+    keepIfShown(picture.drawing, first, shown);
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
   }
+}
+
+}  // namespace
+
+double wireThickness(int netWidth, const EditorOptions& options) {
+  return options.thickBuses && netWidth > 1 ? 5 : 3;
+}
+
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture) {
+  drawCircuitIn(file, circuit, options, libraries, picture, nullptr);
+}
+
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture, const Box& shown) {
+  drawCircuitIn(file, circuit, options, libraries, picture, &shown);
 }
 
 RenderView exportView(Box bounds, double scale) {

@@ -26,6 +26,14 @@ struct CircuitPicture {
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture);
 
+// The same, for a picture of the file units in `shown` only: the drawing
+// keeps just the wires, dots and components whose shapes can reach into it
+// (itemsReach), so that a screen onto a large circuit costs memory and
+// rendering for what it shows. Nets, widths and `bounds` are still those of
+// the whole circuit, so the pixels of `shown` are those of the whole drawing.
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture, const Box& shown);
+
 // The view the editor's export gives the circuit at `scale`: its bounds
 // with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)
 // units in all. The editor exports nothing for an empty circuit; this view
