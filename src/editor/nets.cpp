@@ -125,23 +125,40 @@ void joinRunsOnLines(std::vector<LinePiece>& runs, std::vector<LinePiece>& point
   }
 }
 
+// The lines that hold a run, by the low 16 bits of their number: most points
+// lie on no such line and need not be sorted into the sweep.
+struct LineFilter {
+  std::vector<std::uint64_t> bits = std::vector<std::uint64_t>(1024);
+  void add(std::int32_t line) {
+    const std::uint32_t low = static_cast<std::uint32_t>(line) & 0xffff;
+    bits[low >> 6] |= std::uint64_t{1} << (low & 63);
+  }
+  bool mayHold(std::int32_t line) const {
+    const std::uint32_t low = static_cast<std::uint32_t>(line) & 0xffff;
+    return (bits[low >> 6] >> (low & 63)) & 1;
+  }
+};
+
 void joinRuns(std::span<const ModelWire> wires, const std::vector<int>& wireEnd, PointTable& table, UnionFind& sets) {
   std::vector<LinePiece> rows, columns, pointsByRow, pointsByColumn;
+  LineFilter rowLines, columnLines;
   for (std::size_t i = 0; i < wires.size(); ++i) {
     const ModelWire& wire = wires[i];
     if (!wire.located) continue;
     const int index = static_cast<int>(i);
     if (isHorizontal(wire)) {
       rows.push_back(linePiece(wire.from.y, std::min(wire.from.x, wire.to.x), std::max(wire.from.x, wire.to.x), index));
+      rowLines.add(wire.from.y);
     }
     if (isVertical(wire)) {
       columns.push_back(linePiece(wire.from.x, std::min(wire.from.y, wire.to.y), std::max(wire.from.y, wire.to.y), index));
+      columnLines.add(wire.from.x);
     }
   }
   for (std::size_t id = 0; id < table.points.size(); ++id) {
     const FilePoint p = table.points[id];
-    if (!rows.empty()) pointsByRow.push_back(linePiece(p.y, p.x, p.x, static_cast<int>(id)));
-    if (!columns.empty()) pointsByColumn.push_back(linePiece(p.x, p.y, p.y, static_cast<int>(id)));
+    if (rowLines.mayHold(p.y)) pointsByRow.push_back(linePiece(p.y, p.x, p.x, static_cast<int>(id)));
+    if (columnLines.mayHold(p.x)) pointsByColumn.push_back(linePiece(p.x, p.y, p.y, static_cast<int>(id)));
   }
   joinRunsOnLines(rows, pointsByRow, wireEnd, table, sets);
   joinRunsOnLines(columns, pointsByColumn, wireEnd, table, sets);
