@@ -93,6 +93,7 @@ std::map<FaceKey, cairo_font_face_t*> facesMade;
 // much as the measure.
 std::mutex measuresMutex;
 std::unordered_map<std::string, TextExtent> measuresMade;
+cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
 
 std::string measureKey(const FontSpec& font, std::string_view utf8) {
   std::string key = font.family;
@@ -178,6 +179,8 @@ void releaseFontCaches() {
   {
     const std::lock_guard measures(measuresMutex);
     measuresMade.clear();
+    if (measuringContext != nullptr) cairo_destroy(measuringContext);
+    measuringContext = nullptr;
   }
   const std::lock_guard lock(familiesMutex);
   familiesFound.clear();
@@ -189,17 +192,15 @@ void releaseFontCaches() {
 
 TextExtent measureText(const FontSpec& font, std::string_view utf8) {
   std::string key = measureKey(font, utf8);
-  {
-    const std::lock_guard lock(measuresMutex);
-    if (const auto found = measuresMade.find(key); found != measuresMade.end()) return found->second;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
-  cairo_t* context = cairo_create(surface);
-  selectFont(context, font, false);
-  const TextExtent extent = measureSelectedText(context, utf8);
-  cairo_destroy(context);
-  cairo_surface_destroy(surface);
   const std::lock_guard lock(measuresMutex);
+  if (const auto found = measuresMade.find(key); found != measuresMade.end()) return found->second;
+  if (measuringContext == nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+    measuringContext = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+  }
+  selectFont(measuringContext, font, false);
+  const TextExtent extent = measureSelectedText(measuringContext, utf8);
   measuresMade.emplace(std::move(key), extent);
   return extent;
 }
