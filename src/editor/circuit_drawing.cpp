@@ -116,7 +116,9 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
     placed.push_back(place(file, component, context, libraries));
-    ports.insert(ports.end(), placed.back().geometry.ports.begin(), placed.back().geometry.ports.end());
+    std::vector<Port>& own = placed.back().geometry.ports;
+    ports.insert(ports.end(), own.begin(), own.end());
+    std::vector<Port>().swap(own);  // a large circuit's ports are held once, in `ports`
   }
   const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
   // Wires first: the components' white fills cover them (measured with a
