@@ -77,6 +77,14 @@ void keepIfShown(Drawing& drawing, std::size_t first, const Box* shown) {
   if (!boxesMeet(itemsReach(added), *shown)) drawing.items.resize(first);
 }
 
+// What itemsReach gives a wire's line, found before the line is made: most
+// wires of a large circuit lie off the screen.
+Box lineReach(const ModelWire& wire, double width) {
+  const double pad = reachPad(true, width);
+  return {std::min(wire.from.x, wire.to.x) - pad, std::min(wire.from.y, wire.to.y) - pad,
+          std::max(wire.from.x, wire.to.x) + pad, std::max(wire.from.y, wire.to.y) + pad};
+}
+
 void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const EditorOptions& options, const Box* shown,
                Drawing& drawing) {
   for (std::size_t i = 0; i < circuit.wires.size(); ++i) {
@@ -84,10 +92,9 @@ void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const Edito
     if (!wire.located) continue;
     const int net = nets.wireNet[i];
     const StrokeStyle stroke{netColour(nets, net), wireThickness(net >= 0 ? nets.nets[net].width : 0, options)};
-    const std::size_t first = drawing.items.size();
+    if (shown != nullptr && !boxesMeet(lineReach(wire, stroke.width), *shown)) continue;
     addLine(drawing, {static_cast<double>(wire.from.x), static_cast<double>(wire.from.y)},
             {static_cast<double>(wire.to.x), static_cast<double>(wire.to.y)}, stroke);
-    keepIfShown(drawing, first, shown);
   }
   for (std::size_t i = 0; i < nets.junctions.size(); ++i) {
     const double x = nets.junctions[i].x + 0.25, y = nets.junctions[i].y + 0.25, r = 2.875;

@@ -59,11 +59,8 @@ void reachPoint(Box& reach, double x, double y, double pad) {
   reach.y1 = std::max(reach.y1, y + pad);
 }
 
-// A mitred join reaches out miter limit (10) times half the width; a stroke
-// is at least a pixel wide and shifted by half a unit at most; anti-aliasing
-// touches one pixel more.
 void reachShape(const DrawShape& shape, Box& reach) {
-  const double pad = (shape.style.stroked ? 5 * std::max(shape.style.stroke.width, 1.0) : 0) + 2;
+  const double pad = reachPad(shape.style.stroked, shape.style.stroke.width);
   for (const PathStep& step : shape.path) {
     switch (step.verb) {
       case PathStep::Close: break;
@@ -80,6 +77,11 @@ void reachShape(const DrawShape& shape, Box& reach) {
 }
 
 }  // namespace
+
+// A mitred join reaches out miter limit (10) times half the width; a stroke
+// is at least a pixel wide and shifted by half a unit at most; anti-aliasing
+// touches one pixel more.
+double reachPad(bool stroked, double width) { return (stroked ? 5 * std::max(width, 1.0) : 0) + 2; }
 
 Box itemsReach(std::span<const DrawItem> items) {
   Box reach{1e300, 1e300, -1e300, -1e300};

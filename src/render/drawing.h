@@ -124,5 +124,9 @@ Box drawingBounds(const Drawing& drawing);
 // the same. Empty (x0 > x1) for no items.
 Box itemsReach(std::span<const DrawItem> items);
 
+// How far beyond its path's points a shape stroked `width` wide (or, with
+// `stroked` false, only filled) can touch pixels: the pad itemsReach adds.
+double reachPad(bool stroked, double width);
+
 // Whether two boxes share any point (a box that holds nothing meets none).
 bool boxesMeet(const Box& a, const Box& b);
