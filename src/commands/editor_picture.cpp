@@ -52,10 +52,23 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
   return true;
 }
 
+namespace {
+
+// The file units a view shows.
+Box shownBox(const RenderView& view) {
+  return {view.originX, view.originY, view.originX + view.width / view.scale, view.originY + view.height / view.scale};
+}
+
+}  // namespace
+
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console) {
   auto exploration = std::make_unique<Exploration>();
-  startExploration(*exploration, exploreSettings(options), file, circuit);
+  // A screen onto the circuit is drawn once its place is known, with only
+  // what it shows; a fitted one shows everything anyway.
+  ExploreSettings settings = exploreSettings(options);
+  settings.keepsDrawing = options.fitScreen;
+  startExploration(*exploration, settings, file, circuit);
   keys.next = keys.nextPointer = 0;
   ViewerInput input;
   while (takeScriptInput(keys, input) && applyInput(*exploration, input) != ExploreOutcome::Quit) {
@@ -65,6 +78,11 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
     std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
                  exploration->shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
     return RunOutcome::DoesNotFit;
+  }
+  if (!settings.keepsDrawing) {
+    exploration->picture = {};
+    drawCircuit(file, *exploration->shown, options.editor, exploration->libraries, exploration->picture,
+                shownBox(view));
   }
   std::string bytes, problem;
   char error[512];

@@ -36,6 +36,14 @@ struct CircuitPicture {
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture);
 
+// The same, for a picture of the file units in `shown` only: the drawing
+// keeps just the wires, dots and components whose shapes can reach into it
+// (itemsReach), so that a screen onto a large circuit costs memory and
+// rendering for what it shows. Nets, widths and `bounds` are still those of
+// the whole circuit, so the pixels of `shown` are those of the whole drawing.
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture, const Box& shown);
+
 // The bounds drawCircuit gives the circuit, without drawing it: the union of
 // the editor's bounds of every wire and component, the same choice of
 // geometry, for what needs the box alone.

@@ -18,7 +18,13 @@ const ModelCircuit* circuitNamed(const ModelFile& file, const std::string& name)
 void drawShownLevel(Exploration& exploration, const ModelCircuit& circuit) {
   exploration.shown = &circuit;
   exploration.picture = {};
-  drawCircuit(*exploration.file, circuit, exploration.settings.editor, exploration.libraries, exploration.picture);
+  if (exploration.settings.keepsDrawing) {
+    drawCircuit(*exploration.file, circuit, exploration.settings.editor, exploration.libraries, exploration.picture);
+  } else {
+    const Box nothing{1, 1, 0, 0};
+    drawCircuit(*exploration.file, circuit, exploration.settings.editor, exploration.libraries, exploration.picture,
+                nothing);
+  }
   const RenderView start = startingView(exploration.settings, exploration.picture);
   moveStart(exploration.navigation, {start.originX, start.originY});
   NavigationLevel& level = exploration.navigation.path.back();

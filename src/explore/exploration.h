@@ -25,6 +25,10 @@ struct ExploreSettings {
   int scale = 1;
   bool antialias = false;
   std::string folder;
+  // False for a caller that draws the final view itself, culled to it (a
+  // snapshot of a screen onto the circuit): the level's picture then keeps
+  // its bounds and parts, not its drawing.
+  bool keepsDrawing = true;
 };
 
 // The view of a circuit's picture before any input: with a fitted screen the

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "render/cairo_context.h"
 
@@ -85,6 +87,23 @@ struct FaceKey {
 };
 std::map<FaceKey, cairo_font_face_t*> facesMade;
 
+// The measures of the texts measured so far, by font and text: a circuit's
+// labels are measured for its bounds and again where they are drawn, and a
+// large circuit repeats its texts; a surface and a context for each cost as
+// much as the measure.
+std::mutex measuresMutex;
+std::unordered_map<std::string, TextExtent> measuresMade;
+cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
+
+std::string measureKey(const FontSpec& font, std::string_view utf8) {
+  std::string key = font.family;
+  key.push_back('\0');
+  key.push_back(static_cast<char>((font.bold ? 1 : 0) | (font.italic ? 2 : 0)));
+  key.append(reinterpret_cast<const char*>(&font.size), sizeof font.size);
+  key.append(utf8);
+  return key;
+}
+
 // A toy face of cairo is matched by fontconfig at the size it is first drawn
 // at and keeps that match for every size, and fontconfig's rules differ by
 // size: a label of 7 units drawn first looked otherwise than after one of 12.
@@ -157,6 +176,12 @@ cairo_font_face_t* fontFaceOf(const FontSpec& font, bool antialias) {
 }
 
 void releaseFontCaches() {
+  {
+    const std::lock_guard measures(measuresMutex);
+    measuresMade.clear();
+    if (measuringContext != nullptr) cairo_destroy(measuringContext);
+    measuringContext = nullptr;
+  }
   const std::lock_guard lock(familiesMutex);
   familiesFound.clear();
   for (auto& [key, face] : facesMade) cairo_font_face_destroy(face);
@@ -166,11 +191,16 @@ void releaseFontCaches() {
 }
 
 TextExtent measureText(const FontSpec& font, std::string_view utf8) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
-  cairo_t* context = cairo_create(surface);
-  selectFont(context, font, false);
-  const TextExtent extent = measureSelectedText(context, utf8);
-  cairo_destroy(context);
-  cairo_surface_destroy(surface);
+  std::string key = measureKey(font, utf8);
+  const std::lock_guard lock(measuresMutex);
+  if (const auto found = measuresMade.find(key); found != measuresMade.end()) return found->second;
+  if (measuringContext == nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+    measuringContext = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+  }
+  selectFont(measuringContext, font, false);
+  const TextExtent extent = measureSelectedText(measuringContext, utf8);
+  measuresMade.emplace(std::move(key), extent);
   return extent;
 }
