@@ -64,10 +64,13 @@ Box shownBox(const RenderView& view) {
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console) {
   auto exploration = std::make_unique<Exploration>();
-  // A screen onto the circuit is drawn once its place is known, with only
-  // what it shows; a fitted one shows everything anyway.
+  // A screen onto the circuit is drawn with only what it shows: at once
+  // when no input moves it, else once its place is known. A fitted screen
+  // shows everything anyway.
   ExploreSettings settings = exploreSettings(options);
-  settings.keepsDrawing = options.fitScreen;
+  const bool movesView = !keys.codes.empty() || !keys.pointer.empty();
+  settings.cullsDrawing = !options.fitScreen;
+  if (settings.cullsDrawing && !movesView) settings.drawnOnly = shownBox(startingView(settings, CircuitPicture{}));
   startExploration(*exploration, settings, file, circuit);
   keys.next = keys.nextPointer = 0;
   ViewerInput input;
@@ -79,7 +82,7 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
                  exploration->shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
     return RunOutcome::DoesNotFit;
   }
-  if (!settings.keepsDrawing) {
+  if (settings.cullsDrawing && movesView) {
     exploration->picture = {};
     drawCircuit(file, *exploration->shown, options.editor, exploration->libraries, exploration->picture,
                 shownBox(view));

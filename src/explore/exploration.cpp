@@ -18,12 +18,12 @@ const ModelCircuit* circuitNamed(const ModelFile& file, const std::string& name)
 void drawShownLevel(Exploration& exploration, const ModelCircuit& circuit) {
   exploration.shown = &circuit;
   exploration.picture = {};
-  if (exploration.settings.keepsDrawing) {
-    drawCircuit(*exploration.file, circuit, exploration.settings.editor, exploration.libraries, exploration.picture);
+  const ExploreSettings& settings = exploration.settings;
+  if (settings.cullsDrawing) {
+    drawCircuit(*exploration.file, circuit, settings.editor, exploration.libraries, exploration.picture,
+                settings.drawnOnly);
   } else {
-    const Box nothing{1, 1, 0, 0};
-    drawCircuit(*exploration.file, circuit, exploration.settings.editor, exploration.libraries, exploration.picture,
-                nothing);
+    drawCircuit(*exploration.file, circuit, settings.editor, exploration.libraries, exploration.picture);
   }
   const RenderView start = startingView(exploration.settings, exploration.picture);
   moveStart(exploration.navigation, {start.originX, start.originY});

@@ -25,10 +25,11 @@ struct ExploreSettings {
   int scale = 1;
   bool antialias = false;
   std::string folder;
-  // False for a caller that draws the final view itself, culled to it (a
-  // snapshot of a screen onto the circuit): the level's picture then keeps
-  // its bounds and parts, not its drawing.
-  bool keepsDrawing = true;
+  // For a snapshot of a screen onto a large circuit: the level's picture
+  // keeps only what reaches into `drawnOnly` (its bounds and parts whole);
+  // an empty box keeps no drawing, for a caller that draws the final view.
+  bool cullsDrawing = false;
+  Box drawnOnly{1, 1, 0, 0};
 };
 
 // The view of a circuit's picture before any input: with a fitted screen the
