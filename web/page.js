@@ -157,7 +157,9 @@
     const item = document.createElement('li');
     const name = circuitNameOf(line);
     const target = document.createElement(name === null ? 'span' : 'a');
-    target.textContent = line;
+    // The circuit's name; the header line itself where the core reads none from it.
+    target.textContent = name === null ? line : name;
+    target.title = line;
     if (name !== null) {
       target.href = addressOf({ circuit: name, keys: '' });
       target.dataset.circuit = name;
@@ -200,19 +202,71 @@
 
   // ---- the drawing ------------------------------------------------------
 
-  function paint() {
+  // The canvas's size in device pixels, as the resize observer last gave it
+  // (exact), else as its box and the pixel ratio give it.
+  let deviceSize = null;
+
+  function shownSize() {
+    if (deviceSize && deviceSize.width > 0 && deviceSize.height > 0) return deviceSize;
+    const box = canvas.getBoundingClientRect();
+    return { width: Math.max(1, Math.round(box.width * devicePixelRatio)), height: Math.max(1, Math.round(box.height * devicePixelRatio)) };
+  }
+
+  // The screen's own pixels, as the snapshot holds them.
+  function screenPicture() {
     const core = page.core;
     const width = core._velvisScreenWidth();
     const height = core._velvisScreenHeight();
     const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, core._velvisPixels(), width * height * 4);
+    return new ImageData(new Uint8ClampedArray(pixels), width, height);
+  }
+
+  // The canvas holds the device pixels it covers, the screen scaled by the
+  // core as the window scales it, so that the browser shows them one to one
+  // and every line of the screen comes out one thickness.
+  function paintShown() {
+    const core = page.core;
+    const { width, height } = shownSize();
+    const pointer = core._velvisScaledPixels(width, height);
+    if (!pointer) throw new PageError(`no memory for a picture of ${width} x ${height} pixels`);
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
+    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, width * height * 4);
+    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    page.painted = true;
+  }
+
+  function paint() {
+    const width = page.core._velvisScreenWidth();
+    const height = page.core._velvisScreenHeight();
     // The default screen is shown at 4:3, as on the monitor it was made for.
     const isDefault = width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
-    canvas.style.setProperty('--shape', isDefault ? 4 / 3 : width / height);
-    canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    const shape = String(isDefault ? 4 / 3 : width / height);
+    if (canvas.style.getPropertyValue('--shape') !== shape) {
+      canvas.style.setProperty('--shape', shape);
+      deviceSize = null;
+    }
+    paintShown();
+  }
+
+  function watchShownSize() {
+    const observer = new ResizeObserver(([entry]) => {
+      const [size] = entry.devicePixelContentBoxSize || [];
+      const [box] = entry.contentBoxSize || [];
+      // Chromium's emulation of another pixel ratio leaves it out of the
+      // device pixel box: that box is then not taken.
+      const fits = (device, css) => Math.abs(device - css * devicePixelRatio) < 1.5;
+      deviceSize = size && box && fits(size.inlineSize, box.inlineSize) && fits(size.blockSize, box.blockSize)
+        ? { width: size.inlineSize, height: size.blockSize } : null;
+      if (page.painted && !element('drawing-view').hidden && page.core) paintShown();
+    });
+    try {
+      observer.observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      observer.observe(canvas);  // browsers without it: the box times the ratio
+    }
   }
 
   function coreErrors(fallback) {
@@ -223,8 +277,8 @@
   function report(outcome, started) {
     const name = page.file.name;
     if (outcome === Outcome.Drawn) {
-      paint();
       showView('drawing');
+      paint();
       const milliseconds = (performance.now() - started).toFixed(1);
       const copy = page.file.stale ? ` (the copy the page was given: the browser does not let it read ${name} again)` : '';
       show('drawn', `${name}: "${page.circuit}" drawn in ${milliseconds} ms${copy}`);
@@ -421,8 +475,18 @@
     element('download').addEventListener('click', download);
   }
 
+  // The picture at its own size, as the snapshot writes it.
+  function picture() {
+    const image = screenPicture();
+    const own = document.createElement('canvas');
+    own.width = image.width;
+    own.height = image.height;
+    own.getContext('2d').putImageData(image, 0, 0);
+    return own;
+  }
+
   function download() {
-    canvas.toBlob((blob) => {
+    picture().toBlob((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = `${page.circuit || 'velvis'}.png`;
@@ -433,6 +497,12 @@
 
   listenForFiles();
   listenForKeys();
+  watchShownSize();
+  // For tests and pages that embed this one: the picture at its own size.
+  window.velvisPage = { picture: () => {
+    const image = screenPicture();
+    return { width: image.width, height: image.height, data: image.data };
+  } };
   enqueue(async () => {
     page.core = await createVelvisCore({ print: () => {}, printErr: (line) => errors.push(line) });
     window.velvisCore = page.core;  // the core's entry points, for those who embed the page

@@ -68,13 +68,13 @@ async function visit(page, base, query) {
   return settled(page);
 }
 
+// The picture the page shows, at its own size (what Download PNG saves).
 async function canvasPicture(page) {
   const { width, height, data } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const { width, height, data: pixels } = window.velvisPage.picture();
     let text = '';
     for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
-    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+    return { width, height, data: btoa(text) };
   });
   return { width, height, rgba: Buffer.from(data, 'base64') };
 }
@@ -94,8 +94,24 @@ function samePicture(actual, expected, what) {
   return check(false, `${what}: ${differing} pixels differ, the first at (${first % expected.width}, ${Math.floor(first / expected.width)})`);
 }
 
-async function listedLines(page) {
-  return page.$$eval('#circuits li', (items) => items.map((item) => item.textContent));
+// Each item of the list: what it shows, the circuit it opens (null for a line
+// without a name), and the header line it stands for.
+async function listedItems(page) {
+  return page.$$eval('#circuits li > *', (items) => items.map((item) =>
+    ({ text: item.textContent, circuit: item.dataset.circuit ?? null, line: item.title })));
+}
+
+// A list of the file's raw header lines instead of the circuits' names, or
+// one that is not the listing: an item per header line of the listing mode,
+// in its order, showing the name that the line holds.
+function listShowsNames(what, listing, items) {
+  check(JSON.stringify(items.map((item) => item.line)) === JSON.stringify(listing),
+    `${what}: the list stands for ${JSON.stringify(items.map((item) => item.line))}, not the listing ${JSON.stringify(listing)}`);
+  for (const item of items) {
+    const shown = item.circuit === null ? item.line : item.circuit;
+    check(item.text === shown && (item.circuit === null || item.line.includes(`name="${item.circuit}"`)),
+      `${what}: the list shows ${JSON.stringify(item.text)} for ${JSON.stringify(item.line)}`);
+  }
 }
 
 async function listedNames(page) {
@@ -114,9 +130,7 @@ async function everyCircuit(page, base, files) {
     const local = path.join(served, file);
     const shown = await visit(page, base, query(file));
     check(shown.state === 'list', `${file}: the page shows '${shown.state}': ${shown.message}`);
-    const expected = listingOf(local);
-    const lines = await listedLines(page);
-    check(JSON.stringify(lines) === JSON.stringify(expected), `${file}: the list ${JSON.stringify(lines)} is not the listing ${JSON.stringify(expected)}`);
+    listShowsNames(file, listingOf(local), await listedItems(page));
     for (const circuit of await listedNames(page)) {
       for (const keys of ['', 'right,down']) {
         const what = `${file}, "${circuit}"${keys ? `, keys ${keys}` : ''}`;
@@ -221,7 +235,7 @@ async function localFiles(page, base) {
   await visit(page, base, '');
   await page.setInputFiles('#open', file);
   await settled(page);
-  check(JSON.stringify(await listedLines(page)) === JSON.stringify(listingOf(file)), 'the picked file: its list');
+  listShowsNames('the picked file', listingOf(file), await listedItems(page));
   await page.click('a[data-circuit="c"]');
   await settled(page);
   samePicture(await canvasPicture(page), snapshotOf(file, 'c'), 'the picked file');
@@ -311,6 +325,106 @@ function nativeRedraw(file, count) {
   return (timed(Array(count + 1).fill('r').join(',')) - timed('r')) / count;
 }
 
+// Lines of the screen that come out 2 or 3 device pixels thick (the browser
+// scaling a canvas of the screen's own pixels by a factor that is no whole
+// number), or a canvas that the browser resamples again: at device pixel
+// ratios 1, 1.5 and 2 and two window sizes the page's device pixels are the
+// canvas's one to one, and each of 46 wires across and 13 down carries the
+// same ink, to the rounding of its few pixels.
+async function evenLines(base) {
+  let body = '';
+  for (let y = 20; y <= 335; y += 7) body += `    <wire from="(100,${y})" to="(600,${y})"/>\n`;
+  for (let x = 10; x <= 94; x += 7) body += `    <wire from="(${x},20)" to="(${x},330)"/>\n`;
+  fs.writeFileSync(path.join(served, 'lines.circ'), `<project>\n  <circuit name="main">\n${body}  </circuit>\n</project>\n`);
+  for (const ratio of [1, 1.5, 2]) {
+    for (const [width, height] of [[1000, 760], [917, 655]]) {
+      const what = `device pixel ratio ${ratio}, window ${width} x ${height}`;
+      // A browser of that ratio: the ratio playwright emulates is left out of
+      // what the page learns of its device pixels.
+      const browser = await chromium.launch({ executablePath: process.env.CHROMIUM,
+        args: [`--force-device-scale-factor=${ratio}`, `--window-size=${width},${height}`] });
+      const context = await browser.newContext({ viewport: null });
+      context.setDefaultTimeout(120000);
+      const page = await context.newPage();
+      page.on('pageerror', (error) => check(false, `${what}: the page threw: ${error.message}`));
+      const drawn = await visit(page, base, query('lines.circ', 'main'));
+      if (check(drawn.state === 'drawn', `${what}: '${drawn.state}': ${drawn.message}`)) {
+        const shown = await shownCanvas(page);
+        check(shown.matches, `${what}: the screen does not show the canvas's ${shown.width} x ${shown.height} pixels one to one`);
+        for (const [direction, runs, count] of [['across', shown.across, 46], ['down', shown.down, 13]]) {
+          const least = Math.min(...runs), most = Math.max(...runs);
+          check(runs.length === count && most - least <= 3,
+            `${what}: the ink of the wires ${direction} ${JSON.stringify(runs)}, not ${count} of one weight`);
+        }
+      }
+      await browser.close();
+    }
+  }
+}
+
+// The canvas once it holds the device pixels of its box: whether a screenshot
+// shows them unchanged, and the ink of each dark run along its middle column
+// (the wires across) and along its middle row left of x = 100 (the wires down).
+async function shownCanvas(page) {
+  await page.waitForFunction(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    new ResizeObserver(([entry], observer) => {
+      observer.disconnect();
+      const [size] = entry.devicePixelContentBoxSize;
+      resolve(canvas.width === size.inlineSize && canvas.height === size.blockSize);
+    }).observe(canvas, { box: 'device-pixel-content-box' });
+  }));
+  const canvasData = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    return { width: canvas.width, height: canvas.height, left: box.left * devicePixelRatio, top: box.top * devicePixelRatio, data: btoa(text) };
+  });
+  const { width, height } = canvasData;
+  const rgba = Buffer.from(canvasData.data, 'base64');
+  const screen = decodePng(await page.screenshot());
+  const grey = (x, y) => rgba[4 * (y * width + x)];
+  const inkRuns = (count, at) => {
+    const runs = [];
+    let ink = 0;
+    for (let i = 0; i <= count; ++i) {
+      const level = i < count ? 255 - at(i) : 0;
+      if (level > 0) ink += level;
+      else if (ink > 0) {
+        runs.push(ink);
+        ink = 0;
+      }
+    }
+    return runs;
+  };
+  return {
+    width, height,
+    matches: onScreenAt(screen, rgba, width, height, canvasData.left, canvasData.top),
+    across: inkRuns(height, (y) => grey(width >> 1, y)),
+    down: inkRuns(Math.floor(width * 100 / 640), (x) => grey(x, height >> 1)),
+  };
+}
+
+// Whether the screenshot holds the canvas's pixels exactly, at its box's
+// place to within a device pixel.
+function onScreenAt(screen, rgba, width, height, left, top) {
+  for (const dx of [0, -1, 1]) {
+    for (const dy of [0, -1, 1]) {
+      const x0 = Math.round(left) + dx, y0 = Math.round(top) + dy;
+      if (x0 < 0 || y0 < 0 || x0 + width > screen.width || y0 + height > screen.height) continue;
+      let same = true;
+      for (let y = 0; y < height && same; ++y) {
+        const row = screen.rgba.subarray(4 * ((y0 + y) * screen.width + x0), 4 * ((y0 + y) * screen.width + x0 + width));
+        same = row.equals(rgba.subarray(4 * y * width, 4 * (y + 1) * width));
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
 // ---- the run ----------------------------------------------------------------
 
 // Copies, in the scratch folder only: the server follows no link out of its folder.
@@ -341,11 +455,16 @@ async function main() {
   const page = await context.newPage();
   page.on('pageerror', (error) => check(false, `the page threw: ${error.message}`));
   try {
-    for (const run of [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
-      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed]) {
+    const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
+      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base)];
+    // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
+    const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
+    for (const run of runs) {
+      const name = run.name.replace('bound ', '');
+      if (only.length > 0 && !only.includes(name)) continue;
       const before = failures;
       await (run.length === 0 ? run() : run(page, base));
-      console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${run.name.replace('bound ', '')}`);
+      console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name}`);
     }
     if (process.env.VELVIS_WEB_PICTURE) {
       await visit(page, base, query('showcase.circ', 'main'));
