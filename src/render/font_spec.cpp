@@ -2,14 +2,30 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstdlib>
+#include <iterator>
+#include <string>
 
 namespace {
 
+// Written without std::ranges and std::from_chars of doubles, which the web
+// page's C++ library lacks.
 bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
+}
+
+// A decimal number and nothing else, as std::from_chars reads one: digits, a
+// point, an exponent, a minus sign but no plus in front.
+bool readSize(std::string_view word, double& size) {
+  if (word.empty() || word.front() == '+' || word.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+    return false;
+  }
+  const std::string text(word);
+  char* end = nullptr;
+  size = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
 }
 
 struct StyleName {
@@ -49,13 +65,13 @@ bool parseFontSpec(std::string_view text, FontSpec& font) {
   std::string_view rest = trimmed(text);
   const std::string_view sizeWord = takeLastWord(rest);
   double size = 0;
-  const auto [end, error] = std::from_chars(sizeWord.data(), sizeWord.data() + sizeWord.size(), size);
-  if (error != std::errc{} || end != sizeWord.data() + sizeWord.size() || !(size > 0 && size <= 1000)) return false;
+  if (!readSize(sizeWord, size) || !(size > 0 && size <= 1000)) return false;
   FontSpec parsed;
   parsed.size = size;
   std::string_view family = rest;
   const std::string_view styleWord = takeLastWord(family);
-  const auto style = std::ranges::find_if(kStyles, [&](const StyleName& s) { return sameName(s.name, styleWord); });
+  const auto style =
+      std::find_if(std::begin(kStyles), std::end(kStyles), [&](const StyleName& s) { return sameName(s.name, styleWord); });
   if (style != std::end(kStyles)) {
     parsed.bold = style->bold;
     parsed.italic = style->italic;
