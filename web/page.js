@@ -28,6 +28,7 @@
     origin: { x: 0, y: 0 },  // the scroll offset the run began at
     screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
     screenText: '',  // the &screen= text as given
+    style: 'classic',  // or 'editor': the circuit as the circuit editor draws it
     work: Promise.resolve(),  // steps run one after another
   };
 
@@ -225,6 +226,10 @@
   // core as the window scales it, so that the browser shows them one to one
   // and every line of the screen comes out one thickness.
   function paintShown() {
+    if (page.style === 'editor') {
+      paintEditorShown();
+      return;
+    }
     const core = page.core;
     const { width, height } = shownSize();
     const pointer = core._velvisScaledPixels(width, height);
@@ -238,11 +243,32 @@
     page.painted = true;
   }
 
+  // The editor's view in file units.
+  function editorView() {
+    const core = page.core;
+    return { x: core._velvisEditorViewX(), y: core._velvisEditorViewY(), width: core._velvisEditorViewWidth(),
+      height: core._velvisEditorViewHeight() };
+  }
+
+  // The editor's drawing replayed on the device pixels of the canvas, the
+  // view as large as the box: vectors, crisp at every size.
+  function paintEditorShown() {
+    const { width, height } = shownSize();
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const view = editorView();
+    velvisDrawing.replay(page.core, canvas.getContext('2d'), view, width / view.width);
+    page.painted = true;
+  }
+
   function paint() {
-    const width = page.core._velvisScreenWidth();
-    const height = page.core._velvisScreenHeight();
+    const editor = page.style === 'editor';
+    const width = editor ? page.core._velvisEditorViewWidth() : page.core._velvisScreenWidth();
+    const height = editor ? page.core._velvisEditorViewHeight() : page.core._velvisScreenHeight();
     // The default screen is shown at 4:3, as on the monitor it was made for.
-    const isDefault = width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
+    const isDefault = !editor && width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
     const shape = String(isDefault ? 4 / 3 : width / height);
     if (canvas.style.getPropertyValue('--shape') !== shape) {
       canvas.style.setProperty('--shape', shape);
@@ -302,7 +328,30 @@
   // The core's fitted screen, where this build of it has one (`--screen fit`).
   const canFit = () => typeof page.core._velvisDrawFitted === 'function';
 
+  // The circuit in the editor's style: drawn by the core, once more when
+  // its texts asked for fonts the page had not loaded yet; `keepView` keeps
+  // the view where it is (a redraw after the file was read again).
+  async function drawEditor(name, keys, history, keepView = false) {
+    page.circuit = name;
+    const started = performance.now();
+    const { width, height, fit } = page.screen.fit ? { width: 0, height: 0, fit: true } : page.screen;
+    const draw = () => step((core) => withCoreString(name, (pointer) =>
+      core._velvisEditorDraw(pointer, width, height, fit ? 1 : 0, keepView ? 1 : 0, 0, 0)));
+    let outcome = draw();
+    if (outcome === Outcome.Drawn && await velvisDrawing.loadMissingFaces()) outcome = draw();
+    if (!keepView) page.origin = { x: page.core._velvisEditorViewX(), y: page.core._velvisEditorViewY() };
+    if (outcome === Outcome.Drawn && keys) outcome = withCoreString(keys, (pointer) => page.core._velvisEditorScroll(pointer));
+    if (outcome === Outcome.BadKeys) throw new PageError(`keys=: ${page.core.UTF8ToString(page.core._velvisEditorNote())}`);
+    if (report(outcome, started)) {
+      const note = page.core.UTF8ToString(page.core._velvisEditorNote());
+      if (note) show('drawn', `${element('message').textContent}; ${page.file.name} ${note}`);
+      if (!velvisDrawing.hasFonts()) show('drawn', `${element('message').textContent} (in the browser's fonts: the page's own could not be read)`);
+    }
+    remember(history);
+  }
+
   function drawCircuit(name, keys, history) {
+    if (page.style === 'editor') return drawEditor(name, keys, history);
     page.circuit = name;
     const started = performance.now();
     const { width, height, fit } = page.screen;
@@ -333,8 +382,30 @@
     return { code: code < 0x80 ? code : '?'.codePointAt(0) };
   }
 
+  // A key in the editor's style: the arrows scroll the drawing the page
+  // holds, Esc goes back to the list, every other key reads the file again.
+  async function pressEditorKey(key) {
+    if (key.name === 'esc') {
+      showList('push');
+      return;
+    }
+    if (key.name && SCROLL_KEYS.has(key.name)) {
+      const started = performance.now();
+      withCoreString(key.name, (pointer) => page.core._velvisEditorScroll(pointer));
+      report(Outcome.Drawn, started);
+      remember('replace');
+      return;
+    }
+    await reread(page.file);
+    await drawEditor(page.circuit, '', 'replace', true);
+  }
+
   async function pressKey(key) {
     if (page.circuit === '' || !page.file) return;
+    if (page.style === 'editor') {
+      await pressEditorKey(key);
+      return;
+    }
     const started = performance.now();
     // Arrows scroll what the page holds; every other key reads the file again.
     if (!(key.name && SCROLL_KEYS.has(key.name))) await reread(page.file);
@@ -353,8 +424,9 @@
   // it, and the run began at or right of and below that stop.
   function scrollKeys() {
     const arrows = (from, to, back, forth) => Array(Math.abs(to - from) / 10).fill(to < from ? back : forth);
-    const x = page.core._velvisScrollX();
-    const y = page.core._velvisScrollY();
+    const editor = page.style === 'editor';
+    const x = editor ? page.core._velvisEditorViewX() : page.core._velvisScrollX();
+    const y = editor ? page.core._velvisEditorViewY() : page.core._velvisScrollY();
     return [...arrows(page.origin.x, x, 'left', 'right'), ...arrows(page.origin.y, y, 'up', 'down')].join(',');
   }
 
@@ -363,6 +435,7 @@
     if (page.file && page.file.address !== undefined) parameters.set('file', page.file.address);
     if (circuit) parameters.set('circuit', circuit);
     if (page.screenText) parameters.set('screen', page.screenText);
+    if (page.style === 'editor') parameters.set('style', 'editor');
     if (circuit && keys) parameters.set('keys', keys);
     const query = parameters.toString().replace(/%2C/g, ',').replace(/%2F/g, '/');
     return `${location.pathname}${query ? `?${query}` : ''}`;
@@ -395,8 +468,17 @@
     page.screenBefore = whole ? page.screenText : page.screenBefore;
     page.screenText = whole ? 'fit' : page.screenBefore || '';
     page.screen = screenOf(page.screenText);
-    if (page.circuit) drawCircuit(page.circuit, '', 'push');
-    else remember('push');
+    if (page.circuit) return drawCircuit(page.circuit, '', 'push');
+    remember('push');
+    return undefined;
+  }
+
+  // The "editor style" switch.
+  function switchStyle(editor) {
+    page.style = editor ? 'editor' : 'classic';
+    if (page.circuit) return drawCircuit(page.circuit, '', 'push');
+    remember('push');
+    return undefined;
   }
 
   // Shows what the address asks for: the file, then its list or a circuit.
@@ -406,6 +488,10 @@
     page.screenText = parameters.get('screen') || '';
     page.screen = screenOf(page.screenText);
     element('whole').checked = page.screenText === 'fit';
+    const style = parameters.get('style') || 'classic';
+    if (style !== 'classic' && style !== 'editor') throw new PageError(`style=${style}: the styles are classic and editor`);
+    page.style = style;
+    element('editor').checked = style === 'editor';
     if (address === null && !page.file) {
       showView('none');
       show('list', 'Open a circuit file, or drop one on the page.');
@@ -416,7 +502,7 @@
       hold({ name: address, address, bytes: await fetchBytes(address) });
     }
     const circuit = parameters.get('circuit');
-    if (circuit) drawCircuit(circuit, parameters.get('keys') || '', 'replace');
+    if (circuit) await drawCircuit(circuit, parameters.get('keys') || '', 'replace');
     else showList('replace');
   }
 
@@ -472,13 +558,21 @@
     });
     window.addEventListener('popstate', () => enqueue(followAddress));
     element('whole').addEventListener('change', (event) => enqueue(() => switchWhole(event.target.checked)));
+    element('editor').addEventListener('change', (event) => enqueue(() => switchStyle(event.target.checked)));
     element('download').addEventListener('click', download);
   }
 
   // The picture at its own size, as the snapshot writes it.
   function picture() {
-    const image = screenPicture();
     const own = document.createElement('canvas');
+    if (page.style === 'editor') {
+      const view = editorView();
+      own.width = view.width;
+      own.height = view.height;
+      velvisDrawing.replay(page.core, own.getContext('2d'), view, 1);
+      return own;
+    }
+    const image = screenPicture();
     own.width = image.width;
     own.height = image.height;
     own.getContext('2d').putImageData(image, 0, 0);
@@ -500,11 +594,18 @@
   watchShownSize();
   // For tests and pages that embed this one: the picture at its own size.
   window.velvisPage = { picture: () => {
-    const image = screenPicture();
+    const own = picture();
+    const image = own.getContext('2d').getImageData(0, 0, own.width, own.height);
     return { width: image.width, height: image.height, data: image.data };
   } };
   enqueue(async () => {
-    page.core = await createVelvisCore({ print: () => {}, printErr: (line) => errors.push(line) });
+    const loadingFonts = velvisDrawing.loadFontIndex();
+    page.core = await createVelvisCore({
+      print: () => {}, printErr: (line) => errors.push(line),
+      // What the editor's style asks of the browser.
+      measureText: velvisDrawing.measureText, fontFamilyOf: velvisDrawing.fontFamilyOf, readXmlEvents: velvisDrawing.readXmlEvents,
+    });
+    await loadingFonts;
     window.velvisCore = page.core;  // the core's entry points, for those who embed the page
     element('whole-label').hidden = !canFit();
     await followAddress();

@@ -90,16 +90,18 @@ void encodeShape(EditorPage& page, const DrawShape& shape) {
   }
 }
 
-// 2, text, family, bold, italic, size, origin x and y, anchor x and y,
-// quarter turns, colour: the text laid out from its origin, then turned
-// about its anchor.
+// 2, text, family, bold, italic, size, anchor x and y, alignment across and
+// down, ascent, descent, quarter turns, colour. The page lays the text out
+// about its anchor as the program's renderer does: by the advances of its
+// glyphs as drawn (which it measures there), the font's ascent and descent
+// as laid out here; then turns it about the anchor.
 void encodeText(EditorPage& page, const DrawText& text) {
-  const Point origin = textOrigin(text, measureText(text.font, text.text));
+  const TextExtent extent = measureText(text.font, text.text);
   page.commands.insert(page.commands.end(),
                        {2, word(page, text.text), word(page, resolvedFontFamily(text.font.family)),
-                        text.font.bold ? 1.0 : 0.0, text.font.italic ? 1.0 : 0.0, text.font.size, origin.x, origin.y,
-                        text.x, text.y, static_cast<double>(normalQuarterTurns(text.quarterTurns)),
-                        packed(text.colour)});
+                        text.font.bold ? 1.0 : 0.0, text.font.italic ? 1.0 : 0.0, text.font.size, text.x, text.y,
+                        static_cast<double>(text.h), static_cast<double>(text.v), extent.ascent, extent.descent,
+                        static_cast<double>(normalQuarterTurns(text.quarterTurns)), packed(text.colour)});
 }
 
 void encodeDrawing(EditorPage& page) {

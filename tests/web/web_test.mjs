@@ -325,6 +325,48 @@ function nativeRedraw(file, count) {
   return (timed(Array(count + 1).fill('r').join(',')) - timed('r')) / count;
 }
 
+// The share of pixels whose every channel is within `tolerance` grey levels
+// of the other picture's (0 for pictures of different sizes).
+function shareWithin(actual, expected, tolerance) {
+  if (actual.width !== expected.width || actual.height !== expected.height) return 0;
+  let near = 0;
+  for (let at = 0; at < expected.rgba.length; at += 4) {
+    const difference = Math.max(Math.abs(actual.rgba[at] - expected.rgba[at]), Math.abs(actual.rgba[at + 1] - expected.rgba[at + 1]),
+      Math.abs(actual.rgba[at + 2] - expected.rgba[at + 2]));
+    if (difference <= tolerance) near += 1;
+  }
+  return near / (expected.rgba.length / 4);
+}
+
+// The editor's style on the page drawn otherwise than the program draws it
+// (a rule of its own in the page's script, a path traced or a text placed
+// elsewhere): every circuit of examples/processor.circ and a few of the
+// corpus, on the default view, scrolled, and whole, against the program's
+// PNG with smooth edges (--antialias: the canvas smooths every edge), at
+// least 99% of the pixels within 16 grey levels.
+async function editorStyle(page, base) {
+  const picks = [['processor.circ', null], ['3410-pa1--main.circ', null], ['8bit-processor--main.circ', 3],
+    ['or1k-cpu--cpu.circ', 3], ['simple-calculator--main.circ', 2]];
+  for (const [file, most] of picks) {
+    const local = path.join(served, file);
+    if (!fs.existsSync(local)) continue;
+    await visit(page, base, query(file));
+    const circuits = (await listedNames(page)).slice(0, most ?? undefined);
+    for (const circuit of circuits) {
+      for (const [extra, options] of [['', []], ['&keys=right,down,down', ['--keys', 'right,down,down']], ['&screen=fit', ['--screen', 'fit']]]) {
+        const what = `${file}, "${circuit}" in the editor's style${extra}`;
+        const drawn = await visit(page, base, query(file, circuit, `&style=editor${extra}`));
+        if (!check(drawn.state === 'drawn', `${what}: '${drawn.state}': ${drawn.message}`)) continue;
+        const expected = snapshotOf(local, circuit, ['--style', 'editor', '--antialias', ...options]);
+        const actual = await canvasPicture(page);
+        const share = shareWithin(actual, expected, 16);
+        check(share >= 0.99, `${what}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels (${actual.width} x ${actual.height} against ${expected.width} x ${expected.height})`);
+        if (process.env.VELVIS_WEB_SHARES) console.log(`${what}: ${(100 * share).toFixed(3)}%`);
+      }
+    }
+  }
+}
+
 // Lines of the screen that come out 2 or 3 device pixels thick (the browser
 // scaling a canvas of the screen's own pixels by a factor that is no whole
 // number), or a canvas that the browser resamples again: at device pixel
@@ -456,7 +498,7 @@ async function main() {
   page.on('pageerror', (error) => check(false, `the page threw: ${error.message}`));
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
-      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base)];
+      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
