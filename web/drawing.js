@@ -220,9 +220,12 @@ const velvisDrawing = (() => {
     context.fillStyle = colour(c[at + 13]);
     context.translate(anchorX, anchorY);
     context.rotate(-turns * Math.PI / 2);
+    // Each glyph on a whole device pixel, as cairo's image surface puts it
+    // (a half rounded up).
+    const whole = (value) => Math.floor(value * scale + 0.5) / scale;
     let pen = x;
     glyphs.forEach((glyph, index) => {
-      context.fillText(glyph, pen, y);
+      context.fillText(glyph, whole(anchorX + pen) - anchorX, whole(anchorY + y) - anchorY);
       pen += advances[index];
     });
     context.restore();
