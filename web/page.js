@@ -557,8 +557,15 @@
       enqueue(() => pressKey(key));
     });
     window.addEventListener('popstate', () => enqueue(followAddress));
-    element('whole').addEventListener('change', (event) => enqueue(() => switchWhole(event.target.checked)));
-    element('editor').addEventListener('change', (event) => enqueue(() => switchStyle(event.target.checked)));
+    // After a switch the keys go to the picture again, not to the switch.
+    element('whole').addEventListener('change', (event) => {
+      canvas.focus({ preventScroll: true });
+      enqueue(() => switchWhole(event.target.checked));
+    });
+    element('editor').addEventListener('change', (event) => {
+      canvas.focus({ preventScroll: true });
+      enqueue(() => switchStyle(event.target.checked));
+    });
     element('download').addEventListener('click', download);
   }
 

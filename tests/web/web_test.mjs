@@ -367,6 +367,65 @@ async function editorStyle(page, base) {
   }
 }
 
+// The editor's style that the switch, the address, the keys or Esc lose, or
+// keys read otherwise than the program's --keys: the switch turns it on and
+// off, the arrows scroll and another key reads the file again, the address
+// brings the view back, Esc goes to the list.
+async function editorKeysAndSwitch(page, base) {
+  const file = path.join(served, 'processor.circ');
+  const near = async (options, what) => {
+    const share = shareWithin(await canvasPicture(page), snapshotOf(file, 'main', options), 16);
+    check(share >= 0.99, `${what}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels`);
+  };
+  await visit(page, base, query('processor.circ', 'main'));
+  await page.click('#editor');
+  await settled(page);
+  check(new URL(page.url()).searchParams.get('style') === 'editor', `the switch on: ${page.url()}`);
+  await near(['--style', 'editor', '--antialias'], 'the editor-style switch on');
+  for (const key of ['ArrowRight', 'ArrowDown', 'a', 'ArrowLeft', 'ArrowDown']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  const keys = ['--keys', 'right,down,a,left,down'];
+  await near(['--style', 'editor', '--antialias', ...keys], 'keys in the editor style');
+  check(new URL(page.url()).searchParams.get('keys') === 'down,down', `the address after the keys is ${page.url()}`);
+  await page.reload();
+  await settled(page);
+  await near(['--style', 'editor', '--antialias', ...keys], 'the address of the scrolled editor-style view, opened again');
+  await page.keyboard.press('Escape');
+  const back = await settled(page);
+  check(back.state === 'list', `Esc in the editor style: '${back.state}': ${back.message}`);
+  await page.goBack();
+  await settled(page);
+  await page.click('#editor');
+  await settled(page);
+  check(new URL(page.url()).searchParams.get('style') === null, `the switch off: ${page.url()}`);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'main'), 'the editor-style switch off');
+}
+
+// XML that the fast reader leaves to the browser's parser (a comment, a
+// processing instruction, a character reference beyond ASCII) read otherwise
+// than expat reads it in the program, or a file whose XML breaks off drawn
+// without a word: what came before the fault is drawn, and the page says where.
+async function editorXml(page, base) {
+  const circuit = (extra) => `<?xml version="1.0" encoding="UTF-8"?>\n<project source="2.7.1" version="1.0">\n` +
+    `  <lib desc="#Wiring" name="0"/>\n  <!-- kept out -->\n  <circuit name="main">\n    <?note kept out?>\n` +
+    `    <wire from="(100,100)" to="(300,100)"/>\n    <comp lib="0" loc="(100,100)" name="Pin"><a name="label" val="in &#x00e9;"/></comp>\n` +
+    `    <wire from="(300,100)" to="(300,200)"/>\n${extra}`;
+  const cases = [
+    { file: 'comments.circ', text: circuit('  </circuit>\n</project>\n'), note: null },
+    { file: 'broken.circ', text: circuit('    <wire from="(300,200)" to="(400,200)"/>\n  </circuit>\n</projec>\n'), note: /drawn as far as it is XML/ },
+  ];
+  for (const { file, text, note } of cases) {
+    const local = path.join(served, file);
+    fs.writeFileSync(local, text);
+    const drawn = await visit(page, base, query(file, 'main', '&style=editor'));
+    check(drawn.state === 'drawn' && (note === null || note.test(drawn.message)), `${file}: '${drawn.state}': ${drawn.message}`);
+    const share = shareWithin(await canvasPicture(page), snapshotOf(local, 'main', ['--style', 'editor', '--antialias']), 16);
+    check(share >= 0.99, `${file}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels`);
+  }
+}
+
 // Lines of the screen that come out 2 or 3 device pixels thick (the browser
 // scaling a canvas of the screen's own pixels by a factor that is no whole
 // number), or a canvas that the browser resamples again: at device pixel
@@ -498,7 +557,8 @@ async function main() {
   page.on('pageerror', (error) => check(false, `the page threw: ${error.message}`));
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
-      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle];
+      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
+      editorKeysAndSwitch, editorXml];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
