@@ -426,6 +426,62 @@ async function editorXml(page, base) {
   }
 }
 
+// The speed of the editor's style on the page, on the corpus circuit with
+// the most wires and components: a redraw (the file read as XML again, the
+// circuit drawn, its drawing replayed on the shown canvas) and a scroll step
+// (the view moved, the drawing replayed), medians of 21 after one to warm up;
+// printed, not asserted. The canvas is drawn by the GPU process later; what
+// is timed is what the page's thread does.
+async function editorSpeed(page, base) {
+  const file = 'mips-cpu-whileskies--cpu24-redirect.circ';
+  if (!fs.existsSync(path.join(served, file))) return console.log('note: no corpus, so no speed of the editor style');
+  const circuit = '\u25c7\u63a7\u5236\u4fe1\u53f7\u751f\u6210';
+  for (const extra of ['', '&screen=fit']) {
+    await visit(page, base, query(file, circuit, `&style=editor${extra}`));
+    await editorTimes(page, file, circuit, extra);
+  }
+}
+
+async function editorTimes(page, file, circuit, extra) {
+  const times = await page.evaluate((name) => {
+    const core = window.velvisCore;
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const view = () => ({ x: core._velvisEditorViewX(), y: core._velvisEditorViewY(), width: core._velvisEditorViewWidth(),
+      height: core._velvisEditorViewHeight() });
+    const withString = (text, use) => {
+      const size = core.lengthBytesUTF8(text) + 1;
+      const pointer = core._malloc(size);
+      core.stringToUTF8(text, pointer, size);
+      const result = use(pointer);
+      core._free(pointer);
+      return result;
+    };
+    const median = (run) => {
+      const each = [];
+      for (let round = 0; round < 22; ++round) {
+        const started = performance.now();
+        run();
+        context.getImageData(0, 0, 1, 1);  // the replay done, not only queued
+        each.push(performance.now() - started);
+      }
+      return each.slice(1).sort((a, b) => a - b)[10];
+    };
+    const replay = () => velvisDrawing.replay(core, context, view(), canvas.width / view().width);
+    const redraw = median(() => {
+      withString(name, (pointer) => core._velvisEditorDraw(pointer, 640, 350, 0, 1, 0, 0));
+      replay();
+    });
+    const step = median(() => {
+      withString('right', (pointer) => core._velvisEditorScroll(pointer));
+      replay();
+    });
+    return { redraw, step, items: core._velvisEditorCommandCount(), width: canvas.width, height: canvas.height };
+  }, circuit);
+  console.log(`editor style on the page, ${file}${extra} (${times.items} numbers of drawing, canvas ${times.width} x ${times.height}): ` +
+    `redraw ${times.redraw.toFixed(1)} ms, scroll step ${times.step.toFixed(1)} ms`);
+}
+
 // Lines of the screen that come out 2 or 3 device pixels thick (the browser
 // scaling a canvas of the screen's own pixels by a factor that is no whole
 // number), or a canvas that the browser resamples again: at device pixel
@@ -558,7 +614,7 @@ async function main() {
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
-      editorKeysAndSwitch, editorXml];
+      editorKeysAndSwitch, editorXml, editorSpeed];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
