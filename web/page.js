@@ -29,6 +29,9 @@
     screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
     screenText: '',  // the &screen= text as given
     style: 'classic',  // or 'editor': the circuit as the circuit editor draws it
+    // The editor style's wheel zoom and drag pan: a transform of the view as
+    // shown, in the page alone (the core's view and the address keep none of it).
+    lens: { zoom: 1, x: 0, y: 0 },
     work: Promise.resolve(),  // steps run one after another
   };
 
@@ -259,8 +262,59 @@
       canvas.height = height;
     }
     const view = editorView();
-    velvisDrawing.replay(page.core, canvas.getContext('2d'), view, width / view.width);
+    const { zoom, x, y } = page.lens;
+    velvisDrawing.replay(page.core, canvas.getContext('2d'), { x: view.x + x, y: view.y + y }, zoom * width / view.width);
     page.painted = true;
+  }
+
+  // The shown scale (device pixels a unit) and the file point at a device pixel.
+  function lensScale() {
+    return page.lens.zoom * canvas.width / editorView().width;
+  }
+
+  // Zooms the editor style's view by `factor` about the device pixel (px, py),
+  // which keeps showing the same file point; 1/16 to 16 times.
+  function zoomAbout(factor, px, py) {
+    const before = lensScale();
+    const zoom = Math.min(16, Math.max(1 / 16, page.lens.zoom * factor));
+    const after = zoom * canvas.width / editorView().width;
+    page.lens = { zoom, x: page.lens.x + px / before - px / after, y: page.lens.y + py / before - py / after };
+    paintEditorShown();
+  }
+
+  function panBy(dx, dy) {
+    const scale = lensScale();
+    page.lens = { ...page.lens, x: page.lens.x - dx / scale, y: page.lens.y - dy / scale };
+    paintEditorShown();
+  }
+
+  const showsEditorDrawing = () => page.style === 'editor' && page.painted && !element('drawing-view').hidden;
+  const devicePoint = (event) => ({ x: event.offsetX * canvas.width / canvas.clientWidth, y: event.offsetY * canvas.height / canvas.clientHeight });
+
+  function listenForLens() {
+    canvas.addEventListener('wheel', (event) => {
+      if (!showsEditorDrawing()) return;
+      event.preventDefault();
+      const point = devicePoint(event);
+      const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40 : 1;
+      zoomAbout(Math.pow(2, -event.deltaY * lines / 500), point.x, point.y);
+    }, { passive: false });
+    let dragged = null;
+    canvas.addEventListener('pointerdown', (event) => {
+      if (!showsEditorDrawing() || (event.button !== 0 && event.button !== 1)) return;
+      event.preventDefault();
+      canvas.setPointerCapture(event.pointerId);
+      dragged = devicePoint(event);
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      if (!dragged) return;
+      const point = devicePoint(event);
+      panBy(point.x - dragged.x, point.y - dragged.y);
+      dragged = point;
+    });
+    const drop = () => { dragged = null; };
+    canvas.addEventListener('pointerup', drop);
+    canvas.addEventListener('pointercancel', drop);
   }
 
   function paint() {
@@ -339,7 +393,10 @@
       core._velvisEditorDraw(pointer, width, height, fit ? 1 : 0, keepView ? 1 : 0, 0, 0)));
     let outcome = draw();
     if (outcome === Outcome.Drawn && await velvisDrawing.loadMissingFaces()) outcome = draw();
-    if (!keepView) page.origin = { x: page.core._velvisEditorViewX(), y: page.core._velvisEditorViewY() };
+    if (!keepView) {
+      page.origin = { x: page.core._velvisEditorViewX(), y: page.core._velvisEditorViewY() };
+      page.lens = { zoom: 1, x: 0, y: 0 };
+    }
     if (outcome === Outcome.Drawn && keys) outcome = withCoreString(keys, (pointer) => page.core._velvisEditorScroll(pointer));
     if (outcome === Outcome.BadKeys) throw new PageError(`keys=: ${page.core.UTF8ToString(page.core._velvisEditorNote())}`);
     if (report(outcome, started)) {
@@ -599,6 +656,7 @@
   listenForFiles();
   listenForKeys();
   watchShownSize();
+  listenForLens();
   // For tests and pages that embed this one: the picture at its own size.
   window.velvisPage = { picture: () => {
     const own = picture();

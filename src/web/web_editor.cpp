@@ -40,7 +40,7 @@ struct EditorPage {
   int wordCount = 0;
   char note[512] = "";
 };
-EditorPage* gEditor = new EditorPage;
+EditorPage gEditor;
 
 // The page's file copied to `destination` (its length, -1 when it holds none).
 EM_JS(double, pageFileLength, (), { return Module.pageFile ? Module.pageFile.length : -1; });
@@ -129,7 +129,7 @@ extern "C" {
 // `keepView` where the view already is (a redraw after the file was read again).
 EMSCRIPTEN_KEEPALIVE int velvisEditorDraw(const char* circuit, int width, int height, int fit, int keepView,
                                           int rectangularGates, int thickBuses) {
-  EditorPage& page = *gEditor;
+  EditorPage& page = gEditor;
   if (!readPageModel(circuit, page.file, page.note, sizeof page.note)) return kCannotRead;
   const ModelCircuit* selected = selectedCircuit(page.file);
   if (!selected) return kNotInFile;
@@ -150,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorDraw(const char* circuit, int width, int he
 // Scrolls the view by the arrows of a key list as `--keys` takes it, 10
 // units a step, as the program's picture does; other keys change nothing.
 EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
-  EditorPage& page = *gEditor;
+  EditorPage& page = gEditor;
   KeyScript keys;
   const char* bad = nullptr;
   std::size_t badLength = 0;
@@ -169,15 +169,15 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
   return kDrawn;
 }
 
-EMSCRIPTEN_KEEPALIVE const double* velvisEditorCommands() { return gEditor->commands.data(); }
-EMSCRIPTEN_KEEPALIVE int velvisEditorCommandCount() { return static_cast<int>(gEditor->commands.size()); }
-EMSCRIPTEN_KEEPALIVE const char* velvisEditorWords() { return gEditor->words.data(); }
-EMSCRIPTEN_KEEPALIVE int velvisEditorWordsLength() { return static_cast<int>(gEditor->words.size()); }
+EMSCRIPTEN_KEEPALIVE const double* velvisEditorCommands() { return gEditor.commands.data(); }
+EMSCRIPTEN_KEEPALIVE int velvisEditorCommandCount() { return static_cast<int>(gEditor.commands.size()); }
+EMSCRIPTEN_KEEPALIVE const char* velvisEditorWords() { return gEditor.words.data(); }
+EMSCRIPTEN_KEEPALIVE int velvisEditorWordsLength() { return static_cast<int>(gEditor.words.size()); }
 // A fault of the XML (what came before it is drawn), or why keys were refused.
-EMSCRIPTEN_KEEPALIVE const char* velvisEditorNote() { return gEditor->note; }
-EMSCRIPTEN_KEEPALIVE double velvisEditorViewX() { return gEditor->view.originX; }
-EMSCRIPTEN_KEEPALIVE double velvisEditorViewY() { return gEditor->view.originY; }
-EMSCRIPTEN_KEEPALIVE int velvisEditorViewWidth() { return gEditor->view.width; }
-EMSCRIPTEN_KEEPALIVE int velvisEditorViewHeight() { return gEditor->view.height; }
+EMSCRIPTEN_KEEPALIVE const char* velvisEditorNote() { return gEditor.note; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorViewX() { return gEditor.view.originX; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorViewY() { return gEditor.view.originY; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorViewWidth() { return gEditor.view.width; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorViewHeight() { return gEditor.view.height; }
 
 }  // extern "C"

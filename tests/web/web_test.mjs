@@ -482,6 +482,70 @@ async function editorTimes(page, file, circuit, extra) {
     `redraw ${times.redraw.toFixed(1)} ms, scroll step ${times.step.toFixed(1)} ms`);
 }
 
+// The canvas as it is shown, its device pixels.
+async function shownPixels(page) {
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  const { width, height, data } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(data, 'base64') };
+}
+
+// The share of the pixels of `window` (x0, y0, x1, y1 in `expected`) that
+// `sample(x, y)` gives within `tolerance` grey levels of `expected`, of those
+// inked in either (white on both says nothing of where the drawing went).
+function windowShare(expected, window, sample, tolerance) {
+  let near = 0, all = 0;
+  for (let y = window[1]; y < window[3]; ++y) {
+    for (let x = window[0]; x < window[2]; ++x) {
+      const level = sample(x, y);
+      if (level === null || (level > 240 && expected.rgba[4 * (y * expected.width + x)] > 240)) continue;
+      all += 1;
+      if (Math.abs(level - expected.rgba[4 * (y * expected.width + x)]) <= tolerance) near += 1;
+    }
+  }
+  return all === 0 ? 0 : near / all;
+}
+
+// A wheel zoom of the editor style that drifts from the pointer or does not
+// come back, or a drag that moves the picture otherwise than the pointer:
+// zoomed twice about a point, the picture there is the one before at twice
+// the size (each 2 x 2 pixels averaged); zoomed back it is the one before;
+// dragged, it moves with the pointer.
+async function editorLens(page, base) {
+  await visit(page, base, query('processor.circ', 'main', '&style=editor'));
+  const box = await page.locator('#screen').boundingBox();
+  const before = await shownPixels(page);
+  const at = { x: Math.round(box.width * 0.45), y: Math.round(box.height * 0.5) };
+  const grey = (picture, x, y) => (x < 0 || y < 0 || x >= picture.width || y >= picture.height ? null : picture.rgba[4 * (y * picture.width + x)]);
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.mouse.wheel(0, -500);
+  const zoomed = await shownPixels(page);
+  const aroundPointer = [at.x - 100, at.y - 80, at.x + 100, at.y + 80];
+  const halved = (x, y) => {
+    const zx = at.x + 2 * (x - at.x), zy = at.y + 2 * (y - at.y);
+    const four = [grey(zoomed, zx, zy), grey(zoomed, zx + 1, zy), grey(zoomed, zx, zy + 1), grey(zoomed, zx + 1, zy + 1)];
+    return four.includes(null) ? null : four.reduce((sum, level) => sum + level, 0) / 4;
+  };
+  const aboutPointer = windowShare(before, aroundPointer, halved, 64);
+  if (process.env.VELVIS_WEB_SHARES) console.log(`zoom about the pointer: ${(100 * aboutPointer).toFixed(1)}%`);
+  check(aboutPointer >= 0.95, `the wheel zoom about the pointer: ${(100 * aboutPointer).toFixed(1)}% of the inked pixels as before at twice the size`);
+  await page.mouse.wheel(0, 500);
+  const back = shareWithin(await shownPixels(page), before, 16);
+  check(back >= 0.999, `zoomed in and out again: ${(100 * back).toFixed(2)}% of the pixels as before`);
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + at.x + 60, box.y + at.y + 40, { steps: 5 });
+  await page.mouse.up();
+  const dragged = await shownPixels(page);
+  const moved = windowShare(before, [0, 0, before.width - 60, before.height - 40], (x, y) => grey(dragged, x + 60, y + 40), 16);
+  check(moved >= 0.98, `dragged by (60, 40): ${(100 * moved).toFixed(2)}% of the inked pixels moved with the pointer`);
+}
+
 // Lines of the screen that come out 2 or 3 device pixels thick (the browser
 // scaling a canvas of the screen's own pixels by a factor that is no whole
 // number), or a canvas that the browser resamples again: at device pixel
@@ -614,7 +678,7 @@ async function main() {
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
-      editorKeysAndSwitch, editorXml, editorSpeed];
+      editorKeysAndSwitch, editorXml, editorLens, editorSpeed];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
