@@ -50,6 +50,9 @@ install(FILES completion/velvis DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-comple
 # pictures by their paths relative to it.
 install(FILES packaging/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/showcase.png docs/diff.png docs/latch.svg docs/computer-machine.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# What --inventory writes and --check reads, with the example rules and a submission that breaks them.
+install(FILES docs/inventory.schema.json docs/inventory.md docs/check-rules.example.json docs/alice.circ
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(CPACK_GENERATOR DEB)

@@ -17,6 +17,10 @@ const char kHelpText[] =
     "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "       velvis --all --snapshot PATTERN [options] filename.circ\n"
     "       velvis --diff --all --snapshot PATTERN [options] OLD.circ NEW.circ\n"
+    "       velvis --inventory [--format json|csv] [--output FILE] [--circuit NAME]\n"
+    "              FILE.circ...\n"
+    "       velvis --check RULES.json [--format text|json] [--output FILE]\n"
+    "              FILE.circ...\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -75,6 +79,17 @@ const char kHelpText[] =
     "                       keys and again after every change, until interrupted;\n"
     "                       with --all every picture, with --screen fit the\n"
     "                       circuit fitted again\n"
+    "  --inventory          write what each file is made of as JSON: its libraries,\n"
+    "                       and per circuit its pins, components, counts, tunnels,\n"
+    "                       subcircuits and wires; every argument is a file\n"
+    "  --check RULES.json   check each file against a course's rules (circuits,\n"
+    "                       their pins, components forbidden or counted): a line\n"
+    "                       per broken rule, then a summary\n"
+    "  --format NAME        of --inventory: json (the default) or csv, a row per\n"
+    "                       component; of --check: text (the default) or json\n"
+    "  --output FILE        write what --inventory or --check gives to FILE, whole\n"
+    "                       or not at all (- for standard output, the default)\n"
+    "  --circuit NAME       with --inventory, only the circuit NAME of each file\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -96,6 +111,16 @@ const char kHelpText[] =
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
     "with 2 when the last picture could not be written.\n"
+    "With --inventory:\n"
+    "  0    every file read\n"
+    "  1    a file could not be read or has no circuit NAME (the others are\n"
+    "       still written), or the output could not be written\n"
+    "  2    a bad option\n"
+    "With --check:\n"
+    "  0    every file passes\n"
+    "  1    some file breaks a rule or cannot be read\n"
+    "  2    a bad rules file (where and why are said), a bad option, or the\n"
+    "       output could not be written\n"
     "\n"
     "On a terminal, control characters in what velvis prints are shown as C\n"
     "escapes (ESC as \\033, as ls -b shows them); to a pipe or a file, every\n"
@@ -105,7 +130,8 @@ namespace {
 
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
-  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption,  // these draw or watch
+  kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption
 };
 
 const option kLongOptions[] = {
@@ -120,6 +146,11 @@ const option kLongOptions[] = {
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
     {"antialias", no_argument, nullptr, kAntialiasOption},
+    {"inventory", no_argument, nullptr, kInventoryOption},
+    {"check", required_argument, nullptr, kCheckOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {"output", required_argument, nullptr, kOutputOption},
+    {"circuit", required_argument, nullptr, kCircuitOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -149,6 +180,11 @@ const char* longNameOf(int code) {
 // Only once every option is read: how many are kept depends on --diff,
 // which may come after them.
 void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
+  if (options.inventory || options.checkRulesPath) {
+    options.files = positionals;  // every one a file, none a circuit
+    options.positionalCount = static_cast<int>(positionals.size());
+    return;
+  }
   const std::size_t kept = options.diff ? 3 : 2;
   for (std::size_t i = 0; i < positionals.size(); ++i) {
     if (i < kept) options.positional[i] = positionals[i];
@@ -209,9 +245,32 @@ OptionsOutcome takeScale(const char* value, Options& options, int& exitStatus, s
   return OptionsOutcome::Run;
 }
 
+// The values of --check, --format, --output and --circuit, none of which may be empty.
+OptionsOutcome takeReportValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  struct Slot {
+    int code;
+    const char** value;
+    const char* emptyProblem;
+  };
+  const Slot slots[] = {
+      {kCheckOption, &options.checkRulesPath, "the file name is empty"},
+      {kFormatOption, &options.format, "the format is empty"},
+      {kOutputOption, &options.outputPath, "the file name is empty"},
+      {kCircuitOption, &options.circuitName, "the circuit name is empty"},
+  };
+  for (const Slot& slot : slots) {
+    if (slot.code != code) continue;
+    if (value[0] == '\0') return refuseValue(exitStatus, err, longNameOf(code), value, slot.emptyProblem);
+    *slot.value = value;
+  }
+  return OptionsOutcome::Run;
+}
+
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
-  if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
+  if (code >= kCheckOption) {
+    return takeReportValue(code, value, options, exitStatus, err);
+  } else if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
     return takeChoice(code, value, options, exitStatus, err);
   } else if (code == kScaleOption) {
     return takeScale(value, options, exitStatus, err);
@@ -264,6 +323,33 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
   return OptionsOutcome::Run;
 }
 
+// --inventory and --check write a report of the files, nothing else: the
+// options that draw or watch mean nothing to them, and theirs nothing to a drawing.
+OptionsOutcome checkReport(const Options& options, int& exitStatus, std::FILE* err) {
+  const char* mode = options.inventory ? "--inventory" : options.checkRulesPath ? "--check" : nullptr;
+  if (mode == nullptr) {
+    const char* given = options.format ? "--format" : options.outputPath ? "--output" : options.circuitName ? "--circuit" : nullptr;
+    if (given == nullptr) return OptionsOutcome::Run;
+    const bool circuitAlone = options.format == nullptr && options.outputPath == nullptr;
+    return refuse(exitStatus, err, std::string(given) + " works with " + (circuitAlone ? "--inventory" : "--inventory or --check") + " only");
+  }
+  if (options.inventory && options.checkRulesPath) return refuse(exitStatus, err, "--inventory and --check do not go together");
+  if (options.drawingOption) {
+    return refuse(exitStatus, err, std::string(mode) + " and --" + options.drawingOption +
+                                       " do not go together: " + mode + " reads each file once and draws nothing");
+  }
+  if (options.circuitName && !options.inventory) return refuse(exitStatus, err, "--circuit works with --inventory only");
+  static const char* const kInventoryFormats[] = {"json", "csv"};
+  static const char* const kCheckFormats[] = {"text", "json"};
+  const char* const* formats = options.inventory ? kInventoryFormats : kCheckFormats;
+  if (options.format && std::strcmp(options.format, formats[0]) != 0 && std::strcmp(options.format, formats[1]) != 0) {
+    return refuse(exitStatus, err, std::string("invalid --format value '") + options.format + "' for " + mode +
+                                       ": use '" + formats[0] + "' or '" + formats[1] + "'");
+  }
+  if (options.files.empty()) return refuse(exitStatus, err, std::string(mode) + " needs at least one circuit file");
+  return OptionsOutcome::Run;
+}
+
 bool endsWith(const char* path, const char* suffix) {
   const std::size_t length = std::strlen(path), suffixLength = std::strlen(suffix);
   return length >= suffixLength && strcasecmp(path + length - suffixLength, suffix) == 0;
@@ -303,6 +389,9 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   for (;;) {
     const int code = getopt_long(argc, arguments.data(), "-:hV", kLongOptions, nullptr);
     if (code == -1) break;
+    if (code >= kSnapshotOption && code <= kAntialiasOption && options.drawingOption == nullptr) {
+      options.drawingOption = longNameOf(code);
+    }
     if (code == 1) {
       positionals.push_back(optarg);
     } else if (code == 'h') {
@@ -329,6 +418,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       options.allCircuits = true;
     } else if (code == kAntialiasOption) {
       options.antialias = true;
+    } else if (code == kInventoryOption) {
+      options.inventory = true;
     } else if (code == '?') {
       return fail(exitStatus, err, "unknown option ", unknownOptionName(arguments).c_str());
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
@@ -338,6 +429,7 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   for (int i = optind; i < argc; ++i) positionals.push_back(arguments[i]);
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
+  if (checkReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

@@ -66,6 +66,15 @@ Box wireBounds(const ModelWire& wire) {
           std::max(wire.from.x, wire.to.x) + 1.0, std::max(wire.from.y, wire.to.y) + 1.0};
 }
 
+// Where the wires of a circuit reach: their bounds, as drawCircuit unites them.
+Box wiresBounds(const ModelCircuit& circuit) {
+  Box bounds = kEmptyBox;
+  for (const ModelWire& wire : circuit.wires) {
+    if (wire.located) bounds = unitedBox(bounds, wireBounds(wire));
+  }
+  return bounds;
+}
+
 Colour netColour(const CircuitNets& nets, int net) {
   return net >= 0 && nets.nets[net].conflicting ? kMismatch : kInk;
 }
@@ -107,9 +116,7 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
   // Wires first: the components' white fills cover them (measured with a
   // wire through a Button).
   drawWires(circuit, nets, options, picture.drawing);
-  for (const ModelWire& wire : circuit.wires) {
-    if (wire.located) picture.bounds = unitedBox(picture.bounds, wireBounds(wire));
-  }
+  picture.bounds = unitedBox(picture.bounds, wiresBounds(circuit));
   for (const PlacedComponent& each : placed) {
     if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
     else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
@@ -119,6 +126,17 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
     }
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
   }
+}
+
+Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                  LibraryFiles& libraries) {
+  const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
+  const EditorContext context{&file, &options, &wireEnds};
+  Box bounds = wiresBounds(circuit);
+  for (const ModelComponent& component : circuit.components) {
+    if (component.located) bounds = unitedBox(bounds, place(file, component, context, libraries).geometry.bounds);
+  }
+  return bounds;
 }
 
 RenderView exportView(Box bounds, double scale) {

@@ -26,6 +26,12 @@ struct CircuitPicture {
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture);
 
+// The bounds drawCircuit gives the circuit, without drawing it: the union of
+// the editor's bounds of every wire and component, the same choice of
+// geometry, for what needs the box alone.
+Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                  LibraryFiles& libraries);
+
 // The view the editor's export gives the circuit at `scale`: its bounds
 // with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)
 // units in all. The editor exports nothing for an empty circuit; this view

@@ -210,3 +210,29 @@ TEST(Readme, HoldsTheHelpTextWordForWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's "For courses" drifted from the program: its rules example
+// from docs/check-rules.example.json, or what it says --check prints for
+// docs/alice.circ from what velvis prints, run as the README runs it.
+TEST(Readme, ShowsTheRulesExampleAndWhatCheckPrints) {
+  const std::string readme = readText(kSourceDir + "/README.md");
+  const std::string rules = readText(kSourceDir + "/docs/check-rules.example.json");
+  ASSERT_FALSE(rules.empty());
+  EXPECT_NE(readme.find("```\n" + rules + "```\n"), std::string::npos) << "copy the rules example into README.md";
+  const std::string command = "$ velvis --check docs/check-rules.example.json docs/alice.circ\n";
+  const std::size_t shown = readme.find(command);
+  ASSERT_NE(shown, std::string::npos) << "README.md shows no run of --check";
+  const std::size_t start = shown + command.size();
+  const std::string lines = readme.substr(start, readme.find("```", start) - start);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(kSourceDir.c_str()), 0);
+  const process::Outcome run = process::runVelvis({"--check", "docs/check-rules.example.json", "docs/alice.circ"});
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, lines);
+}
+
+}  // namespace
