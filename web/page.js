@@ -267,7 +267,7 @@
     page.painted = true;
   }
 
-  // The shown scale (device pixels a unit) and the file point at a device pixel.
+  // The shown scale: device pixels a file unit.
   function lensScale() {
     return page.lens.zoom * canvas.width / editorView().width;
   }
