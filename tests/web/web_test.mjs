@@ -382,6 +382,12 @@ async function editorKeysAndSwitch(page, base) {
   await settled(page);
   check(new URL(page.url()).searchParams.get('style') === 'editor', `the switch on: ${page.url()}`);
   await near(['--style', 'editor', '--antialias'], 'the editor-style switch on');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  samePicture(decodePng(fs.readFileSync(await download.path())), await canvasPicture(page), 'Download PNG in the editor style');
+  const bad = await visit(page, base, query('processor.circ', 'main', '&style=fancy'));
+  check(bad.state === 'error' && /style=fancy/.test(bad.message), `an unknown style: '${bad.state}': ${bad.message}`);
+  await page.goBack();
+  await settled(page);
   for (const key of ['ArrowRight', 'ArrowDown', 'a', 'ArrowLeft', 'ArrowDown']) {
     await page.keyboard.press(key);
     await settled(page);
