@@ -32,6 +32,7 @@
     // The editor style's wheel zoom and drag pan: a transform of the view as
     // shown, in the page alone (the core's view and the address keep none of it).
     lens: { zoom: 1, x: 0, y: 0 },
+    shapes: { gates: 'shaped', buses: 'thin' },  // &gates= and &buses=, as --gates and --buses
     work: Promise.resolve(),  // steps run one after another
   };
 
@@ -390,7 +391,8 @@
     const started = performance.now();
     const { width, height, fit } = page.screen.fit ? { width: 0, height: 0, fit: true } : page.screen;
     const draw = () => step((core) => withCoreString(name, (pointer) =>
-      core._velvisEditorDraw(pointer, width, height, fit ? 1 : 0, keepView ? 1 : 0, 0, 0)));
+      core._velvisEditorDraw(pointer, width, height, fit ? 1 : 0, keepView ? 1 : 0,
+        page.shapes.gates === 'rectangular' ? 1 : 0, page.shapes.buses === 'thick' ? 1 : 0)));
     let outcome = draw();
     if (outcome === Outcome.Drawn && await velvisDrawing.loadMissingFaces()) outcome = draw();
     if (!keepView) {
@@ -493,6 +495,8 @@
     if (circuit) parameters.set('circuit', circuit);
     if (page.screenText) parameters.set('screen', page.screenText);
     if (page.style === 'editor') parameters.set('style', 'editor');
+    if (page.shapes.gates !== 'shaped') parameters.set('gates', page.shapes.gates);
+    if (page.shapes.buses !== 'thin') parameters.set('buses', page.shapes.buses);
     if (circuit && keys) parameters.set('keys', keys);
     const query = parameters.toString().replace(/%2C/g, ',').replace(/%2F/g, '/');
     return `${location.pathname}${query ? `?${query}` : ''}`;
@@ -538,6 +542,13 @@
     return undefined;
   }
 
+  // One of `choices` from the address, the first when it gives none.
+  function choiceOf(parameters, name, choices) {
+    const value = parameters.get(name) || choices[0];
+    if (!choices.includes(value)) throw new PageError(`${name}=${value}: it is ${choices.join(' or ')}`);
+    return value;
+  }
+
   // Shows what the address asks for: the file, then its list or a circuit.
   async function followAddress() {
     const parameters = new URLSearchParams(location.search);
@@ -549,6 +560,7 @@
     if (style !== 'classic' && style !== 'editor') throw new PageError(`style=${style}: the styles are classic and editor`);
     page.style = style;
     element('editor').checked = style === 'editor';
+    page.shapes = { gates: choiceOf(parameters, 'gates', ['shaped', 'rectangular']), buses: choiceOf(parameters, 'buses', ['thin', 'thick']) };
     if (address === null && !page.file) {
       showView('none');
       show('list', 'Open a circuit file, or drop one on the page.');

@@ -353,7 +353,9 @@ async function editorStyle(page, base) {
     await visit(page, base, query(file));
     const circuits = (await listedNames(page)).slice(0, most ?? undefined);
     for (const circuit of circuits) {
-      for (const [extra, options] of [['', []], ['&keys=right,down,down', ['--keys', 'right,down,down']], ['&screen=fit', ['--screen', 'fit']]]) {
+      const views = [['', []], ['&keys=right,down,down', ['--keys', 'right,down,down']], ['&screen=fit', ['--screen', 'fit']]];
+      if (file === 'processor.circ') views.push(['&gates=rectangular&buses=thick', ['--gates', 'rectangular', '--buses', 'thick']]);
+      for (const [extra, options] of views) {
         const what = `${file}, "${circuit}" in the editor's style${extra}`;
         const drawn = await visit(page, base, query(file, circuit, `&style=editor${extra}`));
         if (!check(drawn.state === 'drawn', `${what}: '${drawn.state}': ${drawn.message}`)) continue;
