@@ -4,9 +4,6 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,43 +13,7 @@
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-struct StyleName {
-  std::string_view name;
-  bool bold;
-  bool italic;
-};
-constexpr StyleName kStyles[] = {
-    {"plain", false, false}, {"bold", true, false}, {"italic", false, true}, {"bolditalic", true, true}};
-
-struct LogicalFamily {
-  std::string_view name;
-  std::string_view family;
-};
-constexpr LogicalFamily kLogicalFamilies[] = {{"SansSerif", "DejaVu Sans"},     {"Dialog", "DejaVu Sans"},
-                                              {"Serif", "DejaVu Serif"},         {"Monospaced", "DejaVu Sans Mono"},
-                                              {"DialogInput", "DejaVu Sans Mono"}};
 constexpr std::string_view kFallbackFamily = "DejaVu Sans";
-
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// The last word of `text` cut off it.
-std::string_view takeLastWord(std::string_view& text) {
-  const std::size_t space = text.find_last_of(" \t");
-  const std::string_view word = space == std::string_view::npos ? text : text.substr(space + 1);
-  text = trimmed(text.substr(0, text.size() - word.size()));
-  return word;
-}
 
 // Asks fontconfig whether it has `family` itself, not a substitute.
 // The family fontconfig gives for `family` by its own rules of substitution
@@ -131,33 +92,8 @@ cairo_font_face_t* matchedFace(const FaceKey& key) {
 
 }  // namespace
 
-bool parseFontSpec(std::string_view text, FontSpec& font) {
-  std::string_view rest = trimmed(text);
-  const std::string_view sizeWord = takeLastWord(rest);
-  double size = 0;
-  const auto [end, error] = std::from_chars(sizeWord.data(), sizeWord.data() + sizeWord.size(), size);
-  if (error != std::errc{} || end != sizeWord.data() + sizeWord.size() || !(size > 0 && size <= 1000)) return false;
-  FontSpec parsed;
-  parsed.size = size;
-  std::string_view family = rest;
-  const std::string_view styleWord = takeLastWord(family);
-  const auto style = std::ranges::find_if(kStyles, [&](const StyleName& s) { return sameName(s.name, styleWord); });
-  if (style != std::end(kStyles)) {
-    parsed.bold = style->bold;
-    parsed.italic = style->italic;
-  } else {
-    family = rest;
-  }
-  if (family.empty()) return false;
-  parsed.family = std::string(family);
-  font = std::move(parsed);
-  return true;
-}
-
 std::string resolvedFontFamily(std::string_view family) {
-  for (const LogicalFamily& logical : kLogicalFamilies) {
-    if (sameName(logical.name, family)) return std::string(logical.family);
-  }
+  if (const char* logical = logicalFontFamily(family)) return logical;
   const std::lock_guard lock(familiesMutex);
   if (const auto found = familiesFound.find(family); found != familiesFound.end()) return found->second;
   std::string name(family);
