@@ -129,12 +129,15 @@ RunOutcome listAsked(DiffRun& run, const Options& options) {
 
 }  // namespace
 
+bool hasBothDiffFiles(const Options& options) {
+  if (options.positionalCount >= 2) return true;
+  std::fputs("velvis: --diff needs two circuit files: --diff OLD.circ NEW.circ [circuit]\n", stderr);
+  std::fputs("Try 'velvis --help'.\n", stderr);
+  return false;
+}
+
 RunOutcome runDiffCommand(Options& options) {
-  if (options.positionalCount < 2) {
-    std::fputs("velvis: --diff needs two circuit files: --diff OLD.circ NEW.circ [circuit]\n", stderr);
-    std::fputs("Try 'velvis --help'.\n", stderr);
-    return RunOutcome::DiffTrouble;
-  }
+  if (!hasBothDiffFiles(options)) return RunOutcome::DiffTrouble;
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";

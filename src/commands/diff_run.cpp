@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/keys.h"
@@ -156,13 +157,19 @@ std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircu
   return circuits;
 }
 
-char markOf(const CircuitDiff& circuit) {
+}  // namespace
+
+char diffMarkOf(const CircuitDiff& circuit) {
   if (circuit.presence == CircuitPresence::OnlyInOld) return '-';
   if (circuit.presence == CircuitPresence::OnlyInNew) return '+';
   return circuit.picturesDiffer ? '!' : '=';
 }
 
-}  // namespace
+bool compareFileLines(const char* olderPath, const char* newerPath, const std::string& name, LineChanges& changes) {
+  auto run = std::make_unique<DiffRun>();
+  startDiffRun(*run, olderPath, newerPath, {});
+  return compareLinesOf(*run, name, changes);
+}
 
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size) {
   startSide(run.older, run.olderScreen, olderPath, size);
@@ -296,7 +303,7 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
       if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, RunOutcome::DiffTrouble);
     }
     if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, RunOutcome::DiffTrouble);
-    if (!visitor) std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
+    if (!visitor) std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
   }
   for (const CircuitDiff& circuit : circuits) {
     if (!circuit.name.empty() && circuit.picturesDiffer) printLineChanges(run.console, circuit.name, circuit.lines);

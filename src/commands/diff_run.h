@@ -107,3 +107,12 @@ void reportNoCircuit(DiffRun& run, const char* circuit);
 
 // "main: wires -2 +3, components -1 +1"
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines);
+
+// The mark of a circuit's line in the listing: = same, ! differs, - only in
+// OLD, + only in NEW.
+char diffMarkOf(const CircuitDiff& circuit);
+
+// The wire and component lines of the circuit `name` only in one of the two
+// files, each read from its start (a file without the circuit has none).
+// False, said on stderr, when a file cannot be read.
+bool compareFileLines(const char* olderPath, const char* newerPath, const std::string& name, LineChanges& changes);

@@ -28,18 +28,21 @@ void scrollByKeys(RenderView& view, KeyScript& keys) {
   }
 }
 
-// The folder of the circuit file, where its `file#` libraries are looked for.
-std::string folderOf(const char* path) {
+}  // namespace
+
+std::string folderOfFile(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
 }
 
-}  // namespace
-
 RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
+  return editorViewOfBounds(options, picture.bounds, keys);
+}
+
+RenderView editorViewOfBounds(const Options& options, Box bounds, KeyScript& keys) {
   RenderView view;
   if (options.fitScreen) {
-    view = exportView(picture.bounds, options.scale);
+    view = exportView(bounds, options.scale);
   } else {
     view.width = options.screenSize.width * options.scale;
     view.height = options.screenSize.height * options.scale;
@@ -81,7 +84,7 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console) {
   LibraryFiles libraries;
-  libraries.folder = folderOf(options.positional[0]);
+  libraries.folder = folderOfFile(options.positional[0]);
   CircuitPicture picture;
   drawCircuit(file, circuit, options.editor, libraries, picture);
   keys.next = 0;

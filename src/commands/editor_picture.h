@@ -22,6 +22,13 @@
 // pass the origin, or where the view starts when that is less.
 RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys);
 
+// The same view for a picture whose drawing's editor bounds are `bounds`.
+RenderView editorViewOfBounds(const Options& options, Box bounds, KeyScript& keys);
+
+// The folder of a circuit file, where its `file#` libraries are looked for:
+// the path up to its last '/', or "" for a file in the working folder.
+std::string folderOfFile(const char* path);
+
 // The picture's bytes: a PNG, an SVG or a PDF document of `view`. False,
 // with the reason in `error`, when it cannot be made.
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,

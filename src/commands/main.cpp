@@ -6,6 +6,7 @@
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
 #include "commands/editor_all.h"
+#include "commands/editor_diff.h"
 #include "commands/editor_view.h"
 #include "commands/options.h"
 #include "commands/view_command.h"
@@ -21,6 +22,12 @@ namespace {
 RunOutcome runDiff(Options& options, CommandContext&) {
   holdInputs(options, 2);
   return runDiffCommand(options);
+}
+
+// The same in the editor's style.
+RunOutcome runEditorDiff(Options& options, CommandContext& context) {
+  holdInputs(options, 2);
+  return runEditorDiffCommand(options, context);
 }
 
 bool asksForDiff(const Options& options) { return options.diff; }
@@ -39,7 +46,7 @@ struct CommandRow {
   CommandRun runInStyle[2];
 };
 constexpr CommandRow kCommands[] = {
-    {"diff", asksForDiff, {runDiff, nullptr}},
+    {"diff", asksForDiff, {runDiff, runEditorDiff}},
     {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
     {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
 };

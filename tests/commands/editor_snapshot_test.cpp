@@ -184,7 +184,7 @@ TEST(EditorSnapshot, StatusesAndMessages) {
       {{"--snapshot", good, good, "main"}, 2, "refusing to write the snapshot", false},
       {{good, "main"}, 2, "--style editor draws no window yet", false},
       {{"--all", "--watch", "--snapshot", "/tmp/%c.png", good}, 2, "does not work with --all --watch", false},
-      {{"--diff", "--snapshot", out, good, good, "main"}, 2, "--style editor does not work with --diff", false},
+      {{"--diff", "--watch", "--snapshot", out, good, good, "main"}, 2, "does not work with --diff --watch", false},
       {{"--snapshot", out, good}, 1, "no circuit named; nothing written", false},
   };
   for (const Case& c : kCases) {
