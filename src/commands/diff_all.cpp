@@ -25,7 +25,7 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
   auto& pictures = *static_cast<DiffPictures*>(context);
   ++pictures.position;
   const std::string path = takePictureName(pictures.names, circuit.name, pictures.position).path;
-  if (!circuit.picturesDiffer) return true;
+  if (!circuitDiffers(circuit)) return true;
   std::fflush(run.console);
   char error[512];
   if (writesOverEitherFile(run, path)) {

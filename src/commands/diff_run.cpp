@@ -108,7 +108,9 @@ bool keepsLastOverlay(const DiffRun& run, PassOutcome pass) {
 
 bool lastOverlayDiffers(const DiffRun& run) { return run.counts.differing != 0 || run.inOneFileOnly; }
 
-RunOutcome statusOf(const DiffRun& run) { return lastOverlayDiffers(run) ? RunOutcome::PicturesDiffer : RunOutcome::Done; }
+RunOutcome statusOf(const DiffRun& run) {
+  return lastOverlayDiffers(run) || run.changedSamePicture ? RunOutcome::PicturesDiffer : RunOutcome::Done;
+}
 
 RunOutcome endDiffRun(DiffRun& run, RunOutcome status) {
   if (run.shown && run.frontend) run.frontend->close();
@@ -117,11 +119,18 @@ RunOutcome endDiffRun(DiffRun& run, RunOutcome status) {
 }
 
 // The circuit's line summary, when the pictures differ.
-bool summarise(const DiffRun& run, const char* circuit) {
-  if (!lastOverlayDiffers(run)) return true;
-  LineChanges changes;
-  if (!compareLinesOf(run, circuit, changes)) return false;
-  printLineChanges(run.console, circuit, changes);
+// The circuit's summary, when its pictures differ or its components changed.
+bool summarise(DiffRun& run, const char* circuit) {
+  LineChanges lines;
+  CircuitSummary summary;
+  run.models = {};  // read again: a watched file may have changed since
+  run.models.olderPath = run.older.fileName;
+  run.models.newerPath = run.newer.fileName;
+  if (!compareLinesOf(run, circuit, lines) || !summariseCircuitChanges(run.models, circuit, lines, summary)) {
+    return false;
+  }
+  run.changedSamePicture = changedSamePicture(summary, lastOverlayDiffers(run));
+  if (lastOverlayDiffers(run) || run.changedSamePicture) printCircuitSummary(run.console, circuit, summary);
   return true;
 }
 
@@ -157,12 +166,23 @@ std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircu
   return circuits;
 }
 
+// The lines of every circuit are compared, so that one whose components
+// changed where its pictures show nothing is told from one that is the same.
+bool summariseListed(DiffRun& run, CircuitDiff& circuit) {
+  LineChanges lines;
+  if (!compareLinesOf(run, circuit.name, lines)) return false;
+  if (!summariseCircuitChanges(run.models, circuit.name, lines, circuit.summary)) return false;
+  circuit.changedSamePicture = changedSamePicture(circuit.summary, circuit.picturesDiffer);
+  return true;
+}
+
 }  // namespace
 
 char diffMarkOf(const CircuitDiff& circuit) {
   if (circuit.presence == CircuitPresence::OnlyInOld) return '-';
   if (circuit.presence == CircuitPresence::OnlyInNew) return '+';
-  return circuit.picturesDiffer ? '!' : '=';
+  if (circuit.picturesDiffer) return '!';
+  return circuit.changedSamePicture ? '~' : '=';
 }
 
 bool compareFileLines(const char* olderPath, const char* newerPath, const std::string& name, LineChanges& changes) {
@@ -174,6 +194,8 @@ bool compareFileLines(const char* olderPath, const char* newerPath, const std::s
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size) {
   startSide(run.older, run.olderScreen, olderPath, size);
   startSide(run.newer, run.newerScreen, newerPath, size);
+  run.models.olderPath = olderPath;
+  run.models.newerPath = newerPath;
 }
 
 void recordDiffSides(DiffRun& run) {
@@ -298,15 +320,13 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
     }
     if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, RunOutcome::DiffTrouble);
     circuit.picturesDiffer = circuit.presence != CircuitPresence::InBoth || run.counts.differing != 0;
-    if (circuit.picturesDiffer) {
-      status = RunOutcome::PicturesDiffer;
-      if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, RunOutcome::DiffTrouble);
-    }
+    if (!summariseListed(run, circuit)) return endDiffRun(run, RunOutcome::DiffTrouble);
+    if (circuitDiffers(circuit)) status = RunOutcome::PicturesDiffer;
     if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, RunOutcome::DiffTrouble);
     if (!visitor) std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
   }
   for (const CircuitDiff& circuit : circuits) {
-    if (!circuit.name.empty() && circuit.picturesDiffer) printLineChanges(run.console, circuit.name, circuit.lines);
+    if (!circuit.name.empty() && circuitDiffers(circuit)) printCircuitSummary(run.console, circuit.name, circuit.summary);
   }
   return endDiffRun(run, unfitted ? RunOutcome::DiffTrouble : status);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "circuitfile/circuit_lines.h"
+#include "commands/diff_changes.h"
 #include "graphics/drawing_record.h"
 #include "graphics/overlay.h"
 #include "platform/frontend.h"
@@ -34,6 +35,8 @@ struct DiffRun {
   std::FILE* console = stdout;
   bool fitScreen = false;  // --screen fit: each circuit compared on the union of its fits
   bool inOneFileOnly = false;  // the circuit of the last overlay drawn is in one file only
+  bool changedSamePicture = false;  // the circuit of the last overlay changed where its pictures do not
+  DiffModels models;  // for the summaries, read when the first asks
 };
 
 // Points both passes at their files and screens; the console of the passes
@@ -86,8 +89,12 @@ struct CircuitDiff {
   std::string name;
   CircuitPresence presence;
   bool picturesDiffer;
-  LineChanges lines;
+  CircuitSummary summary;
+  bool changedSamePicture = false;  // its components changed where the pictures show nothing
 };
+
+// Whether the circuit differs: its pictures, or its components alone.
+inline bool circuitDiffers(const CircuitDiff& circuit) { return circuit.picturesDiffer || circuit.changedSamePicture; }
 
 // Called for each circuit of the two files with the overlay of its pictures
 // drawn; false stops the listing with trouble.
@@ -108,8 +115,8 @@ void reportNoCircuit(DiffRun& run, const char* circuit);
 // "main: wires -2 +3, components -1 +1"
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines);
 
-// The mark of a circuit's line in the listing: = same, ! differs, - only in
-// OLD, + only in NEW.
+// The mark of a circuit's line in the listing: = same, ! differs, ~ changed
+// with the same picture, - only in OLD, + only in NEW.
 char diffMarkOf(const CircuitDiff& circuit);
 
 // The wire and component lines of the circuit `name` only in one of the two

@@ -37,32 +37,13 @@ struct DiffSides {
   DiffSide older;
   DiffSide newer;
   std::FILE* console = stdout;
+  DiffModels models;  // for the summaries
 };
-
-// A pipe or a FIFO gives its bytes once: it is read through the run's held
-// input, so that the comparison of its lines reads the same bytes again.
-ModelReadOutcome readSideModel(const char* path, const ModelRequest& request, ModelFile& file, int& fileErrno) {
-  struct stat info = {};
-  if (stat(path, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
-    return readModelFromFile(path, request, file, fileErrno);
-  }
-  std::FILE* stream = openCircuitInput(path);
-  fileErrno = errno;
-  if (!stream) return ModelReadOutcome::Unreadable;
-  std::string bytes;
-  char block[65536];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, stream)) > 0;) bytes.append(block, got);
-  const bool failed = std::ferror(stream) != 0;
-  fileErrno = failed ? errno : 0;
-  std::fclose(stream);
-  if (failed) return ModelReadOutcome::Unreadable;
-  return readModelFromBytes(bytes.data(), bytes.size(), request, file);
-}
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
   side.libraries.folder = folderOfFile(side.path);
   int fileErrno = 0;
-  const ModelReadOutcome outcome = readSideModel(side.path, request, *side.file, fileErrno);
+  const ModelReadOutcome outcome = readDiffModel(side.path, request, *side.file, fileErrno);
   if (outcome == ModelReadOutcome::Unreadable) {
     std::fprintf(stderr, "velvis: cannot read '%s': %s\n", side.path, std::strerror(fileErrno));
     return false;
@@ -205,11 +186,10 @@ void reportNoCircuit(const DiffSides& sides, const char* circuit) {
                sides.newer.path, meant ? "; did you mean '" : "", meant ? meant->c_str() : "", meant ? "'?" : "");
 }
 
-bool summarise(const DiffSides& sides, const std::string& name) {
-  LineChanges changes;
-  if (!compareFileLines(sides.older.path, sides.newer.path, name, changes)) return false;
-  printLineChanges(sides.console, name, changes);
-  return true;
+bool summarise(DiffSides& sides, const std::string& name, CircuitSummary& summary) {
+  LineChanges lines;
+  return compareFileLines(sides.older.path, sides.newer.path, name, lines) &&
+         summariseCircuitChanges(sides.models, name, lines, summary);
 }
 
 // One circuit: its line summary when the pictures differ, then the picture.
@@ -224,14 +204,17 @@ RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* ci
   if (compareCircuit(sides, older, newer, options, options.keys, *comparison) != CompareOutcome::Compared) {
     return RunOutcome::DiffTrouble;
   }
-  if (comparison->differs && !summarise(sides, circuit)) return RunOutcome::DiffTrouble;
+  CircuitSummary summary;
+  if (!summarise(sides, circuit, summary)) return RunOutcome::DiffTrouble;
+  const bool changedUnseen = changedSamePicture(summary, comparison->differs);
+  if (comparison->differs || changedUnseen) printCircuitSummary(sides.console, circuit, summary);
   std::fflush(sides.console);
   // Checked again: a file may have been replaced while the run read it.
   if (writesOverEitherFile(sides, options.snapshotPath)) return RunOutcome::DiffTrouble;
   char error[512];
   const bool written = writeOverlayPicture(*comparison, options.snapshotPath, error, sizeof error);
   if (!reportSnapshotWrite(written, error, options.snapshotPath, nullptr)) return RunOutcome::DiffTrouble;
-  return comparison->differs ? RunOutcome::PicturesDiffer : RunOutcome::Done;
+  return comparison->differs || changedUnseen ? RunOutcome::PicturesDiffer : RunOutcome::Done;
 }
 
 // A circuit of the listing, with where it stands in each file (null: not there).
@@ -261,7 +244,7 @@ std::vector<ListedCircuit> pairCircuits(const ModelFile& older, const ModelFile&
       const CircuitPresence presence = !inOlder ? CircuitPresence::OnlyInNew
                                        : inNewer ? CircuitPresence::InBoth
                                                  : CircuitPresence::OnlyInOld;
-      circuits.push_back({{circuit.name, presence, true, {}}, inOlder, inNewer});
+      circuits.push_back({{circuit.name, presence, true, {}, false}, inOlder, inNewer});
     }
   }
   return circuits;
@@ -280,7 +263,7 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCi
                         const CircuitComparison& comparison) {
   ++pictures.position;
   const std::string path = takePictureName(pictures.names, circuit.diff.name, pictures.position).path;
-  if (!circuit.diff.picturesDiffer) return;
+  if (!circuitDiffers(circuit.diff)) return;
   std::fflush(sides.console);
   char error[512];
   if (writesOverEitherFile(sides, path.c_str())) {
@@ -311,17 +294,14 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
       unfitted = true;
       continue;
     }
-    if (circuit.diff.picturesDiffer) {
-      status = RunOutcome::PicturesDiffer;
-      if (!compareFileLines(sides.older.path, sides.newer.path, circuit.diff.name, circuit.diff.lines)) {
-        return RunOutcome::DiffTrouble;
-      }
-    }
+    if (!summarise(sides, circuit.diff.name, circuit.diff.summary)) return RunOutcome::DiffTrouble;
+    circuit.diff.changedSamePicture = changedSamePicture(circuit.diff.summary, circuit.diff.picturesDiffer);
+    if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
     if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
     else std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
   }
   for (const ListedCircuit& circuit : circuits) {
-    if (circuit.diff.picturesDiffer) printLineChanges(sides.console, circuit.diff.name, circuit.diff.lines);
+    if (circuitDiffers(circuit.diff)) printCircuitSummary(sides.console, circuit.diff.name, circuit.diff.summary);
   }
   if (pictures && pictures->failures > 0) return RunOutcome::DiffTrouble;
   return unfitted ? RunOutcome::DiffTrouble : status;
@@ -354,6 +334,8 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   sides.older.path = olderPath;
   sides.newer.path = newerPath;
   sides.console = console;
+  sides.models.olderPath = olderPath;
+  sides.models.newerPath = newerPath;
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;
