@@ -27,7 +27,8 @@ bool readWholeModel(const char* path, std::unique_ptr<ModelFile>& file,
   ModelRequest request;
   request.detail = ModelDetail::AllCircuits;
   int fileErrno = 0;
-  if (readDiffModel(path, request, *file, fileErrno) == ModelReadOutcome::Unreadable) {
+  const ModelReadOutcome outcome = readDiffModel(path, request, *file, fileErrno);
+  if (outcome == ModelReadOutcome::Unreadable) {
     std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
     return false;
   }
@@ -35,13 +36,19 @@ bool readWholeModel(const char* path, std::unique_ptr<ModelFile>& file,
   return true;
 }
 
+bool readAsXml(const std::unique_ptr<ModelFile>& file) { return file && !file->problem.failed; }
+
 bool readModels(DiffModels& models) {
   if (models.read) return true;
   models.read = true;
   if (!smallEnough(models.olderPath) || !smallEnough(models.newerPath)) return true;
-  models.usable = readWholeModel(models.olderPath, models.older, models.olderByName) &&
-                  readWholeModel(models.newerPath, models.newer, models.newerByName);
-  return models.usable;
+  if (!readWholeModel(models.olderPath, models.older, models.olderByName) ||
+      !readWholeModel(models.newerPath, models.newer, models.newerByName)) {
+    return false;
+  }
+  // What is not XML throughout is compared by its lines, as the classic screen reads it.
+  models.usable = readAsXml(models.older) && readAsXml(models.newer);
+  return true;
 }
 
 const ModelCircuit* circuitNamed(const std::unordered_map<std::string, const ModelCircuit*>& byName,
@@ -118,6 +125,8 @@ bool summariseCircuitChanges(DiffModels& models, const std::string& name, const 
   if (!models.usable) return true;
   const ModelCircuit* older = circuitNamed(models.olderByName, name);
   const ModelCircuit* newer = circuitNamed(models.newerByName, name);
+  // Lines of a circuit that the XML has nowhere (outside a project, say) are all the summary knows.
+  if (!older && !newer) return true;
   summary.changes = compareCircuitModels(*models.older, older, *models.newer, newer);
   summary.componentsCompared = true;
   return true;

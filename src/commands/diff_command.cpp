@@ -141,7 +141,8 @@ RunOutcome runDiffCommand(Options& options) {
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
-  run->fitScreen = options.fitScreen;
+  // Without a circuit every circuit is compared whole, unless --screen says otherwise.
+  run->fitScreen = options.fitScreen || (circuit[0] == '\0' && !options.screenGiven);
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;

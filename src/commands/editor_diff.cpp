@@ -320,6 +320,8 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
   const bool named = circuit[0] != '\0' && !options.allCircuits;
   if (options.watch) return refuseUnbuilt("does not work with --diff --watch");
+  // Without a circuit every circuit is compared whole, unless --screen says otherwise.
+  if (!named && !options.screenGiven) options.fitScreen = true;
   if (named && !options.snapshotPath) return refuseUnbuilt("draws no window");
   const char* olderPath = options.positional[0];
   const char* newerPath = options.positional[1];

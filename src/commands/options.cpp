@@ -50,12 +50,14 @@ const char kHelpText[] =
     "                       \\\\; paths ending in .svg get SVG pictures\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
-    "                       green) and print, per circuit that differs, its wire\n"
-    "                       and component lines only in OLD and only in NEW;\n"
-    "                       without a circuit, list the circuits of both files\n"
-    "                       (= same, ! differs, - only in OLD, + only in NEW);\n"
-    "                       with --screen fit, a screen that shows the circuit\n"
-    "                       of both files whole; with --all, a picture of each\n"
+    "                       green) and print, per circuit that differs, what\n"
+    "                       changed (components added, removed, moved, changed;\n"
+    "                       wires); without a circuit, list the circuits of both\n"
+    "                       files (= same, ! differs, ~ changed with the same\n"
+    "                       picture, - only in OLD, + only in NEW), each circuit\n"
+    "                       whole unless --screen is given; with --screen fit,\n"
+    "                       a screen that shows the circuit of both files\n"
+    "                       whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
     "                       %f NEW's name), a line each as --all gives them\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
@@ -91,7 +93,7 @@ const char kHelpText[] =
     "       could not be made, or standard output failed\n"
     "With --diff:\n"
     "  0    the pictures are the same\n"
-    "  1    the pictures differ\n"
+    "  1    the pictures differ, or a circuit changed with the same picture\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
@@ -226,9 +228,10 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
       return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
     }
   } else if (std::strcmp(value, "fit") == 0) {
-    options.fitScreen = true;
+    options.fitScreen = options.screenGiven = true;
   } else {
     options.fitScreen = false;
+    options.screenGiven = true;
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
       return refuseValue(exitStatus, err, "screen", value, problem);

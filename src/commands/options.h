@@ -19,6 +19,7 @@ struct Options {
   ScreenSize screenSize = {};
   bool diff = false;         // --diff: the positional arguments are OLD, NEW and the circuit
   bool fitScreen = false;    // --screen fit
+  bool screenGiven = false;  // --screen was given, a size or fit
   bool allCircuits = false;  // --all: every circuit, the snapshot path a pattern
   DrawingStyle style = DrawingStyle::Classic;  // --style
   EditorOptions editor;                        // --gates, --buses

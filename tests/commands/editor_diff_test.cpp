@@ -248,9 +248,9 @@ TEST(EditorDiff, StatusesAndSummaries) {
   };
   const Case kCases[] = {
       {{"--snapshot", out, older, older, "main"}, 0, "", "", true},
-      {{"--snapshot", out, older, newer, "main"}, 1, "main: wires -0 +0, components -1 +1\n", "", true},
-      {{"--snapshot", out, older, newer, "gone"}, 1, "gone: wires -1 +0, components -0 +0\n", "", true},
-      {{"--snapshot", out, older, newer, "new"}, 1, "new: wires -0 +1, components -0 +0\n", "", true},
+      {{"--snapshot", out, older, newer, "main"}, 1, "main: 1 moved, wires -0 +0\n", "", true},
+      {{"--snapshot", out, older, newer, "gone"}, 1, "gone: wires -1 +0\n", "", true},
+      {{"--snapshot", out, older, newer, "new"}, 1, "new: wires -0 +1\n", "", true},
       {{"--snapshot", out, older, newer, "mian"}, 2, "", "; did you mean 'main'?", false},
       {{"--snapshot", out, "/nonexistent/a.circ", newer, "main"}, 2, "", "cannot read '/nonexistent/a.circ'", false},
       {{"--snapshot", out, older}, 2, "", "--diff needs two circuit files", false},
@@ -258,8 +258,8 @@ TEST(EditorDiff, StatusesAndSummaries) {
       {{"--watch", "--snapshot", out, older, newer, "main"}, 2, "", "does not work with --diff --watch", false},
       {{"--snapshot", older, older, newer, "main"}, 2, "", "refusing to write the snapshot", false},
       {{"--snapshot", out, older, newer}, 2,  // the listing, then the refusal
-       "!\tmain\n-\tgone\n+\tnew\nmain: wires -0 +0, components -1 +1\ngone: wires -1 +0, components -0 +0\n"
-       "new: wires -0 +1, components -0 +0\n",
+       "!\tmain\n-\tgone\n+\tnew\nmain: 1 moved, wires -0 +0\ngone: wires -1 +0\n"
+       "new: wires -0 +1\n",
        "no circuit named; nothing written", false},
   };
   for (const Case& c : kCases) {
@@ -294,9 +294,9 @@ TEST(EditorDiff, ListingAndEveryCircuit) {
   EXPECT_EQ(listing.exitStatus, 1) << listing.err;
   EXPECT_EQ(listing.out,
             "=\tmain\n!\tmoved\n-\tgone\n+\tnew\n"
-            "moved: wires -0 +0, components -1 +1\n"
-            "gone: wires -1 +0, components -0 +0\n"
-            "new: wires -0 +1, components -0 +0\n");
+            "moved: 1 moved, wires -0 +0\n"
+            "gone: wires -1 +0\n"
+            "new: wires -0 +1\n");
   const std::string pattern = process::temporaryPath("editor-all") + "-%n-%c.png";
   const process::Outcome all =
       process::runVelvis({"--style", "editor", "--diff", "--all", "--screen", "fit", "--snapshot", pattern, older, newer});

@@ -46,11 +46,11 @@ folder=$shots/boards/adder.circ
 [ ! -e "$folder/HalfAdder.png" ] || fail "a picture of the unchanged circuit"
 [ "$(find "$shots" -type f | wc -l)" -eq 2 ] || fail "other files written: $(find "$shots")"
 
-# Each picture is what velvis --diff draws for the two versions.
+# Each picture is what velvis --diff draws for the two versions, each circuit whole.
 git show HEAD~1:boards/adder.circ > "$work/old.circ"
 git show HEAD:boards/adder.circ > "$work/new.circ"
 for circuit in main "new one"; do
-  "$build/velvis" --diff --snapshot "$work/expected.png" "$work/old.circ" "$work/new.circ" "$circuit" >/dev/null
+  "$build/velvis" --diff --screen fit --snapshot "$work/expected.png" "$work/old.circ" "$work/new.circ" "$circuit" >/dev/null
   [ $? -eq 1 ] || fail "velvis --diff does not see a difference in $circuit"
   cmp -s "$work/expected.png" "$folder/$(echo "$circuit" | tr ' ' _).png" || fail "the picture of $circuit differs"
 done
@@ -63,7 +63,7 @@ colours() { convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' 
 # git diff through the script as its external diff: the summary.
 git -c diff.external="$tool" diff HEAD~1 HEAD -- boards/adder.circ > "$work/diff.out" 2>&1 || fail "git diff: $(cat "$work/diff.out")"
 expected=$(printf '%s\n' "diff --velvis a/boards/adder.circ b/boards/adder.circ" "!	main" "+	new one" \
-  "main: wires -2 +2, components -1 +1" "new one: wires -0 +1, components -0 +0")
+  "main: 1 moved, wires -2 +2" "new one: wires -0 +1")
 [ "$(cat "$work/diff.out")" = "$expected" ] || fail "git diff printed: $(cat "$work/diff.out")"
 
 # A commit that only reorders lines changes no picture: nothing is written or printed.
