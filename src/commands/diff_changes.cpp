@@ -132,10 +132,13 @@ bool summariseCircuitChanges(DiffModels& models, const std::string& name, const 
   return true;
 }
 
-void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitSummary& summary) {
+std::string circuitSummaryText(const std::string& name, const CircuitSummary& summary) {
+  char counts[160];
   if (!summary.componentsCompared) {
-    printLineChanges(out, name, summary.lines);
-    return;
+    const LineChanges& lines = summary.lines;
+    std::snprintf(counts, sizeof counts, ": wires -%zu +%zu, components -%zu +%zu", lines.wiresOnlyInOld,
+                  lines.wiresOnlyInNew, lines.componentsOnlyInOld, lines.componentsOnlyInNew);
+    return name + counts;
   }
   const CircuitChanges& changes = summary.changes;
   std::string line = name + ":";
@@ -148,5 +151,10 @@ void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitS
   if (!changes.changed.empty()) {
     line += ' ' + std::to_string(changes.changed.size()) + " changed (" + changedDetails(changes) + "),";
   }
-  std::fprintf(out, "%s wires -%zu +%zu\n", line.c_str(), changes.wiresRemoved.size(), changes.wiresAdded.size());
+  std::snprintf(counts, sizeof counts, " wires -%zu +%zu", changes.wiresRemoved.size(), changes.wiresAdded.size());
+  return line + counts;
+}
+
+void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitSummary& summary) {
+  std::fprintf(out, "%s\n", circuitSummaryText(name, summary).c_str());
 }

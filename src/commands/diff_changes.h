@@ -59,3 +59,6 @@ bool changedSamePicture(const CircuitSummary& summary, bool picturesDiffer);
 // "main: 2 moved, 1 changed (label \"R\" -> \"R-type\"), wires -1 +0", or
 // for files summarised by their lines "main: wires -0 +1, components -1 +0".
 void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitSummary& summary);
+
+// The same line without its newline.
+std::string circuitSummaryText(const std::string& name, const CircuitSummary& summary);

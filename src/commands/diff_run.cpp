@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "commands/circuit_suggestion.h"
 #include "commands/diff_fit.h"
+#include "commands/diff_json.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -313,7 +314,7 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
       const DiffFitOutcome fit = fitDiffView(run, circuit.name.c_str());
       if (fit == DiffFitOutcome::Trouble) return endDiffRun(run, RunOutcome::DiffTrouble);
       if (fit == DiffFitOutcome::DoesNotFit) {
-        unfitted = true;
+        unfitted = circuit.leftOut = true;
         circuit.picturesDiffer = false;  // not known: no summary for it
         continue;
       }
@@ -323,7 +324,11 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
     if (!summariseListed(run, circuit)) return endDiffRun(run, RunOutcome::DiffTrouble);
     if (circuitDiffers(circuit)) status = RunOutcome::PicturesDiffer;
     if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, RunOutcome::DiffTrouble);
-    if (!visitor) std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
+    if (!visitor && !run.json) std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
+  }
+  if (run.json) {
+    std::fputs(diffListingJson(run.older.fileName, run.newer.fileName, circuits).c_str(), run.console);
+    return endDiffRun(run, unfitted ? RunOutcome::DiffTrouble : status);
   }
   for (const CircuitDiff& circuit : circuits) {
     if (!circuit.name.empty() && circuitDiffers(circuit)) printCircuitSummary(run.console, circuit.name, circuit.summary);

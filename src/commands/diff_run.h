@@ -37,6 +37,7 @@ struct DiffRun {
   bool inOneFileOnly = false;  // the circuit of the last overlay drawn is in one file only
   bool changedSamePicture = false;  // the circuit of the last overlay changed where its pictures do not
   DiffModels models;  // for the summaries, read when the first asks
+  bool json = false;  // the listing as one JSON document (--format json)
 };
 
 // Points both passes at their files and screens; the console of the passes
@@ -91,6 +92,7 @@ struct CircuitDiff {
   bool picturesDiffer;
   CircuitSummary summary;
   bool changedSamePicture = false;  // its components changed where the pictures show nothing
+  bool leftOut = false;  // too large to be compared: not listed
 };
 
 // Whether the circuit differs: its pictures, or its components alone.

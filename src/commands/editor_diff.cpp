@@ -15,6 +15,7 @@
 #include "commands/all_circuits.h"
 #include "commands/circuit_suggestion.h"
 #include "commands/diff_command.h"
+#include "commands/diff_json.h"
 #include "commands/diff_run.h"
 #include "commands/editor_picture.h"
 #include "commands/snapshot_target.h"
@@ -38,6 +39,7 @@ struct DiffSides {
   DiffSide newer;
   std::FILE* console = stdout;
   DiffModels models;  // for the summaries
+  bool json = false;  // the listing as one JSON document
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -244,7 +246,7 @@ std::vector<ListedCircuit> pairCircuits(const ModelFile& older, const ModelFile&
       const CircuitPresence presence = !inOlder ? CircuitPresence::OnlyInNew
                                        : inNewer ? CircuitPresence::InBoth
                                                  : CircuitPresence::OnlyInOld;
-      circuits.push_back({{circuit.name, presence, true, {}, false}, inOlder, inNewer});
+      circuits.push_back({{circuit.name, presence, true, {}, false, false}, inOlder, inNewer});
     }
   }
   return circuits;
@@ -277,6 +279,19 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCi
   }
 }
 
+// The summary line of every circuit that differs, or the listing as JSON.
+void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& circuits) {
+  if (sides.json) {
+    std::vector<CircuitDiff> diffs;
+    for (const ListedCircuit& circuit : circuits) diffs.push_back(circuit.diff);
+    std::fputs(diffListingJson(sides.older.path, sides.newer.path, diffs).c_str(), sides.console);
+    return;
+  }
+  for (const ListedCircuit& circuit : circuits) {
+    if (circuitDiffers(circuit.diff)) printCircuitSummary(sides.console, circuit.diff.name, circuit.diff.summary);
+  }
+}
+
 // The listing, or with `pictures` the pictures of --all, then the line
 // summary of every circuit that differs. Each circuit is drawn from the
 // file's origin (or fitted), unscrolled, as the classic listing draws it.
@@ -291,18 +306,16 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
     if (compared == CompareOutcome::Trouble) return RunOutcome::DiffTrouble;
     circuit.diff.picturesDiffer = compared == CompareOutcome::Compared && comparison->differs;
     if (compared == CompareOutcome::DoesNotFit) {
-      unfitted = true;
+      unfitted = circuit.diff.leftOut = true;
       continue;
     }
     if (!summarise(sides, circuit.diff.name, circuit.diff.summary)) return RunOutcome::DiffTrouble;
     circuit.diff.changedSamePicture = changedSamePicture(circuit.diff.summary, circuit.diff.picturesDiffer);
     if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
     if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
-    else std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
+    else if (!sides.json) std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
   }
-  for (const ListedCircuit& circuit : circuits) {
-    if (circuitDiffers(circuit.diff)) printCircuitSummary(sides.console, circuit.diff.name, circuit.diff.summary);
-  }
+  printSummaries(sides, circuits);
   if (pictures && pictures->failures > 0) return RunOutcome::DiffTrouble;
   return unfitted ? RunOutcome::DiffTrouble : status;
 }
@@ -338,6 +351,7 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   sides.console = console;
   sides.models.olderPath = olderPath;
   sides.models.newerPath = newerPath;
+  sides.json = options.format == OutputFormat::Json;
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/all_circuits.h"
@@ -60,6 +61,8 @@ const char kHelpText[] =
     "                       whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
     "                       %f NEW's name), a line each as --all gives them\n"
+    "  --format json        with the --diff listing, one JSON document instead of\n"
+    "                       its lines: per circuit its mark, summary and changes\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
     "                       draws it (only with --snapshot, also with --diff,\n"
@@ -107,7 +110,7 @@ namespace {
 
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
-  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kFormatOption
 };
 
 const option kLongOptions[] = {
@@ -118,6 +121,7 @@ const option kLongOptions[] = {
     {"watch", no_argument, nullptr, kWatchOption},
     {"all", no_argument, nullptr, kAllOption},
     {"style", required_argument, nullptr, kStyleOption},
+    {"format", required_argument, nullptr, kFormatOption},
     {"gates", required_argument, nullptr, kGatesOption},
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
@@ -203,6 +207,17 @@ OptionsOutcome takeChoice(int code, const char* value, Options& options, int& ex
   return OptionsOutcome::Run;
 }
 
+OptionsOutcome takeFormat(const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  constexpr std::pair<const char*, OutputFormat> kFormats[] = {
+      {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}};
+  for (const auto& [word, format] : kFormats) {
+    if (std::strcmp(value, word) != 0) continue;
+    options.format = format;
+    return OptionsOutcome::Run;
+  }
+  return refuseValue(exitStatus, err, "format", value, "use 'text', 'json' or 'csv'");
+}
+
 OptionsOutcome takeScale(const char* value, Options& options, int& exitStatus, std::FILE* err) {
   if (value[0] < '1' || value[0] > '8' || value[1] != '\0') {
     return refuseValue(exitStatus, err, "scale", value, "a whole number from 1 to 8, please");
@@ -217,6 +232,8 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     return takeChoice(code, value, options, exitStatus, err);
   } else if (code == kScaleOption) {
     return takeScale(value, options, exitStatus, err);
+  } else if (code == kFormatOption) {
+    return takeFormat(value, options, exitStatus, err);
   } else if (code == kSnapshotOption) {
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
@@ -292,6 +309,14 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
   return OptionsOutcome::Run;
 }
 
+// Data comes from the comparison's listing, so far: its circuits as JSON.
+OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
+  if (options.format == OutputFormat::Text) return OptionsOutcome::Run;
+  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3;
+  if (options.format == OutputFormat::Json && listing) return OptionsOutcome::Run;
+  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ (no circuit, no --all)");
+}
+
 }  // namespace
 
 OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options, int& exitStatus,
@@ -342,5 +367,6 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkFormat(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

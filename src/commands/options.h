@@ -11,6 +11,9 @@
 // editor draws it.
 enum class DrawingStyle { Classic, Editor };
 
+// How a mode's findings go to standard output: lines of text, or data.
+enum class OutputFormat { Text, Json, Csv };
+
 // What the command line asks for, besides the file and circuit names.
 struct Options {
   const char* snapshotPath = nullptr;  // headless, picture written here at the end
@@ -25,6 +28,7 @@ struct Options {
   EditorOptions editor;                        // --gates, --buses
   int scale = 1;                               // --scale: pixels per file unit in a PNG
   bool antialias = false;                      // --antialias
+  OutputFormat format = OutputFormat::Text;    // --format
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning
