@@ -88,6 +88,15 @@ void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const Edito
 
 }  // namespace
 
+Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
+                    LibraryFiles& libraries) {
+  if (const ComponentRule* rule = findComponentRule(file, component)) return rule->geometry(component, context).bounds;
+  const ModelCircuit* definition =
+      component.lib.empty() ? findCircuit(file, component.name) : libraryCircuit(libraries, file, component);
+  if (definition != nullptr) return subcircuitGeometry(*definition, component).bounds;
+  return unknownComponentGeometry(component).bounds;
+}
+
 double wireThickness(int netWidth, const EditorOptions& options) {
   return options.thickBuses && netWidth > 1 ? 5 : 3;
 }

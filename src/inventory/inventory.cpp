@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "editor/circuit_drawing.h"
 #include "editor/component_attributes.h"
 #include "editor/subcircuit.h"
 #include "editor/subcircuit_appearance.h"
@@ -141,18 +142,6 @@ std::vector<InventoryPin> inventoryPins(const ModelCircuit& circuit) {
     pins.push_back(std::move(out));
   }
   return pins;
-}
-
-// The editor's bounds of a component as drawCircuit takes them, without the
-// drawing (FIXME: editor/ could give the bounds of a circuit alone, so that
-// this is not a second copy of its choice of geometry).
-Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
-                    LibraryFiles& libraries) {
-  if (const ComponentRule* rule = findComponentRule(file, component)) return rule->geometry(component, context).bounds;
-  const ModelCircuit* definition =
-      component.lib.empty() ? findCircuit(file, component.name) : libraryCircuit(libraries, file, component);
-  if (definition != nullptr) return subcircuitGeometry(*definition, component).bounds;
-  return unknownComponentGeometry(component).bounds;
 }
 
 Box wireBounds(const ModelWire& wire) {
