@@ -30,8 +30,7 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
   char error[512];
   if (writesOverEitherFile(run, path)) {
     ++pictures.failures;
-  } else if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit.name.c_str(), path.c_str(),
-                                     error, sizeof error)) {
+  } else if (!writeMarkedOverlay(run, circuit.marks, circuit.name.c_str(), path.c_str(), error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.name.c_str(), error);
     ++pictures.failures;
   } else {

@@ -158,3 +158,9 @@ std::string circuitSummaryText(const std::string& name, const CircuitSummary& su
 void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitSummary& summary) {
   std::fprintf(out, "%s\n", circuitSummaryText(name, summary).c_str());
 }
+
+DiffMarks marksOfSummary(const DiffModels& models, const std::string& name, const CircuitSummary& summary) {
+  if (!summary.componentsCompared || !models.usable) return {};
+  return diffMarksOf(summary.changes, *models.older, circuitNamed(models.olderByName, name), *models.newer,
+                     circuitNamed(models.newerByName, name));
+}

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "circuitfile/circuit_lines.h"
+#include "commands/diff_marks.h"
 #include "model/circuit_changes.h"
 #include "model/model_reader.h"
 
@@ -62,3 +63,7 @@ void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitS
 
 // The same line without its newline.
 std::string circuitSummaryText(const std::string& name, const CircuitSummary& summary);
+
+// The marks of the circuit's changes over its overlay; none when its
+// components were not compared.
+DiffMarks marksOfSummary(const DiffModels& models, const std::string& name, const CircuitSummary& summary);

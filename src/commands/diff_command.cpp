@@ -36,8 +36,7 @@ RunOutcome writeOverlay(const DiffRun& run, const Options& options, const char* 
   // Checked again: a file may have been replaced while the run read it.
   if (snapshotIsRefused(options)) return RunOutcome::DiffTrouble;
   char error[512];
-  const bool written = writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit,
-                                              options.snapshotPath, error, sizeof error);
+  const bool written = writeMarkedOverlay(run, run.marks, circuit, options.snapshotPath, error, sizeof error);
   return reportSnapshotWrite(written, error, options.snapshotPath, console) ? RunOutcome::Done
                                                                               : RunOutcome::DiffTrouble;
 }

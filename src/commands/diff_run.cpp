@@ -12,6 +12,8 @@
 #include "commands/circuit_suggestion.h"
 #include "commands/diff_fit.h"
 #include "commands/diff_json.h"
+#include "commands/snapshot_target.h"
+#include "graphics/svg.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -131,12 +133,23 @@ bool summarise(DiffRun& run, const char* circuit) {
     return false;
   }
   run.changedSamePicture = changedSamePicture(summary, lastOverlayDiffers(run));
+  run.marks = marksOfSummary(run.models, circuit, summary);
   if (lastOverlayDiffers(run) || run.changedSamePicture) printCircuitSummary(run.console, circuit, summary);
   return true;
 }
 
+MarkView markViewOf(const DiffRun& run) {
+  const ScrollOffset origin = run.older.schematic.view.scroll;
+  return {static_cast<double>(origin.x), static_cast<double>(origin.y), 1};
+}
+
+// The marks of the last summary over the overlay, as the window shows it
+// and a snapshot writes it.
+void markOverlay(DiffRun& run) { drawDiffMarks(run.overlay, run.marks, markViewOf(run), kMarkColour); }
+
 bool showFirstPicture(DiffRun& run, const char* circuit) {
   if (!summarise(run, circuit)) return false;
+  markOverlay(run);
   run.shown = true;
   if (run.frontend) run.frontend->open(run.overlay);
   return true;
@@ -159,10 +172,14 @@ std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircu
   std::vector<CircuitDiff> circuits;
   for (const CircuitLines& circuit : older.circuits) {
     const bool inBoth = findCircuit(newer, circuit.name) != nullptr;
-    circuits.push_back({circuit.name, inBoth ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld, true, {}});
+    circuits.push_back({.name = circuit.name,
+                        .presence = inBoth ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld,
+                        .picturesDiffer = true});
   }
   for (const CircuitLines& circuit : newer.circuits) {
-    if (!findCircuit(older, circuit.name)) circuits.push_back({circuit.name, CircuitPresence::OnlyInNew, true, {}});
+    if (!findCircuit(older, circuit.name)) {
+      circuits.push_back({.name = circuit.name, .presence = CircuitPresence::OnlyInNew, .picturesDiffer = true});
+    }
   }
   return circuits;
 }
@@ -174,10 +191,28 @@ bool summariseListed(DiffRun& run, CircuitDiff& circuit) {
   if (!compareLinesOf(run, circuit.name, lines)) return false;
   if (!summariseCircuitChanges(run.models, circuit.name, lines, circuit.summary)) return false;
   circuit.changedSamePicture = changedSamePicture(circuit.summary, circuit.picturesDiffer);
+  circuit.marks = marksOfSummary(run.models, circuit.name, circuit.summary);
   return true;
 }
 
 }  // namespace
+
+bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* title, const char* path, char* error,
+                        std::size_t errorSize) {
+  const MarkView view = markViewOf(run);
+  if (snapshotFormatOf(path) == SnapshotFormat::Svg) {
+    const std::string document = svgOverlayDocument(run.overlay, run.olderRecord, run.newerRecord, title);
+    return writeBytesAs(withSvgElements(document, svgDiffMarks(marks, view, kEgaPalette[kMarkColour])), path, error,
+                        errorSize);
+  }
+  Surface marked;
+  if (!copySurface(marked, run.overlay)) {
+    std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
+    return false;
+  }
+  drawDiffMarks(marked, marks, view, kMarkColour);
+  return writeSnapshot(marked, path, error, errorSize);
+}
 
 char diffMarkOf(const CircuitDiff& circuit) {
   if (circuit.presence == CircuitPresence::OnlyInOld) return '-';
@@ -266,6 +301,7 @@ RunOutcome runDiffViewer(DiffRun& run, const char* circuit) {
     } else if (fileChanged && outcome == DiffDrawOutcome::Drawn) {
       summarise(run, circuit);  // a file gone meanwhile has been named on stderr; the view goes on
     }
+    if (outcome == DiffDrawOutcome::Drawn) markOverlay(run);
     std::fflush(run.console);
     if (!run.frontend) return endDiffRun(run, statusOf(run));
     if (run.watched) run.frontend->showStatus(run.status);

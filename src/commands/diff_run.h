@@ -38,7 +38,13 @@ struct DiffRun {
   bool changedSamePicture = false;  // the circuit of the last overlay changed where its pictures do not
   DiffModels models;  // for the summaries, read when the first asks
   bool json = false;  // the listing as one JSON document (--format json)
+  DiffMarks marks;    // of the last summary, over the picture written
 };
+
+// Writes the overlay with `marks` over it in the format its path asks for,
+// whole or not at all, as writeOverlaySnapshotAs writes it without them.
+bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* title, const char* path, char* error,
+                        std::size_t errorSize);
 
 // Points both passes at their files and screens; the console of the passes
 // stays silent, the comparison writes its own lines.
@@ -88,11 +94,12 @@ RunOutcome runDiffViewer(DiffRun& run, const char* circuit);
 enum class CircuitPresence { InBoth, OnlyInOld, OnlyInNew };
 struct CircuitDiff {
   std::string name;
-  CircuitPresence presence;
-  bool picturesDiffer;
-  CircuitSummary summary;
+  CircuitPresence presence = CircuitPresence::InBoth;
+  bool picturesDiffer = true;
+  CircuitSummary summary = {};
   bool changedSamePicture = false;  // its components changed where the pictures show nothing
   bool leftOut = false;  // too large to be compared: not listed
+  DiffMarks marks = {};  // over its picture
 };
 
 // Whether the circuit differs: its pictures, or its components alone.

@@ -150,20 +150,32 @@ Colour paletteColour(std::uint8_t index) {
 
 // The overlay in the format its path asks for: the PNG of its pixels, or
 // the SVG or PDF of both drawings in their inks, whole or not at all.
-bool writeOverlayPicture(const CircuitComparison& comparison, const char* path, char* error, std::size_t errorSize) {
+bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const char* path, char* error,
+                         std::size_t errorSize) {
   const SnapshotFormat format = snapshotFormatOf(path);
-  if (format == SnapshotFormat::Png) return writeSnapshot(comparison.overlay, path, error, errorSize);
+  const MarkView markView{comparison.view.originX, comparison.view.originY, comparison.view.scale};
+  if (format == SnapshotFormat::Png) {
+    Surface marked;
+    if (!copySurface(marked, comparison.overlay)) {
+      std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
+      return false;
+    }
+    drawDiffMarks(marked, marks, markView, kMarkColour);
+    return writeSnapshot(marked, path, error, errorSize);
+  }
   const OverlayInks inks{paletteColour(kInkOnlyInOldColour), paletteColour(kInkOnlyInNewColour)};
   std::string bytes, problem;
   const Drawing& older = comparison.older.drawing;
   const Drawing& newer = comparison.newer.drawing;
   const bool drawn = format == SnapshotFormat::Svg
                          ? renderSvgOverlay(older, newer, comparison.view, inks, bytes, problem)
-                         : renderPdfOverlay(older, newer, comparison.view, inks, bytes, problem);
+                         : renderPdfOverlay(older, newer, marksDrawing(marks, paletteColour(kMarkColour)),
+                                            comparison.view, inks, bytes, problem);
   if (!drawn) {
     std::snprintf(error, errorSize, "cannot draw %s: %s", path, problem.c_str());
     return false;
   }
+  if (format == SnapshotFormat::Svg) bytes = withSvgElements(bytes, svgDiffMarks(marks, markView, kEgaPalette[kMarkColour]));
   return writeBytesAs(bytes, path, error, errorSize);
 }
 
@@ -214,7 +226,8 @@ RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* ci
   // Checked again: a file may have been replaced while the run read it.
   if (writesOverEitherFile(sides, options.snapshotPath)) return RunOutcome::DiffTrouble;
   char error[512];
-  const bool written = writeOverlayPicture(*comparison, options.snapshotPath, error, sizeof error);
+  const DiffMarks marks = marksOfSummary(sides.models, circuit, summary);
+  const bool written = writeOverlayPicture(*comparison, marks, options.snapshotPath, error, sizeof error);
   if (!reportSnapshotWrite(written, error, options.snapshotPath, nullptr)) return RunOutcome::DiffTrouble;
   return comparison->differs || changedUnseen ? RunOutcome::PicturesDiffer : RunOutcome::Done;
 }
@@ -246,7 +259,7 @@ std::vector<ListedCircuit> pairCircuits(const ModelFile& older, const ModelFile&
       const CircuitPresence presence = !inOlder ? CircuitPresence::OnlyInNew
                                        : inNewer ? CircuitPresence::InBoth
                                                  : CircuitPresence::OnlyInOld;
-      circuits.push_back({{circuit.name, presence, true, {}, false, false}, inOlder, inNewer});
+      circuits.push_back({{.name = circuit.name, .presence = presence, .picturesDiffer = true}, inOlder, inNewer});
     }
   }
   return circuits;
@@ -270,7 +283,7 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCi
   char error[512];
   if (writesOverEitherFile(sides, path.c_str())) {
     ++pictures.failures;
-  } else if (!writeOverlayPicture(comparison, path.c_str(), error, sizeof error)) {
+  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, path.c_str(), error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.diff.name.c_str(), error);
     ++pictures.failures;
   } else {
@@ -311,6 +324,7 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
     }
     if (!summarise(sides, circuit.diff.name, circuit.diff.summary)) return RunOutcome::DiffTrouble;
     circuit.diff.changedSamePicture = changedSamePicture(circuit.diff.summary, circuit.diff.picturesDiffer);
+    circuit.diff.marks = marksOfSummary(sides.models, circuit.diff.name, circuit.diff.summary);
     if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
     if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
     else if (!sides.json) std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());

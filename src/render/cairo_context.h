@@ -55,6 +55,9 @@ void setStrokeStyle(cairo_t* context, const StrokeStyle& stroke, double width);
 // `context`, whose device units are the picture's pixels.
 void replayDrawing(cairo_t* context, const Drawing& drawing, const RenderView& view);
 
+// The same without the background: the items over what the context holds.
+void replayItems(cairo_t* context, const Drawing& drawing, const RenderView& view);
+
 // Whether the view makes a picture: a size of 1 to 32767 pixels a side and a
 // finite origin and positive scale.
 bool viewHasPixels(const RenderView& view);

@@ -107,6 +107,11 @@ bool renderSvgOverlay(const Drawing& older, const Drawing& newer, const RenderVi
 
 bool renderPdfOverlay(const Drawing& older, const Drawing& newer, const RenderView& view, OverlayInks inks,
                       std::string& bytes, std::string& error) {
+  return renderPdfOverlay(older, newer, Drawing{}, view, inks, bytes, error);
+}
+
+bool renderPdfOverlay(const Drawing& older, const Drawing& newer, const Drawing& marks, const RenderView& view,
+                      OverlayInks inks, std::string& bytes, std::string& error) {
   bytes.clear();
   if (!viewHasPixels(view)) {
     error = "the picture has no size";
@@ -118,6 +123,8 @@ bool renderPdfOverlay(const Drawing& older, const Drawing& newer, const RenderVi
   cairo_t* context = cairo_create(surface);
   replayOverlay(context, inkedDrawing(older, inks.older, view.background),
                 inkedDrawing(newer, inks.newer, view.background), view);
+  cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+  replayItems(context, marks, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
   cairo_surface_finish(surface);

@@ -29,3 +29,7 @@ bool renderSvgOverlay(const Drawing& older, const Drawing& newer, const RenderVi
                       std::string& bytes, std::string& error);
 bool renderPdfOverlay(const Drawing& older, const Drawing& newer, const RenderView& view, OverlayInks inks,
                       std::string& bytes, std::string& error);
+
+// The PDF with `marks` drawn over the overlay in their own colours.
+bool renderPdfOverlay(const Drawing& older, const Drawing& newer, const Drawing& marks, const RenderView& view,
+                      OverlayInks inks, std::string& bytes, std::string& error);

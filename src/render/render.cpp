@@ -125,9 +125,13 @@ void drawText(cairo_t* context, ContextState& state, const DrawText& text, const
 }  // namespace
 
 void replayDrawing(cairo_t* context, const Drawing& drawing, const RenderView& view) {
-  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_set_source_rgb(context, view.background.r / 255.0, view.background.g / 255.0, view.background.b / 255.0);
   cairo_paint(context);
+  replayItems(context, drawing, view);
+}
+
+void replayItems(cairo_t* context, const Drawing& drawing, const RenderView& view) {
+  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_scale(context, view.scale, view.scale);
   cairo_translate(context, -view.originX, -view.originY);
   cairo_set_miter_limit(context, 10);

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::uint32_t kMarkAmber = 0xaa5500;  // the marks of what moved or changed
+
 // A file of the circuits given, each as (name, body lines).
 std::string circuitFile(const std::vector<std::pair<std::string, std::string>>& circuits) {
   std::string text =
@@ -86,7 +88,7 @@ rgb::RgbImage overlayOf(const std::vector<std::uint32_t>& older, const std::vect
 }
 
 struct ColourCounts {
-  std::size_t red = 0, green = 0, black = 0;
+  std::size_t red = 0, green = 0, black = 0, amber = 0;
 };
 
 ColourCounts countColours(const rgb::RgbImage& image) {
@@ -95,10 +97,13 @@ ColourCounts countColours(const rgb::RgbImage& image) {
     counts.red += pixel == 0xaa0000;
     counts.green += pixel == 0x00aa00;
     counts.black += pixel == 0x000000;
+    counts.amber += pixel == 0xaa5500;
   }
   return counts;
 }
 
+// The written overlay against the rule's, but where the written one has
+// the marks' amber: the marks go over the overlay.
 ::testing::AssertionResult samePixels(const rgb::RgbImage& written, const rgb::RgbImage& expected) {
   if (!written.decoded) return ::testing::AssertionFailure() << "no PNG written";
   if (written.width != expected.width || written.height != expected.height) {
@@ -107,7 +112,7 @@ ColourCounts countColours(const rgb::RgbImage& image) {
   }
   for (int y = 0; y < expected.height; ++y) {
     for (int x = 0; x < expected.width; ++x) {
-      if (written.at(x, y) != expected.at(x, y)) {
+      if (written.at(x, y) != expected.at(x, y) && written.at(x, y) != kMarkAmber) {
         return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << written.at(x, y)
                                              << ", not " << expected.at(x, y);
       }
@@ -116,9 +121,9 @@ ColourCounts countColours(const rgb::RgbImage& image) {
   return ::testing::AssertionSuccess();
 }
 
-// The overlay's colour nearest a rasterised pixel: white, red, green or black.
+// The overlay's colour nearest a rasterised pixel: white, red, green, black or the marks' amber.
 std::uint32_t nearestOverlayColour(std::uint32_t rgb) {
-  constexpr std::uint32_t kColours[] = {0xffffff, 0xaa0000, 0x00aa00, 0x000000};
+  constexpr std::uint32_t kColours[] = {0xffffff, 0xaa0000, 0x00aa00, 0x000000, kMarkAmber};
   std::uint32_t nearest = kColours[0];
   long best = -1;
   for (std::uint32_t colour : kColours) {
@@ -172,12 +177,13 @@ Box unitedBounds(Box a, Box b) {
 struct FixturePair {
   const char* what;
   std::string older, newer;  // the bodies of circuit main
+  bool marked;  // a box and a line mark the change on the default screen
 };
 
 const FixturePair kPairs[] = {
-    {"a gate moved", kInput + kWire + andGateAt(150, 80), kInput + kWire + andGateAt(250, 120)},
-    {"a wire removed", kInput + kWire + kLowWire + andGateAt(150, 80), kInput + kWire + andGateAt(150, 80)},
-    {"a gate moved far off the first screen", kInput + andGateAt(150, 80), kInput + andGateAt(900, 500)},
+    {"a gate moved", kInput + kWire + andGateAt(150, 80), kInput + kWire + andGateAt(250, 120), true},
+    {"a wire removed", kInput + kWire + kLowWire + andGateAt(150, 80), kInput + kWire + andGateAt(150, 80), false},
+    {"a gate moved far off the first screen", kInput + andGateAt(150, 80), kInput + andGateAt(900, 500), true},
 };
 
 // Every pixel of the overlay is the rule applied to the two single editor
@@ -221,6 +227,7 @@ TEST(EditorDiff, OverlayIsTheRuleOverTheTwoPictures) {
         const ColourCounts counts = countColours(written);
         EXPECT_GT(counts.red, 0u);  // the fixture shows what it is for
         EXPECT_GT(counts.black, 0u);
+        EXPECT_EQ(counts.amber > 0, pair.marked);
       }
     }
     std::remove(older.c_str());

@@ -55,9 +55,9 @@ for circuit in main "new one"; do
   cmp -s "$work/expected.png" "$folder/$(echo "$circuit" | tr ' ' _).png" || fail "the picture of $circuit differs"
 done
 
-# main shows red and green; the added circuit green only.
+# main shows red and green, and the amber mark of its moved gate; the added circuit green only.
 colours() { convert "$1" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' '; }
-[ "$(colours "$folder/main.png")" = "#000000 #00AA00 #AA0000 #FFFFFF " ] || fail "colours of main: $(colours "$folder/main.png")"
+[ "$(colours "$folder/main.png")" = "#000000 #00AA00 #AA0000 #AA5500 #FFFFFF " ] || fail "colours of main: $(colours "$folder/main.png")"
 [ "$(colours "$folder/new_one.png")" = "#00AA00 #FFFFFF " ] || fail "colours of new one: $(colours "$folder/new_one.png")"
 
 # git diff through the script as its external diff: the summary.
