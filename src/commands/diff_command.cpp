@@ -143,6 +143,7 @@ RunOutcome runDiffCommand(Options& options) {
   // Without a circuit every circuit is compared whole, unless --screen says otherwise.
   run->fitScreen = options.fitScreen || (circuit[0] == '\0' && !options.screenGiven);
   run->json = options.format == OutputFormat::Json;
+  run->colours = options.diffColours;
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;

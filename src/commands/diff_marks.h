@@ -15,9 +15,6 @@
 #include "model/circuit_changes.h"
 #include "render/drawing.h"
 
-// The marks' colour in the overlay's palette: amber, #aa5500.
-inline constexpr std::uint8_t kMarkColour = 6;
-
 struct DiffMarks {
   std::vector<Box> boxes;
   std::vector<std::pair<Point, Point>> lines;

@@ -145,7 +145,7 @@ MarkView markViewOf(const DiffRun& run) {
 
 // The marks of the last summary over the overlay, as the window shows it
 // and a snapshot writes it.
-void markOverlay(DiffRun& run) { drawDiffMarks(run.overlay, run.marks, markViewOf(run), kMarkColour); }
+void markOverlay(DiffRun& run) { drawDiffMarks(run.overlay, run.marks, markViewOf(run), run.colours.marks); }
 
 bool showFirstPicture(DiffRun& run, const char* circuit) {
   if (!summarise(run, circuit)) return false;
@@ -201,16 +201,17 @@ bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* 
                         std::size_t errorSize) {
   const MarkView view = markViewOf(run);
   if (snapshotFormatOf(path) == SnapshotFormat::Svg) {
-    const std::string document = svgOverlayDocument(run.overlay, run.olderRecord, run.newerRecord, title);
-    return writeBytesAs(withSvgElements(document, svgDiffMarks(marks, view, kEgaPalette[kMarkColour])), path, error,
-                        errorSize);
+    const std::string document = svgOverlayDocument(run.overlay, run.olderRecord, run.newerRecord, title,
+                                                    run.colours.older, run.colours.newer);
+    return writeBytesAs(withSvgElements(document, svgDiffMarks(marks, view, kEgaPalette[run.colours.marks])), path,
+                        error, errorSize);
   }
   Surface marked;
   if (!copySurface(marked, run.overlay)) {
     std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
     return false;
   }
-  drawDiffMarks(marked, marks, view, kMarkColour);
+  drawDiffMarks(marked, marks, view, run.colours.marks);
   return writeSnapshot(marked, path, error, errorSize);
 }
 
@@ -282,6 +283,7 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height, std::strerror(ENOMEM));
     return DiffDrawOutcome::Trouble;
   }
+  recolourOverlay(run.overlay, run.colours);
   run.inOneFileOnly = run.older.inCircuit != run.newer.inCircuit;
   run.status = {std::time(nullptr), nullptr, nullptr};
   return DiffDrawOutcome::Drawn;

@@ -39,6 +39,7 @@ struct DiffRun {
   DiffModels models;  // for the summaries, read when the first asks
   bool json = false;  // the listing as one JSON document (--format json)
   DiffMarks marks;    // of the last summary, over the picture written
+  OverlayColours colours;  // --diff-colours
 };
 
 // Writes the overlay with `marks` over it in the format its path asks for,

@@ -40,6 +40,7 @@ struct DiffSides {
   std::FILE* console = stdout;
   DiffModels models;  // for the summaries
   bool json = false;  // the listing as one JSON document
+  OverlayColours colours;  // --diff-colours
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -139,6 +140,7 @@ CompareOutcome compareCircuit(DiffSides& sides, const ModelCircuit* older, const
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", view.width, view.height, std::strerror(ENOMEM));
     return CompareOutcome::Trouble;
   }
+  recolourOverlay(comparison.overlay, sides.colours);
   comparison.differs = comparison.counts.differing != 0 || (older == nullptr) != (newer == nullptr);
   return CompareOutcome::Compared;
 }
@@ -150,8 +152,8 @@ Colour paletteColour(std::uint8_t index) {
 
 // The overlay in the format its path asks for: the PNG of its pixels, or
 // the SVG or PDF of both drawings in their inks, whole or not at all.
-bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const char* path, char* error,
-                         std::size_t errorSize) {
+bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
+                         const char* path, char* error, std::size_t errorSize) {
   const SnapshotFormat format = snapshotFormatOf(path);
   const MarkView markView{comparison.view.originX, comparison.view.originY, comparison.view.scale};
   if (format == SnapshotFormat::Png) {
@@ -160,22 +162,22 @@ bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& m
       std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
       return false;
     }
-    drawDiffMarks(marked, marks, markView, kMarkColour);
+    drawDiffMarks(marked, marks, markView, colours.marks);
     return writeSnapshot(marked, path, error, errorSize);
   }
-  const OverlayInks inks{paletteColour(kInkOnlyInOldColour), paletteColour(kInkOnlyInNewColour)};
+  const OverlayInks inks{paletteColour(colours.older), paletteColour(colours.newer)};
   std::string bytes, problem;
   const Drawing& older = comparison.older.drawing;
   const Drawing& newer = comparison.newer.drawing;
   const bool drawn = format == SnapshotFormat::Svg
                          ? renderSvgOverlay(older, newer, comparison.view, inks, bytes, problem)
-                         : renderPdfOverlay(older, newer, marksDrawing(marks, paletteColour(kMarkColour)),
+                         : renderPdfOverlay(older, newer, marksDrawing(marks, paletteColour(colours.marks)),
                                             comparison.view, inks, bytes, problem);
   if (!drawn) {
     std::snprintf(error, errorSize, "cannot draw %s: %s", path, problem.c_str());
     return false;
   }
-  if (format == SnapshotFormat::Svg) bytes = withSvgElements(bytes, svgDiffMarks(marks, markView, kEgaPalette[kMarkColour]));
+  if (format == SnapshotFormat::Svg) bytes = withSvgElements(bytes, svgDiffMarks(marks, markView, kEgaPalette[colours.marks]));
   return writeBytesAs(bytes, path, error, errorSize);
 }
 
@@ -227,7 +229,7 @@ RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* ci
   if (writesOverEitherFile(sides, options.snapshotPath)) return RunOutcome::DiffTrouble;
   char error[512];
   const DiffMarks marks = marksOfSummary(sides.models, circuit, summary);
-  const bool written = writeOverlayPicture(*comparison, marks, options.snapshotPath, error, sizeof error);
+  const bool written = writeOverlayPicture(*comparison, marks, sides.colours, options.snapshotPath, error, sizeof error);
   if (!reportSnapshotWrite(written, error, options.snapshotPath, nullptr)) return RunOutcome::DiffTrouble;
   return comparison->differs || changedUnseen ? RunOutcome::PicturesDiffer : RunOutcome::Done;
 }
@@ -283,7 +285,7 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCi
   char error[512];
   if (writesOverEitherFile(sides, path.c_str())) {
     ++pictures.failures;
-  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, path.c_str(), error, sizeof error)) {
+  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.diff.name.c_str(), error);
     ++pictures.failures;
   } else {
@@ -366,6 +368,7 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   sides.models.olderPath = olderPath;
   sides.models.newerPath = newerPath;
   sides.json = options.format == OutputFormat::Json;
+  sides.colours = options.diffColours;
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;

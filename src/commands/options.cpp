@@ -63,6 +63,9 @@ const char kHelpText[] =
     "                       %f NEW's name), a line each as --all gives them\n"
     "  --format json        with the --diff listing, one JSON document instead of\n"
     "                       its lines: per circuit its mark, summary and changes\n"
+    "  --diff-colours NAME  the colours of --diff: red-green (the default: only in\n"
+    "                       OLD red, only in NEW green, marks amber) or\n"
+    "                       blue-orange (OLD blue, NEW orange, marks magenta)\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
     "                       draws it (only with --snapshot, also with --diff,\n"
@@ -110,7 +113,7 @@ namespace {
 
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
-  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kFormatOption
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kFormatOption, kDiffColoursOption
 };
 
 const option kLongOptions[] = {
@@ -122,6 +125,7 @@ const option kLongOptions[] = {
     {"all", no_argument, nullptr, kAllOption},
     {"style", required_argument, nullptr, kStyleOption},
     {"format", required_argument, nullptr, kFormatOption},
+    {"diff-colours", required_argument, nullptr, kDiffColoursOption},
     {"gates", required_argument, nullptr, kGatesOption},
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
@@ -218,6 +222,13 @@ OptionsOutcome takeFormat(const char* value, Options& options, int& exitStatus, 
   return refuseValue(exitStatus, err, "format", value, "use 'text', 'json' or 'csv'");
 }
 
+OptionsOutcome takeDiffColours(const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  if (std::strcmp(value, "red-green") == 0) options.diffColours = kRedGreenColours;
+  else if (std::strcmp(value, "blue-orange") == 0) options.diffColours = kBlueOrangeColours;
+  else return refuseValue(exitStatus, err, "diff-colours", value, "use 'red-green' or 'blue-orange'");
+  return OptionsOutcome::Run;
+}
+
 OptionsOutcome takeScale(const char* value, Options& options, int& exitStatus, std::FILE* err) {
   if (value[0] < '1' || value[0] > '8' || value[1] != '\0') {
     return refuseValue(exitStatus, err, "scale", value, "a whole number from 1 to 8, please");
@@ -234,6 +245,8 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     return takeScale(value, options, exitStatus, err);
   } else if (code == kFormatOption) {
     return takeFormat(value, options, exitStatus, err);
+  } else if (code == kDiffColoursOption) {
+    return takeDiffColours(value, options, exitStatus, err);
   } else if (code == kSnapshotOption) {
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/component_rule.h"
+#include "graphics/overlay.h"
 #include "graphics/surface.h"
 #include "platform/keys.h"
 
@@ -29,6 +30,7 @@ struct Options {
   int scale = 1;                               // --scale: pixels per file unit in a PNG
   bool antialias = false;                      // --antialias
   OutputFormat format = OutputFormat::Text;    // --format
+  OverlayColours diffColours;                  // --diff-colours
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/rgb_image.h"
 #include "support/velvis_process.h"
 
 namespace {
@@ -130,6 +131,37 @@ TEST(DiffChanges, ListingAsJson) {
   EXPECT_NE(refused.err.find("--format json is written by the listing"), std::string::npos);
   std::remove(older.c_str());
   std::remove(newer.c_str());
+}
+
+// --diff-colours blue-orange: OLD's ink blue, NEW's orange, the marks
+// magenta, in both styles; no red or green left. Catches a picture or a
+// style that keeps the default colours.
+TEST(DiffColours, BlueOrangeInBothStyles) {
+  const std::string older = writeFile(project(kBase + gate(300, 250)), "colours-old");
+  const std::string newer = writeFile(project(kBase + gate(320, 260)), "colours-new");
+  const std::string out = process::temporaryPath("colours") + ".png";
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    const process::Outcome run = process::runVelvis(
+        {"--style", style, "--diff", "--diff-colours", "blue-orange", "--snapshot", out, older, newer, "main"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const rgb::RgbImage picture = rgb::decodePngBytes(process::readWholeFile(out));
+    ASSERT_TRUE(picture.decoded);
+    std::size_t blue = 0, orange = 0, magenta = 0, redOrGreen = 0;
+    for (std::uint32_t pixel : picture.pixels) {
+      blue += pixel == 0x0000aa;
+      orange += pixel == 0xaa5500;
+      magenta += pixel == 0xaa00aa;
+      redOrGreen += pixel == 0xaa0000 || pixel == 0x00aa00;
+    }
+    EXPECT_GT(blue, 0u);
+    EXPECT_GT(orange, 0u);
+    EXPECT_GT(magenta, 0u);  // the moved gate's box
+    EXPECT_EQ(redOrGreen, 0u);
+  }
+  const process::Outcome refused = process::runVelvis({"--diff", "--diff-colours", "pink", older, newer});
+  EXPECT_EQ(refused.exitStatus, 2);
+  for (const std::string& path : {older, newer, out}) std::remove(path.c_str());
 }
 
 }  // namespace

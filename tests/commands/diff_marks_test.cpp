@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/diff_marks.h"
+#include "graphics/overlay.h"
 #include "model/model_reader.h"
 
 namespace {
@@ -76,13 +77,13 @@ TEST(DiffMarks, DrawnWhereTheViewShowsThem) {
   ASSERT_TRUE(initgraph(overlay, {100, 100}));
   setfillstyle(overlay, 1, 15);
   bar(overlay, 0, 0, 99, 99);
-  drawDiffMarks(overlay, marks, {10, 20, 1}, kMarkColour);
-  EXPECT_EQ(pixelAt(overlay, 10, 10), kMarkColour);  // the box's corner, (20, 30) less the origin
-  EXPECT_EQ(pixelAt(overlay, 11, 11), kMarkColour);  // two pixels wide
+  drawDiffMarks(overlay, marks, {10, 20, 1}, kRedGreenColours.marks);
+  EXPECT_EQ(pixelAt(overlay, 10, 10), kRedGreenColours.marks);  // the box's corner, (20, 30) less the origin
+  EXPECT_EQ(pixelAt(overlay, 11, 11), kRedGreenColours.marks);  // two pixels wide
   EXPECT_EQ(pixelAt(overlay, 12, 12), 15);
-  EXPECT_EQ(pixelAt(overlay, 50, 30), kMarkColour);  // the far corner
-  EXPECT_EQ(pixelAt(overlay, 35, 60), kMarkColour);  // the line, (45, 80) less the origin
-  EXPECT_EQ(pixelAt(overlay, 35, 61), kMarkColour);
+  EXPECT_EQ(pixelAt(overlay, 50, 30), kRedGreenColours.marks);  // the far corner
+  EXPECT_EQ(pixelAt(overlay, 35, 60), kRedGreenColours.marks);  // the line, (45, 80) less the origin
+  EXPECT_EQ(pixelAt(overlay, 35, 61), kRedGreenColours.marks);
   EXPECT_EQ(pixelAt(overlay, 35, 62), 15);
   EXPECT_EQ(pixelAt(overlay, 70, 60), 15);  // past the line's end
 }
