@@ -145,6 +145,7 @@ RunOutcome runDiffCommand(Options& options) {
   run->json = options.format == OutputFormat::Json;
   run->colours = options.diffColours;
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
+  if (options.reportPath) return runDiffReport(*run, options.reportPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;
   const FrontendKind kind = frontendKindFor(true, options.snapshotPath != nullptr, options.watch);

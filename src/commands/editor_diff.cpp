@@ -16,6 +16,7 @@
 #include "commands/circuit_suggestion.h"
 #include "commands/diff_command.h"
 #include "commands/diff_json.h"
+#include "commands/diff_report.h"
 #include "commands/diff_run.h"
 #include "commands/editor_picture.h"
 #include "commands/snapshot_target.h"
@@ -41,6 +42,7 @@ struct DiffSides {
   DiffModels models;  // for the summaries
   bool json = false;  // the listing as one JSON document
   OverlayColours colours;  // --diff-colours
+  DiffReport* report = nullptr;  // --report
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -294,6 +296,39 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCi
   }
 }
 
+bool writeSidePicture(const CircuitPicture& picture, const RenderView& view, const std::string& path, const char* name) {
+  std::string bytes, problem;
+  char error[512];
+  if (!renderPng(picture.drawing, view, bytes, problem)) {
+    std::fprintf(stderr, "velvis: circuit \"%s\": cannot draw %s: %s\n", name, path.c_str(), problem.c_str());
+    return false;
+  }
+  if (writeBytesAs(bytes, path.c_str(), error, sizeof error)) return true;
+  std::fprintf(stderr, "velvis: circuit \"%s\": %s\n", name, error);
+  return false;
+}
+
+// For --report: a circuit that differs gets its three pictures and its place in the report.
+void addToReport(DiffSides& sides, const ListedCircuit& circuit, const CircuitComparison& comparison) {
+  DiffReport& report = *sides.report;
+  const ReportPictureBase base = nextReportPictures(report, circuit.diff.name);
+  if (!circuitDiffers(circuit.diff)) return;
+  std::fflush(sides.console);
+  const char* name = circuit.diff.name.c_str();
+  const std::string overlay = base.path + "-overlay.png";
+  char error[512];
+  bool written = !writesOverEitherFile(sides, overlay.c_str()) &&
+                 writeSidePicture(comparison.older, comparison.view, base.path + "-before.png", name) &&
+                 writeSidePicture(comparison.newer, comparison.view, base.path + "-after.png", name);
+  if (written && !writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, overlay.c_str(), error, sizeof error)) {
+    std::fprintf(stderr, "velvis: circuit \"%s\": %s\n", name, error);
+    written = false;
+  }
+  if (!written) ++report.failures;
+  report.circuits.push_back({circuit.diff, base.name + "-before.png", base.name + "-after.png",
+                             base.name + "-overlay.png", comparison.view.width, comparison.view.height});
+}
+
 // The summary line of every circuit that differs, or the listing as JSON.
 void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& circuits) {
   if (sides.json) {
@@ -328,12 +363,23 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
     circuit.diff.changedSamePicture = changedSamePicture(circuit.diff.summary, circuit.diff.picturesDiffer);
     circuit.diff.marks = marksOfSummary(sides.models, circuit.diff.name, circuit.diff.summary);
     if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
+    if (sides.report) addToReport(sides, circuit, *comparison);
     if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
     else if (!sides.json) std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
   }
   printSummaries(sides, circuits);
   if (pictures && pictures->failures > 0) return RunOutcome::DiffTrouble;
   return unfitted ? RunOutcome::DiffTrouble : status;
+}
+
+RunOutcome reportCircuits(DiffSides& sides, const Options& options) {
+  auto report = std::make_unique<DiffReport>();
+  startDiffReport(*report, options.reportPath);
+  if (writesOverEitherFile(sides, options.reportPath)) return RunOutcome::DiffTrouble;
+  sides.report = report.get();
+  const RunOutcome status = listCircuits(sides, options, nullptr);
+  if (status == RunOutcome::DiffTrouble || report->failures > 0) return RunOutcome::DiffTrouble;
+  return writeDiffReport(*report, sides.older.path, sides.newer.path, sides.console) ? status : RunOutcome::DiffTrouble;
 }
 
 RunOutcome refuseUnbuilt(const char* what) {
@@ -379,6 +425,7 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
     DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};
     return listCircuits(sides, options, &pictures);
   }
+  if (options.reportPath) return reportCircuits(sides, options);
   const RunOutcome status = listCircuits(sides, options, nullptr);
   if (!options.snapshotPath || status == RunOutcome::DiffTrouble) return status;
   std::fflush(console);

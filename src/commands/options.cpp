@@ -61,6 +61,11 @@ const char kHelpText[] =
     "                       whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
     "                       %f NEW's name), a line each as --all gives them\n"
+    "  --report FILE.md     with --diff and no circuit, a report for a review\n"
+    "                       (FILE.html: a page): per circuit that differs its\n"
+    "                       summary, its before, after and overlay pictures\n"
+    "                       (FILE-CIRCUIT-before.png ... beside it, an overlay\n"
+    "                       up to 800 x 600 shown in it) and its changes' table\n"
     "  --format json        with the --diff listing, one JSON document instead of\n"
     "                       its lines: per circuit its mark, summary and changes\n"
     "  --diff-colours NAME  the colours of --diff: red-green (the default: only in\n"
@@ -113,7 +118,7 @@ namespace {
 
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
-  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kFormatOption, kDiffColoursOption
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kFormatOption, kDiffColoursOption, kReportOption
 };
 
 const option kLongOptions[] = {
@@ -126,6 +131,7 @@ const option kLongOptions[] = {
     {"style", required_argument, nullptr, kStyleOption},
     {"format", required_argument, nullptr, kFormatOption},
     {"diff-colours", required_argument, nullptr, kDiffColoursOption},
+    {"report", required_argument, nullptr, kReportOption},
     {"gates", required_argument, nullptr, kGatesOption},
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
@@ -247,6 +253,9 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     return takeFormat(value, options, exitStatus, err);
   } else if (code == kDiffColoursOption) {
     return takeDiffColours(value, options, exitStatus, err);
+  } else if (code == kReportOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "report", value, "the file name is empty");
+    options.reportPath = value;
   } else if (code == kSnapshotOption) {
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
@@ -322,6 +331,15 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
   return OptionsOutcome::Run;
 }
 
+// A report is of a comparison's listing: every circuit of both files.
+OptionsOutcome checkReport(const Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.reportPath) return OptionsOutcome::Run;
+  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3 && !options.snapshotPath &&
+                       !options.watch && options.format == OutputFormat::Text;
+  if (listing) return OptionsOutcome::Run;
+  return refuse(exitStatus, err, "--report is written by --diff OLD.circ NEW.circ alone (no circuit, --all, --snapshot, --watch or --format)");
+}
+
 // Data comes from the comparison's listing, so far: its circuits as JSON.
 OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
   if (options.format == OutputFormat::Text) return OptionsOutcome::Run;
@@ -381,5 +399,6 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   warnOfExtraArguments(options, err);
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkFormat(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

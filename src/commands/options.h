@@ -31,6 +31,7 @@ struct Options {
   bool antialias = false;                      // --antialias
   OutputFormat format = OutputFormat::Text;    // --format
   OverlayColours diffColours;                  // --diff-colours
+  const char* reportPath = nullptr;            // --report: with --diff, a report of the changes
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

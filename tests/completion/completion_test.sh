@@ -67,7 +67,7 @@ registered=$(complete -p velvis)
 
 # Options, also those of the features to come.
 expect "options beginning --s" "--scale$nl--screen$nl--snapshot$nl--style" 'velvis --s'
-expect "every option" "$(printf '%s\n' -- --all --antialias --buses --diff --diff-colours --format --gates --help --keys --scale --screen --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
+expect "every option" "$(printf '%s\n' -- --all --antialias --buses --diff --diff-colours --format --gates --help --keys --report --scale --screen --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
 # The values of the editor style's options, also after "=", and their words
 # stepped over as values, not taken for the file.
 expect "--style" "classic${nl}editor" 'velvis --style '
