@@ -80,4 +80,39 @@ git difftool --no-prompt --tool=velvis HEAD~1 HEAD -- boards/adder.circ >/dev/nu
   || fail "difftool into a folder with a '%': $(cat "$work/odd.out")"
 [ -f "$work/odd%c/boards/adder.circ/main.png" ] || fail "no picture under the folder with a '%': $(find "$work" -name '*.png')"
 [ "$(cut -f1 "$work/odd.out" | tr '\n' ,)" = "main,new one," ] || fail "difftool printed: $(cat "$work/odd.out")"
+# A commit that changes two circuits, one of them only beyond the corner of
+# the first 640 x 350 screen (a gate moved at x 900) and one by a label
+# alone, which the classic picture does not show (~): both are reported,
+# and each is pictured whole.
+two_circuits() {
+  printf '%s\n' '<?xml version="1.0" encoding="UTF-8" standalone="no"?>' '<project source="2.7.1" version="1.0">' \
+    '  <lib desc="#Wiring" name="0"/>' '  <lib desc="#Gates" name="1"/>' '  <main name="near"/>' \
+    '  <circuit name="near">' '    <wire from="(20,50)" to="(100,50)"/>' \
+    "    <comp lib=\"1\" loc=\"(200,60)\" name=\"AND Gate\"><a name=\"label\" val=\"$1\"/></comp>" '  </circuit>' \
+    '  <circuit name="far">' '    <wire from="(20,50)" to="(100,50)"/>' \
+    "    <comp lib=\"1\" loc=\"($2,500)\" name=\"OR Gate\"/>" '  </circuit>' '</project>'
+}
+rm -rf "$shots"
+two_circuits R 900 > boards/two.circ
+git add boards/two.circ && git commit -qm "two circuits" || fail "commit of two circuits"
+two_circuits R-type 960 > boards/two.circ
+git commit -qam "both changed" || fail "commit of both changed"
+git -c diff.external="$tool" diff HEAD~1 HEAD -- boards/two.circ > "$work/two.out" 2>&1 || fail "git diff: $(cat "$work/two.out")"
+expected=$(printf '%s\n' "diff --velvis a/boards/two.circ b/boards/two.circ" "~	near" "!	far" \
+  'near: 1 changed (label "R" -> "R-type"), wires -0 +0' "far: 1 moved, wires -0 +0")
+[ "$(cat "$work/two.out")" = "$expected" ] || fail "git diff of two circuits printed: $(cat "$work/two.out")"
+git difftool --no-prompt --tool=velvis HEAD~1 HEAD -- boards/two.circ > "$work/two-tool.out" 2>&1 \
+  || fail "git difftool of two circuits: $(cat "$work/two-tool.out")"
+git show HEAD~1:boards/two.circ > "$work/two-old.circ"
+git show HEAD:boards/two.circ > "$work/two-new.circ"
+for circuit in near far; do
+  picture=$shots/boards/two.circ/$circuit.png
+  [ -f "$picture" ] || fail "no picture of $circuit: $(find "$shots")"
+  "$build/velvis" --diff --screen fit --snapshot "$work/two-expected.png" "$work/two-old.circ" "$work/two-new.circ" \
+    "$circuit" >/dev/null
+  cmp -s "$work/two-expected.png" "$picture" || fail "the picture of $circuit is not the whole circuit's"
+done
+width=$(identify -format %w "$shots/boards/two.circ/far.png")
+[ "$width" -gt 640 ] || fail "the picture of far is $width pixels wide: not the whole circuit"
+
 echo "velvis-difftool works with git difftool and git diff"
