@@ -169,5 +169,6 @@ bool writeDiffReport(const DiffReport& report, const char* olderPath, const char
     return false;
   }
   std::fprintf(console, "Wrote \"%s\"\n", report.path);
+  std::fflush(console);
   return true;
 }

@@ -115,8 +115,9 @@ int main(int argc, char** argv) {
     return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
   }
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
-  // The editor style measured and drew its texts: its font caches go before
-  // the end, so that a leak checker sees only what is the program's own.
-  if (options.style == DrawingStyle::Editor) releaseFontCaches();
+  // The editor style measured and drew its texts (so did --diff, for the
+  // bounds of what it marks): its font caches go before the end, so that a
+  // leak checker sees only what is the program's own.
+  if (options.style == DrawingStyle::Editor || options.diff) releaseFontCaches();
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }
