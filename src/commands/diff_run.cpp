@@ -187,6 +187,12 @@ std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircu
 // The lines of every circuit are compared, so that one whose components
 // changed where its pictures show nothing is told from one that is the same.
 bool summariseListed(DiffRun& run, CircuitDiff& circuit) {
+  // Of a circuit whose pictures are the same the components say whether it
+  // changed; its lines are compared only then.
+  if (!circuit.picturesDiffer) {
+    if (!summariseCircuitChanges(run.models, circuit.name, {}, circuit.summary)) return false;
+    if (!changedSamePicture(circuit.summary, false)) return true;
+  }
   LineChanges lines;
   if (!compareLinesOf(run, circuit.name, lines)) return false;
   if (!summariseCircuitChanges(run.models, circuit.name, lines, circuit.summary)) return false;

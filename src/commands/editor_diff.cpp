@@ -210,6 +210,16 @@ bool summarise(DiffSides& sides, const std::string& name, CircuitSummary& summar
          summariseCircuitChanges(sides.models, name, lines, summary);
 }
 
+// As the classic listing: the lines of a circuit whose pictures are the
+// same are compared only when its components changed.
+bool summariseListed(DiffSides& sides, CircuitDiff& circuit) {
+  if (!circuit.picturesDiffer) {
+    if (!summariseCircuitChanges(sides.models, circuit.name, {}, circuit.summary)) return false;
+    if (!changedSamePicture(circuit.summary, false)) return true;
+  }
+  return summarise(sides, circuit.name, circuit.summary);
+}
+
 // One circuit: its line summary when the pictures differ, then the picture.
 RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* circuit) {
   const ModelCircuit* older = selectedCircuit(*sides.older.file);
@@ -359,7 +369,7 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
       unfitted = circuit.diff.leftOut = true;
       continue;
     }
-    if (!summarise(sides, circuit.diff.name, circuit.diff.summary)) return RunOutcome::DiffTrouble;
+    if (!summariseListed(sides, circuit.diff)) return RunOutcome::DiffTrouble;
     circuit.diff.changedSamePicture = changedSamePicture(circuit.diff.summary, circuit.diff.picturesDiffer);
     circuit.diff.marks = marksOfSummary(sides.models, circuit.diff.name, circuit.diff.summary);
     if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
