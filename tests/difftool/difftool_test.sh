@@ -115,4 +115,20 @@ done
 width=$(identify -format %w "$shots/boards/two.circ/far.png")
 [ "$width" -gt 640 ] || fail "the picture of far is $width pixels wide: not the whole circuit"
 
+# The windows name each side by its file in the repository and the commit
+# that gave it those bytes, not by git's temporary file: a velvis beside a
+# copy of the tool lists with the real one and notes the names it is given.
+fake=$work/fake
+mkdir -p "$fake" && cp "$tool" "$fake/velvis-difftool" || fail "no copy of the tool"
+cat >"$fake/velvis" <<FAKE
+#!/bin/sh
+[ \$# -eq 4 ] && exec "$build/velvis" "\$@"
+printf '%s vs %s\n' "\$(basename -- "\$5")" "\$(basename -- "\$6")" >>"$work/titles"
+FAKE
+chmod +x "$fake/velvis"
+git config difftool.fake.cmd "'$fake/velvis-difftool' \"\$LOCAL\" \"\$REMOTE\" \"\$MERGED\""
+git difftool --no-prompt --tool=fake HEAD~1 HEAD -- boards/two.circ >/dev/null 2>&1 || fail "git difftool with names"
+named="two.circ at $(git rev-parse --short HEAD~1) vs two.circ at $(git rev-parse --short HEAD)"
+[ "$(cat "$work/titles")" = "$(printf '%s\n%s' "$named" "$named")" ] || fail "the sides were named: $(cat "$work/titles")"
+
 echo "velvis-difftool works with git difftool and git diff"
