@@ -23,6 +23,16 @@ ExploreSettings exploreSettings(const Options& options);
 // or a snapshot whose --keys click).
 ModelRequest editorRequest(const Options& options);
 
+// The view of a picture (of --diff) whose drawing's editor bounds are
+// `bounds`: fitted to them with --screen fit, else the screen from the
+// file's origin; scrolled by the arrows of `keys`, not above or left of
+// where it starts or of the origin.
+RenderView editorViewOfBounds(const Options& options, Box bounds, KeyScript& keys);
+
+// The folder of a circuit file, where its `file#` libraries are looked for:
+// the path up to its last '/', or "" for a file in the working folder.
+std::string folderOfFile(const char* path);
+
 // The picture's bytes: a PNG, an SVG or a PDF document of `view`. False,
 // with the reason in `error`, when it cannot be made.
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,

@@ -7,6 +7,7 @@
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
 #include "commands/editor_all.h"
+#include "commands/editor_diff.h"
 #include "commands/editor_view.h"
 #include "commands/inventory_command.h"
 #include "commands/options.h"
@@ -25,6 +26,12 @@ RunOutcome runDiff(Options& options, CommandContext& context) {
   holdInputs(options, 2);
   context.console = namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   return runDiffCommand(options);
+}
+
+// The same in the editor's style.
+RunOutcome runEditorDiff(Options& options, CommandContext& context) {
+  holdInputs(options, 2);
+  return runEditorDiffCommand(options, context);
 }
 
 bool asksForInventory(const Options& options) { return options.inventory; }
@@ -48,7 +55,7 @@ constexpr CommandRow kCommands[] = {
     // Reports of what files are made of: no drawing, so one run for either style.
     {"inventory", asksForInventory, {runInventoryCommand, runInventoryCommand}},
     {"check", asksForCheck, {runCheckCommand, runCheckCommand}},
-    {"diff", asksForDiff, {runDiff, nullptr}},
+    {"diff", asksForDiff, {runDiff, runEditorDiff}},
     {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
     {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
 };
@@ -122,9 +129,12 @@ int main(int argc, char** argv) {
     return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
   }
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
-  // The editor style (and the inventory's box of a drawing) measured its
-  // texts: its font caches go before the end, so that a leak checker sees
-  // only what is the program's own.
-  if (options.style == DrawingStyle::Editor || options.inventory || options.checkRulesPath) releaseFontCaches();
+  // The editor style measured and drew its texts (so did --diff, for the
+  // bounds of what it marks, and the inventory, for the box of a drawing):
+  // its font caches go before the end, so that a leak checker sees only
+  // what is the program's own.
+  if (options.style == DrawingStyle::Editor || options.diff || options.inventory || options.checkRulesPath) {
+    releaseFontCaches();
+  }
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }

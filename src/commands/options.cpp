@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/all_circuits.h"
@@ -60,18 +61,30 @@ const char kHelpText[] =
     "                       \\\\; paths ending in .svg get SVG pictures\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
-    "                       green) and print, per circuit that differs, its wire\n"
-    "                       and component lines only in OLD and only in NEW;\n"
-    "                       without a circuit, list the circuits of both files\n"
-    "                       (= same, ! differs, - only in OLD, + only in NEW);\n"
-    "                       with --screen fit, a screen that shows the circuit\n"
-    "                       of both files whole; with --all, a picture of each\n"
+    "                       green) and print, per circuit that differs, what\n"
+    "                       changed (components added, removed, moved, changed;\n"
+    "                       wires); without a circuit, list the circuits of both\n"
+    "                       files (= same, ! differs, ~ changed with the same\n"
+    "                       picture, - only in OLD, + only in NEW), each circuit\n"
+    "                       whole unless --screen is given; with --screen fit,\n"
+    "                       a screen that shows the circuit of both files\n"
+    "                       whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
     "                       %f NEW's name), a line each as --all gives them\n"
+    "  --report FILE.md     with --diff and no circuit, a report for a review\n"
+    "                       (FILE.html: a page): per circuit that differs its\n"
+    "                       summary, its before, after and overlay pictures\n"
+    "                       (FILE-CIRCUIT-before.png ... beside it, an overlay\n"
+    "                       up to 800 x 600 shown in it) and its changes' table\n"
+    "  --format json        with the --diff listing, one JSON document instead of\n"
+    "                       its lines: per circuit its mark, summary and changes\n"
+    "  --diff-colours NAME  the colours of --diff: red-green (the default: only in\n"
+    "                       OLD red, only in NEW green, marks amber) or\n"
+    "                       blue-orange (OLD blue, NEW orange, marks magenta)\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
-    "                       draws it, in the window drawn at its size (not with\n"
-    "                       --diff yet)\n"
+    "                       draws it, in the window drawn at its size (also\n"
+    "                       with --diff, not with --diff --watch yet)\n"
     "  --gates shaped|rectangular\n"
     "                       in the editor style, the gates' shapes (shaped:\n"
     "                       the default) or rectangular ones\n"
@@ -113,7 +126,7 @@ const char kHelpText[] =
     "       could not be made, or standard output failed\n"
     "With --diff:\n"
     "  0    the pictures are the same\n"
-    "  1    the pictures differ\n"
+    "  1    the pictures differ, or a circuit changed with the same picture\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
@@ -138,6 +151,7 @@ namespace {
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
   kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption,  // these draw or watch
+  kDiffColoursOption, kReportOption,
   kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption
 };
 
@@ -149,6 +163,8 @@ const option kLongOptions[] = {
     {"watch", no_argument, nullptr, kWatchOption},
     {"all", no_argument, nullptr, kAllOption},
     {"style", required_argument, nullptr, kStyleOption},
+    {"diff-colours", required_argument, nullptr, kDiffColoursOption},
+    {"report", required_argument, nullptr, kReportOption},
     {"gates", required_argument, nullptr, kGatesOption},
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
@@ -244,6 +260,13 @@ OptionsOutcome takeChoice(int code, const char* value, Options& options, int& ex
   return OptionsOutcome::Run;
 }
 
+OptionsOutcome takeDiffColours(const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  if (std::strcmp(value, "red-green") == 0) options.diffColours = kRedGreenColours;
+  else if (std::strcmp(value, "blue-orange") == 0) options.diffColours = kBlueOrangeColours;
+  else return refuseValue(exitStatus, err, "diff-colours", value, "use 'red-green' or 'blue-orange'");
+  return OptionsOutcome::Run;
+}
+
 OptionsOutcome takeScale(const char* value, Options& options, int& exitStatus, std::FILE* err) {
   if (value[0] < '1' || value[0] > '8' || value[1] != '\0') {
     return refuseValue(exitStatus, err, "scale", value, "a whole number from 1 to 8, please");
@@ -281,6 +304,11 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     return takeChoice(code, value, options, exitStatus, err);
   } else if (code == kScaleOption) {
     return takeScale(value, options, exitStatus, err);
+  } else if (code == kDiffColoursOption) {
+    return takeDiffColours(value, options, exitStatus, err);
+  } else if (code == kReportOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "report", value, "the file name is empty");
+    options.reportPath = value;
   } else if (code == kSnapshotOption) {
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
@@ -292,9 +320,10 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
       return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
     }
   } else if (std::strcmp(value, "fit") == 0) {
-    options.fitScreen = true;
+    options.fitScreen = options.screenGiven = true;
   } else {
     options.fitScreen = false;
+    options.screenGiven = true;
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
       return refuseValue(exitStatus, err, "screen", value, problem);
@@ -335,8 +364,9 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
 OptionsOutcome checkReport(const Options& options, int& exitStatus, std::FILE* err) {
   const char* mode = options.inventory ? "--inventory" : options.checkRulesPath ? "--check" : nullptr;
   if (mode == nullptr) {
-    const char* given = options.format ? "--format" : options.outputPath ? "--output" : options.circuitName ? "--circuit" : nullptr;
-    if (given == nullptr) return OptionsOutcome::Run;
+    const char* given = options.outputPath ? "--output" : options.circuitName ? "--circuit" : nullptr;
+    if (given == nullptr && options.format && !options.diff) given = "--format";
+    if (given == nullptr) return OptionsOutcome::Run;  // a --format of --diff is checked with it
     const bool circuitAlone = options.format == nullptr && options.outputPath == nullptr;
     return refuse(exitStatus, err, std::string(given) + " works with " + (circuitAlone ? "--inventory" : "--inventory or --check") + " only");
   }
@@ -383,6 +413,24 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
     return refuse(exitStatus, err, std::string("--scale enlarges PNG pictures only; '") + path + "' is drawn to scale");
   }
   return OptionsOutcome::Run;
+}
+
+// A report is of a comparison's listing: every circuit of both files.
+OptionsOutcome checkDiffReport(const Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.reportPath) return OptionsOutcome::Run;
+  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3 && !options.snapshotPath &&
+                       !options.watch && options.format == nullptr;
+  if (listing) return OptionsOutcome::Run;
+  return refuse(exitStatus, err, "--report is written by --diff OLD.circ NEW.circ alone (no circuit, --all, --snapshot, --watch or --format)");
+}
+
+// Data comes from the comparison's listing, so far: its circuits as JSON.
+// (The formats of --inventory and --check are checked with them.)
+OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
+  if (options.format == nullptr || options.inventory || options.checkRulesPath) return OptionsOutcome::Run;
+  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3;
+  if (std::strcmp(options.format, "json") == 0 && listing) return OptionsOutcome::Run;
+  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ (no circuit, no --all)");
 }
 
 }  // namespace
@@ -441,5 +489,7 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   warnOfExtraArguments(options, err);
   if (checkReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkFormat(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkDiffReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

@@ -154,6 +154,11 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
 
 }  // namespace
 
+Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
+                    LibraryFiles& libraries) {
+  return place(file, component, context, libraries).geometry.bounds;
+}
+
 double wireThickness(int netWidth, const EditorOptions& options) {
   return options.thickBuses && netWidth > 1 ? 5 : 3;
 }

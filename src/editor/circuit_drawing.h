@@ -50,6 +50,11 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
 Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                   LibraryFiles& libraries);
 
+// The editor's bounds of a component as drawCircuit takes them, its label
+// included, without drawing it.
+Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
+                    LibraryFiles& libraries);
+
 // The view the editor's export gives the circuit at `scale`: its bounds
 // with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)
 // units in all. The editor exports nothing for an empty circuit; this view

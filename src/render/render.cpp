@@ -122,12 +122,16 @@ void drawText(cairo_t* context, ContextState& state, const DrawText& text, const
   cairo_restore(context);
 }
 
-// Paints the background and replays every item onto `context`, whose device
-// units are the picture's pixels.
-void replay(cairo_t* context, const Drawing& drawing, const RenderView& view) {
-  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}  // namespace
+
+void replayDrawing(cairo_t* context, const Drawing& drawing, const RenderView& view) {
   cairo_set_source_rgb(context, view.background.r / 255.0, view.background.g / 255.0, view.background.b / 255.0);
   cairo_paint(context);
+  replayItems(context, drawing, view);
+}
+
+void replayItems(cairo_t* context, const Drawing& drawing, const RenderView& view) {
+  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_scale(context, view.scale, view.scale);
   cairo_translate(context, -view.originX, -view.originY);
   cairo_set_miter_limit(context, 10);
@@ -144,6 +148,8 @@ bool viewHasPixels(const RenderView& view) {
          std::isfinite(view.scale) && std::isfinite(view.originX) && std::isfinite(view.originY);
 }
 
+namespace {
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -153,7 +159,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 // document then. False with cairo's reason when either failed.
 bool replayAndFinish(cairo_surface_t* surface, const Drawing& drawing, const RenderView& view, std::string& error) {
   cairo_t* context = cairo_create(surface);
-  replay(context, drawing, view);
+  replayDrawing(context, drawing, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
   cairo_surface_finish(surface);
@@ -202,7 +208,7 @@ bool renderPng(const Drawing& drawing, const RenderView& view, std::string& byte
   // RGB24 is written as 8-bit RGB without an alpha channel.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
   cairo_t* context = cairo_create(surface);
-  replay(context, drawing, view);
+  replayDrawing(context, drawing, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);

@@ -67,10 +67,12 @@ registered=$(complete -p velvis)
 
 # Options, also those of the features to come.
 expect "options beginning --s" "--scale$nl--screen$nl--snapshot$nl--style" 'velvis --s'
-expect "every option" "$(printf '%s\n' -- --all --antialias --buses --check --circuit --diff --format --gates --help --inventory --keys --output --scale --screen --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
+expect "every option" "$(printf '%s\n' -- --all --antialias --buses --check --circuit --diff --diff-colours --format --gates --help --inventory --keys --output --report --scale --screen --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
 # The values of the editor style's options, also after "=", and their words
 # stepped over as values, not taken for the file.
 expect "--style" "classic${nl}editor" 'velvis --style '
+expect "--format" "csv${nl}json${nl}text" 'velvis --format '
+expect "--diff-colours" "blue-orange${nl}red-green" 'velvis --diff-colours '
 expect "--style=e" "editor" 'velvis --style=e'
 expect "--gates" "rectangular" 'velvis --gates r'
 expect "--buses" "thick${nl}thin" 'velvis --buses th'
