@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "commands/all_circuits.h"
 #include "commands/editor_picture.h"
+#include "commands/picture_book.h"
 #include "commands/snapshot_target.h"
 #include "commands/view_command.h"
 #include "platform/output_file.h"
@@ -12,12 +16,22 @@
 namespace {
 
 // A picture that fails does not stop the others; the run then ends with 1.
+// Every name is taken before the first picture is drawn, so that an SVG
+// links to the pictures of circuits that come after it.
 RunOutcome writeEveryPicture(const Options& options, const ModelFile& file, std::FILE* console) {
   PictureNames names{options.snapshotPath, options.positional[0], {}, {}, {}};
-  RunOutcome outcome = RunOutcome::Done;
+  std::vector<PictureName> taken;
+  std::unordered_map<std::string, std::string> pathOfCircuit;  // the first circuit of each name
   for (const ModelCircuit& circuit : file.circuits) {
-    const PictureName name = takePictureName(names, circuit.name, circuit.position);
-    const RunOutcome written = writeEditorPicture(options, file, circuit, name.path.c_str(), options.keys);
+    taken.push_back(takePictureName(names, circuit.name, circuit.position));
+    pathOfCircuit.try_emplace(circuit.name, taken.back().path);
+  }
+  RunOutcome outcome = RunOutcome::Done;
+  for (std::size_t i = 0; i < file.circuits.size(); ++i) {
+    const ModelCircuit& circuit = file.circuits[i];
+    const PictureName& name = taken[i];
+    const RunOutcome written =
+        writeEditorPicture(options, file, circuit, name.path.c_str(), options.keys, nullptr, &pathOfCircuit);
     if (written == RunOutcome::Done) {
       std::fprintf(console, "%d\t%s\t%s\n", circuit.position, lineField(name.path).c_str(),
                    lineField(circuit.name).c_str());
@@ -45,6 +59,7 @@ RunOutcome runEditorAllCommand(Options& options, CommandContext& context) {
   ModelRequest request;
   request.detail = ModelDetail::AllCircuits;
   if (!readEditorFile(path, request, *file, console)) return RunOutcome::FileUnreadable;
+  if (isBookPattern(options.snapshotPath)) return writeEditorBook(options, *file, console);
   if (!pictureFolderIsThere(options.snapshotPath, path)) return RunOutcome::PictureFailed;
   return writeEveryPicture(options, *file, console);
 }

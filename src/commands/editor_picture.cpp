@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/command_run.h"
+#include "commands/picture_links.h"
 
 namespace {
 
@@ -51,10 +52,12 @@ RenderView editorView(const Options& options, const CircuitPicture& picture, Key
 }
 
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
-                         std::string& error) {
+                         std::string& error, std::span<const std::string> linkAddresses) {
   switch (format) {
     case SnapshotFormat::Png: return renderPng(drawing, view, bytes, error);
-    case SnapshotFormat::Svg: return renderSvg(drawing, view, bytes, error);
+    case SnapshotFormat::Svg:
+      if (linkAddresses.empty()) return renderSvg(drawing, view, bytes, error);
+      return renderLinkedSvg(drawing, view, linkAddresses, bytes, error);
     case SnapshotFormat::Pdf: return renderPdf(drawing, view, bytes, error);
   }
   return false;
@@ -79,7 +82,8 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
 }
 
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
-                              const char* path, KeyScript keys, std::FILE* console) {
+                              const char* path, KeyScript keys, std::FILE* console,
+                              const std::unordered_map<std::string, std::string>* linkPaths) {
   LibraryFiles libraries;
   libraries.folder = folderOf(options.positional[0]);
   CircuitPicture picture;
@@ -93,7 +97,9 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
   }
   std::string bytes, problem;
   char error[512];
-  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
+  const std::vector<std::string> addresses =
+      linkPaths ? linkAddresses(picture.drawing, *linkPaths, path) : std::vector<std::string>();
+  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem, addresses)) {
     std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
     reportSnapshotWrite(false, error, path, console);
     return RunOutcome::PictureFailed;

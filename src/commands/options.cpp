@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/all_circuits.h"
+#include "commands/picture_book.h"
 #include "platform/screen_size.h"
 
 const char kHelpText[] =
@@ -251,7 +252,12 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
                   "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
   }
   std::string problem;
-  if (!checkPicturePattern(options.snapshotPath, problem)) {
+  const bool book = isBookPattern(options.snapshotPath);
+  if (book && (options.diff || options.watch)) {
+    return refuse(exitStatus, err, std::string("one PDF of every circuit ('") + options.snapshotPath +
+                                       "') is not written with --diff or --watch yet; use %c or %n in the path");
+  }
+  if (!book && !checkPicturePattern(options.snapshotPath, problem)) {
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
                                        "' with --all: " + problem);
   }
@@ -279,7 +285,8 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
     return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
   }
   const char* path = options.snapshotPath;
-  if (!editor && path && endsWith(path, ".pdf")) {
+  const bool book = options.allCircuits && path && isBookPattern(path);
+  if (!editor && path && endsWith(path, ".pdf") && !book) {
     return refuse(exitStatus, err, std::string("the classic style writes PNG and SVG pictures only, not '") + path +
                                        "': use --style editor for PDF");
   }

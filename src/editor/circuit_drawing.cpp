@@ -86,6 +86,13 @@ void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const Edito
   }
 }
 
+// An instance of a circuit of this file is a link to it, over its box and
+// label; one of a library file's circuit has no picture of this file to lead to.
+void drawInstance(const PlacedComponent& placed, Drawing& drawing) {
+  drawSubcircuit(*placed.definition, *placed.component, drawing);
+  if (placed.component->lib.empty()) drawing.links.push_back({placed.geometry.bounds, placed.definition->name});
+}
+
 }  // namespace
 
 double wireThickness(int netWidth, const EditorOptions& options) {
@@ -112,7 +119,7 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
   }
   for (const PlacedComponent& each : placed) {
     if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
-    else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
+    else if (each.definition != nullptr) drawInstance(each, picture.drawing);
     else {
       drawUnknownComponent(*each.component, picture.drawing);
       picture.boxedKinds.push_back(each.component->name);

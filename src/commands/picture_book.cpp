@@ -1,0 +1,197 @@
+#include "commands/picture_book.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "commands/all_circuits.h"
+#include "commands/circuit_tree.h"
+#include "commands/editor_picture.h"
+#include "commands/snapshot_target.h"
+#include "model/model_reader.h"
+#include "platform/frontend_choice.h"
+#include "platform/output_file.h"
+#include "render/render.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// The outline: the circuits' tree, each entry leading to its circuit's page
+// (`pageOf`, by the circuit's index; 0 for one without a page, whose entry is
+// left out and whose entries below go under its parent).
+std::vector<PdfOutlineEntry> outlineOf(const ModelFile& file, const std::vector<int>& pageOf) {
+  std::vector<PdfOutlineEntry> outline;
+  std::vector<int> outlineIndex;  // per tree entry, its entry of the outline, or its parent's
+  for (const CircuitTreeEntry& entry : circuitTree(file)) {
+    const int parent = entry.parent >= 0 ? outlineIndex[entry.parent] : -1;
+    const int page = static_cast<std::size_t>(entry.circuit) < pageOf.size() ? pageOf[entry.circuit] : 0;
+    if (page == 0) {
+      outlineIndex.push_back(parent);
+      continue;
+    }
+    outlineIndex.push_back(static_cast<int>(outline.size()));
+    outline.push_back({file.circuits[entry.circuit].name, page, parent});
+  }
+  return outline;
+}
+
+// The book's one line per page, as --all gives a line per picture.
+void writeBookLines(std::FILE* console, const char* path, const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::fprintf(console, "%zu\t%s\t%s\n", i + 1, lineField(path).c_str(), lineField(names[i]).c_str());
+  }
+  std::fflush(console);
+}
+
+bool writeBook(std::span<const PdfPage> pages, std::span<const PdfOutlineEntry> outline, const char* path,
+               const char* circuitFile) {
+  std::string bytes, problem;
+  char error[512];
+  if (!renderPdfBook(pages, outline, bytes, problem)) {
+    std::fprintf(stderr, "velvis: cannot draw %s: %s\n", path, problem.c_str());
+    return false;
+  }
+  if (refuseSnapshotOverCircuit(path, circuitFile)) return false;
+  if (writeBytesAs(bytes, path, error, sizeof error)) return true;
+  std::fprintf(stderr, "velvis: %s\n", error);
+  return false;
+}
+
+// The page of the first circuit of each name.
+std::unordered_map<std::string, int> pageOfCircuit(const ModelFile& file) {
+  std::unordered_map<std::string, int> pages;
+  for (std::size_t i = 0; i < file.circuits.size(); ++i) pages.try_emplace(file.circuits[i].name, i + 1);
+  return pages;
+}
+
+std::vector<int> linkPagesOf(std::span<const DrawLink> links, const std::unordered_map<std::string, int>& pages) {
+  std::vector<int> linkPages;
+  for (const DrawLink& link : links) {
+    const auto found = pages.find(link.circuit);
+    linkPages.push_back(found == pages.end() ? 0 : found->second);
+  }
+  return linkPages;
+}
+
+// The classic screens, gathered as --all draws them.
+struct ClassicPages {
+  std::vector<int> positions;
+  std::vector<std::vector<std::uint32_t>> pixels;
+  std::vector<ScreenSize> sizes;
+  std::vector<std::string> names;
+};
+
+bool takeScreen(void* closure, const Surface& screen, const std::string& name, int position) {
+  auto& pages = *static_cast<ClassicPages*>(closure);
+  pages.positions.push_back(position);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(screen.width) * screen.height);
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      pixels[static_cast<std::size_t>(y) * screen.width + x] = kEgaPalette[pixelAt(screen, x, y) & 15];
+    }
+  }
+  pages.pixels.push_back(std::move(pixels));
+  pages.sizes.push_back({screen.width, screen.height});
+  pages.names.push_back(name);
+  return true;
+}
+
+// The 640 x 350 screen is shown at 640 x 480, its 4:3 look, as its SVG is.
+std::vector<PdfPage> classicPdfPages(const ClassicPages& pages) {
+  std::vector<PdfPage> out(pages.pixels.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].view.width = pages.sizes[i].width;
+    out[i].view.height = pages.sizes[i].height;
+    out[i].pixels = pages.pixels[i];
+    const bool classicScreen = pages.sizes[i].width == 640 && pages.sizes[i].height == 350;
+    out[i].pageHeight = classicScreen ? 480 : 0;
+  }
+  return out;
+}
+
+// The outline of the classic book comes from the file read as XML.
+// Only a regular file is read again: a pipe was read whole by the run.
+bool readTree(const char* path, ModelFile& file) {
+  struct stat info = {};
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  int fileErrno = 0;
+  ModelRequest request;
+  request.detail = ModelDetail::AllCircuits;
+  return readModelFromFile(path, request, file, fileErrno) != ModelReadOutcome::Unreadable;
+}
+
+}  // namespace
+
+bool isBookPattern(const char* pattern) {
+  const std::size_t length = std::strlen(pattern);
+  if (length < 4 || strcasecmp(pattern + length - 4, ".pdf") != 0) return false;
+  std::string problem;
+  return !checkPicturePattern(pattern, problem) && problem.find("neither %c nor %n") != std::string::npos;
+}
+
+RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::FILE* console) {
+  const std::string path = picturePath(options.snapshotPath, "", 0, options.positional[0]);
+  LibraryFiles libraries;
+  libraries.folder = folderOf(options.positional[0]);
+  const auto pageNumbers = pageOfCircuit(file);
+  std::vector<CircuitPicture> pictures(file.circuits.size());
+  std::vector<PdfPage> pages(file.circuits.size());
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < file.circuits.size(); ++i) {
+    drawCircuit(file, file.circuits[i], options.editor, libraries, pictures[i]);
+    KeyScript keys = options.keys;
+    keys.next = 0;
+    pages[i] = {&pictures[i].drawing, editorView(options, pictures[i], keys), {}, 0, 0, pictures[i].drawing.links,
+                linkPagesOf(pictures[i].drawing.links, pageNumbers)};
+    names.push_back(file.circuits[i].name);
+  }
+  std::vector<int> pageOf(file.circuits.size());
+  for (std::size_t i = 0; i < pageOf.size(); ++i) pageOf[i] = static_cast<int>(i) + 1;
+  if (!writeBook(pages, outlineOf(file, pageOf), path.c_str(), options.positional[0])) return RunOutcome::PictureFailed;
+  writeBookLines(console, path.c_str(), names);
+  return RunOutcome::Done;
+}
+
+RunOutcome runClassicBook(Options& options, CommandContext& context) {
+  const char* circuitFile = options.positional[0];
+  const std::string path = picturePath(options.snapshotPath, "", 0, circuitFile);
+  if (refuseSnapshotOverCircuit(path.c_str(), circuitFile)) return RunOutcome::SnapshotRefused;
+  holdInputs(options, 1);
+  startViewerRun(context, options);
+  ViewerState& state = context.state;
+  if (namesStandardOutput(path.c_str())) state.console = stderr;
+  MadeFrontend made({FrontendKind::Headless, &options.keys});
+  state.frontend = &made.frontend();
+  ClassicPages gathered;
+  const ScreenSink sink{takeScreen, &gathered, path.c_str()};
+  const AllCircuitsRequest request = {circuitFile,  "%n", options.screenSize, options.fitScreen, &options.keys,
+                                      &context.record, &sink};
+  // The lines wait until the book is written.
+  std::FILE* console = state.console;
+  std::fprintf(console, "Load \"%s\"\n", circuitFile);
+  std::fflush(console);
+  state.console = nullptr;
+  RunOutcome outcome = redrawAllCircuits(state, request);
+  state.console = console;
+  context.console = console;
+  if (outcome == RunOutcome::FileUnreadable || gathered.names.empty()) return outcome;
+  auto file = std::make_unique<ModelFile>();
+  if (!readTree(circuitFile, *file)) file->circuits.clear();
+  // A circuit is at its position in the file read as XML too; one whose
+  // picture failed has no page.
+  std::vector<int> pageOf(file->circuits.size());
+  for (std::size_t page = 0; page < gathered.positions.size(); ++page) {
+    const std::size_t index = static_cast<std::size_t>(gathered.positions[page]) - 1;
+    if (index < pageOf.size()) pageOf[index] = static_cast<int>(page) + 1;
+  }
+  const std::vector<PdfPage> pages = classicPdfPages(gathered);
+  if (!writeBook(pages, outlineOf(*file, pageOf), path.c_str(), circuitFile)) return RunOutcome::PictureFailed;
+  writeBookLines(console, path.c_str(), gathered.names);
+  return outcome;
+}
