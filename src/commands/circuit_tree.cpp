@@ -28,7 +28,7 @@ std::vector<int> placedBy(const TreeWalk& walk, const ModelCircuit& circuit) {
 void walkFrom(TreeWalk& walk, int circuit, int parent) {
   CircuitTreeEntry entry{circuit, static_cast<int>(walk.way.size()), parent, false, false};
   entry.cycle = std::find(walk.way.begin(), walk.way.end(), circuit) != walk.way.end();
-  entry.repeated = walk.expanded[circuit];
+  entry.repeated = !entry.cycle && walk.expanded[circuit];
   walk.entries.push_back(entry);
   if (entry.cycle || entry.repeated) return;
   walk.expanded[circuit] = true;
