@@ -117,7 +117,7 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
                   const std::string& path, int position, std::string& line) {
   const Surface& screen = *state.schematic.screen;
   if (const ScreenSink* sink = request.sink) {
-    if (!sink->take(sink->closure, screen, name, position)) return false;
+    if (!sink->take(sink->closure, screen, state.schematic.view.scroll, name, position)) return false;
     line = std::to_string(position) + "\t" + lineField(sink->path) + "\t" + lineField(name) + "\n";
     return true;
   }

@@ -69,7 +69,8 @@ std::string lineField(std::string_view text);
 // and position, and false from it fails that picture. Each picture's line
 // names `path`.
 struct ScreenSink {
-  bool (*take)(void* closure, const Surface& screen, const std::string& name, int position);
+  // `origin`: the file point at the screen's top left pixel.
+  bool (*take)(void* closure, const Surface& screen, ScrollOffset origin, const std::string& name, int position);
   void* closure;
   const char* path;
 };

@@ -18,6 +18,7 @@
 #include "platform/frontend_choice.h"
 #include "platform/output_file.h"
 #include "render/render.h"
+#include "schematic/catalogue.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -82,14 +83,16 @@ std::vector<int> linkPagesOf(std::span<const DrawLink> links, const std::unorder
 // The classic screens, gathered as --all draws them.
 struct ClassicPages {
   std::vector<int> positions;
+  std::vector<ScrollOffset> origins;
   std::vector<std::vector<std::uint32_t>> pixels;
   std::vector<ScreenSize> sizes;
   std::vector<std::string> names;
 };
 
-bool takeScreen(void* closure, const Surface& screen, const std::string& name, int position) {
+bool takeScreen(void* closure, const Surface& screen, ScrollOffset origin, const std::string& name, int position) {
   auto& pages = *static_cast<ClassicPages*>(closure);
   pages.positions.push_back(position);
+  pages.origins.push_back(origin);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(screen.width) * screen.height);
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
@@ -102,15 +105,53 @@ bool takeScreen(void* closure, const Surface& screen, const std::string& name, i
   return true;
 }
 
+// Where the classic screen shows an instance of a circuit: the box of the
+// catalogue's row for its name, or the circle of a kind it does not know;
+// nothing for a row drawn without a box.
+bool classicInstanceBox(const ModelComponent& component, Box& box) {
+  const double x = component.loc.x, y = component.loc.y;
+  const std::string name = component.name + "\"";  // as the name field ends in the line
+  const CatalogueRow* row = findCatalogueRowAt(name.c_str());
+  if (row == nullptr) {
+    // The circle of radius 5, 3 rows each way by the screen's aspect.
+    box = {x - 5, y - 3, x + 6, y + 4};
+    return true;
+  }
+  if (row->action != ComponentAction::Box) return false;
+  box = {x - row->dx, y - row->dy, x - row->dx + row->width + 1, y - row->dy + row->height + 1};
+  return true;
+}
+
+// Per page, the links of its circuit's instances, read from the file as XML.
+std::vector<std::vector<DrawLink>> classicLinks(const ModelFile& file, const ClassicPages& pages) {
+  std::vector<std::vector<DrawLink>> links(pages.positions.size());
+  for (std::size_t page = 0; page < links.size(); ++page) {
+    const std::size_t index = static_cast<std::size_t>(pages.positions[page]) - 1;
+    if (index >= file.circuits.size()) continue;
+    for (const ModelComponent& component : file.circuits[index].components) {
+      Box box;
+      if (component.located && placedCircuit(file, component) >= 0 && classicInstanceBox(component, box)) {
+        links[page].push_back({box, component.name});
+      }
+    }
+  }
+  return links;
+}
+
 // The 640 x 350 screen is shown at 640 x 480, its 4:3 look, as its SVG is.
-std::vector<PdfPage> classicPdfPages(const ClassicPages& pages) {
+std::vector<PdfPage> classicPdfPages(const ClassicPages& pages, const std::vector<std::vector<DrawLink>>& links,
+                                     const std::unordered_map<std::string, int>& pageNumbers) {
   std::vector<PdfPage> out(pages.pixels.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
     out[i].view.width = pages.sizes[i].width;
     out[i].view.height = pages.sizes[i].height;
+    out[i].view.originX = pages.origins[i].x;
+    out[i].view.originY = pages.origins[i].y;
     out[i].pixels = pages.pixels[i];
     const bool classicScreen = pages.sizes[i].width == 640 && pages.sizes[i].height == 350;
     out[i].pageHeight = classicScreen ? 480 : 0;
+    out[i].links = links[i];
+    out[i].linkPages = linkPagesOf(links[i], pageNumbers);
   }
   return out;
 }
@@ -190,7 +231,11 @@ RunOutcome runClassicBook(Options& options, CommandContext& context) {
     const std::size_t index = static_cast<std::size_t>(gathered.positions[page]) - 1;
     if (index < pageOf.size()) pageOf[index] = static_cast<int>(page) + 1;
   }
-  const std::vector<PdfPage> pages = classicPdfPages(gathered);
+  // Links lead to the page of the first circuit of each name that has one.
+  std::unordered_map<std::string, int> pageNumbers;
+  for (std::size_t page = 0; page < gathered.names.size(); ++page) pageNumbers.try_emplace(gathered.names[page], page + 1);
+  const std::vector<std::vector<DrawLink>> links = classicLinks(*file, gathered);
+  const std::vector<PdfPage> pages = classicPdfPages(gathered, links, pageNumbers);
   if (!writeBook(pages, outlineOf(*file, pageOf), path.c_str(), circuitFile)) return RunOutcome::PictureFailed;
   writeBookLines(console, path.c_str(), gathered.names);
   return outcome;
