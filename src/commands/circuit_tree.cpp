@@ -82,3 +82,50 @@ std::vector<int> placersOf(const ModelFile& file, int index) {
   }
   return placers;
 }
+
+std::vector<std::vector<int>> placersOfEach(const ModelFile& file) {
+  std::unordered_map<std::string_view, int> indexOf;
+  for (std::size_t i = 0; i < file.circuits.size(); ++i) indexOf.try_emplace(file.circuits[i].name, i);
+  std::vector<std::vector<int>> placers(file.circuits.size());
+  for (std::size_t i = 0; i < file.circuits.size(); ++i) {
+    for (const ModelComponent& component : file.circuits[i].components) {
+      if (!component.lib.empty()) continue;
+      const auto found = indexOf.find(component.name);
+      if (found == indexOf.end()) continue;
+      std::vector<int>& list = placers[found->second];
+      if (list.empty() || list.back() != static_cast<int>(i)) list.push_back(static_cast<int>(i));
+    }
+  }
+  return placers;
+}
+
+namespace {
+
+struct WaySearch {
+  const std::vector<std::vector<int>>& placers;
+  int root;
+  std::size_t limit;
+  std::vector<int> upwards;  // from the circuit asked for up to the one being looked at
+  std::vector<std::vector<int>> ways;
+};
+
+void searchUp(WaySearch& search, int circuit) {
+  if (search.ways.size() >= search.limit) return;
+  search.upwards.push_back(circuit);
+  const std::vector<int>& above = search.placers[circuit];
+  const bool isRoot = circuit == search.root || above.empty();
+  if (isRoot) search.ways.emplace_back(search.upwards.rbegin(), search.upwards.rend());
+  for (const int placer : isRoot ? std::vector<int>() : above) {
+    if (std::find(search.upwards.begin(), search.upwards.end(), placer) == search.upwards.end()) searchUp(search, placer);
+  }
+  search.upwards.pop_back();
+}
+
+}  // namespace
+
+std::vector<std::vector<int>> waysTo(const std::vector<std::vector<int>>& placers, int index, int root,
+                                     std::size_t limit) {
+  WaySearch search{placers, root, limit, {}, {}};
+  searchUp(search, index);
+  return search.ways;
+}

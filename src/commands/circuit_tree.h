@@ -32,3 +32,13 @@ std::vector<CircuitTreeEntry> circuitTree(const ModelFile& file);
 
 // The circuits that place circuit `index`, each once, in file order.
 std::vector<int> placersOf(const ModelFile& file, int index);
+
+// placersOf of every circuit, in one walk over the file.
+std::vector<std::vector<int>> placersOfEach(const ModelFile& file);
+
+// The ways down to circuit `index`: each a list of circuits from a root of
+// the tree (the main circuit, or one that nothing places) to `index`
+// itself, none twice; at most `limit` of them, the first found depth first
+// through `placers` (placersOfEach).
+std::vector<std::vector<int>> waysTo(const std::vector<std::vector<int>>& placers, int index, int root,
+                                     std::size_t limit);

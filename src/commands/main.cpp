@@ -8,6 +8,7 @@
 #include "commands/editor_all.h"
 #include "commands/editor_view.h"
 #include "commands/options.h"
+#include "commands/site_command.h"
 #include "commands/view_command.h"
 #include "platform/terminal_output.h"
 #include "render/font.h"
@@ -25,6 +26,7 @@ RunOutcome runDiff(Options& options, CommandContext&) {
 
 bool asksForDiff(const Options& options) { return options.diff; }
 bool asksForAll(const Options& options) { return options.allCircuits; }
+bool asksForSite(const Options& options) { return options.siteFolder != nullptr; }
 bool asksForView(const Options&) { return true; }
 
 using CommandRun = RunOutcome (*)(Options& options, CommandContext& context);
@@ -39,6 +41,7 @@ struct CommandRow {
   CommandRun runInStyle[2];
 };
 constexpr CommandRow kCommands[] = {
+    {"site", asksForSite, {runSiteCommand, runSiteCommand}},
     {"diff", asksForDiff, {runDiff, nullptr}},
     {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
     {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit

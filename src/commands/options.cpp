@@ -106,7 +106,7 @@ namespace {
 
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
-  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kSiteOption
 };
 
 const option kLongOptions[] = {
@@ -121,6 +121,7 @@ const option kLongOptions[] = {
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
     {"antialias", no_argument, nullptr, kAntialiasOption},
+    {"site", required_argument, nullptr, kSiteOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -150,10 +151,11 @@ const char* longNameOf(int code) {
 // Only once every option is read: how many are kept depends on --diff,
 // which may come after them.
 void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
-  const std::size_t kept = options.diff ? 3 : 2;
+  if (options.siteFolder) options.siteFiles = positionals;  // every one is a file of the site
+  const std::size_t kept = options.siteFolder ? positionals.size() : options.diff ? 3 : 2;
   for (std::size_t i = 0; i < positionals.size(); ++i) {
-    if (i < kept) options.positional[i] = positionals[i];
-    else options.extraArguments.push_back(positionals[i]);
+    if (i >= kept) options.extraArguments.push_back(positionals[i]);
+    else if (i < 3) options.positional[i] = positionals[i];
   }
   options.positionalCount = static_cast<int>(positionals.size());
 }
@@ -193,6 +195,7 @@ OptionsOutcome takeChoice(int code, const char* value, Options& options, int& ex
       if (std::strcmp(value, choice.words[word]) == 0) {
         *choice.chosen = word == 1;
         options.style = editorStyle ? DrawingStyle::Editor : DrawingStyle::Classic;
+        options.styleAsked = options.styleAsked || code == kStyleOption;
         return OptionsOutcome::Run;
       }
     }
@@ -220,6 +223,9 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
     options.snapshotPath = value;
+  } else if (code == kSiteOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "site", value, "the folder name is empty");
+    options.siteFolder = value;
   } else if (code == kKeysOption) {
     const char* bad = nullptr;
     std::size_t badLength = 0;
@@ -273,6 +279,22 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
 bool endsWith(const char* path, const char* suffix) {
   const std::size_t length = std::strlen(path), suffixLength = std::strlen(suffix);
   return length >= suffixLength && strcasecmp(path + length - suffixLength, suffix) == 0;
+}
+
+// --site draws every circuit whole into pictures of its own, in the editor
+// style unless the classic one is asked for.
+OptionsOutcome checkSite(Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.siteFolder) return OptionsOutcome::Run;
+  if (!options.styleAsked) options.style = DrawingStyle::Editor;
+  const bool asksOther = options.snapshotPath || options.allCircuits || options.diff || options.watch ||
+                         !options.keys.codes.empty() || options.fitScreen ||
+                         options.screenSize.width != kDefaultScreenWidth ||
+                         options.screenSize.height != kDefaultScreenHeight;
+  if (asksOther) {
+    return refuse(exitStatus, err, "--site writes every circuit whole, a picture each: no --snapshot, --all, --diff, "
+                                   "--watch, --keys or --screen with it");
+  }
+  return OptionsOutcome::Run;
 }
 
 // The options of the editor style mean nothing to the classic screen, which
@@ -345,6 +367,7 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   for (int i = optind; i < argc; ++i) positionals.push_back(arguments[i]);
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
+  if (checkSite(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

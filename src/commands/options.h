@@ -24,6 +24,9 @@ struct Options {
   EditorOptions editor;                        // --gates, --buses
   int scale = 1;                               // --scale: pixels per file unit in a PNG
   bool antialias = false;                      // --antialias
+  const char* siteFolder = nullptr;        // --site: the folder of the site, the positionals its files
+  std::vector<const char*> siteFiles;      // with --site, every positional argument
+  bool styleAsked = false;                 // --style was given
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

@@ -9,7 +9,9 @@ bool isUnreserved(unsigned char c) {
          c == '.' || c == '~' || c == '/';
 }
 
-std::string percentEncoded(const std::string& path) {
+}  // namespace
+
+std::string uriPath(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : path) {
@@ -25,15 +27,13 @@ std::string percentEncoded(const std::string& path) {
   return out;
 }
 
-}  // namespace
-
 std::string relativeAddress(const std::string& from, const std::string& to) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(from).lexically_normal().parent_path();
   fs::path relative = fs::path(to).lexically_normal().lexically_relative(folder.empty() ? fs::path(".") : folder);
   if (relative.empty()) relative = fs::path(to).lexically_normal();
   // ':' is encoded too, so that no first segment reads as a scheme.
-  return percentEncoded(relative.generic_string());
+  return uriPath(relative.generic_string());
 }
 
 std::vector<std::string> linkAddresses(const Drawing& drawing,

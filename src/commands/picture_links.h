@@ -15,6 +15,9 @@
 // each byte that is not unreserved in a URI, nor '/', written %XX.
 std::string relativeAddress(const std::string& from, const std::string& to);
 
+// `path` as the path of a URI: each byte that is not unreserved, nor '/', as %XX.
+std::string uriPath(const std::string& path);
+
 // Per link of `drawing`, the address of its circuit's file as seen from
 // `from`, empty for a circuit that `pathOfCircuit` does not know.
 std::vector<std::string> linkAddresses(const Drawing& drawing,

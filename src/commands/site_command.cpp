@@ -1,0 +1,209 @@
+#include "commands/site_command.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/all_circuits.h"
+#include "commands/circuit_tree.h"
+#include "commands/editor_picture.h"
+#include "commands/picture_links.h"
+#include "commands/site_files.h"
+#include "commands/site_pages.h"
+#include "commands/view_command.h"
+#include "editor/circuit_drawing.h"
+#include "inventory/inventory.h"
+#include "model/model_reader.h"
+#include "render/render.h"
+
+namespace {
+
+// How many ways down to a circuit its page lists at most.
+constexpr std::size_t kWaysShown = 12;
+
+// The name of a file's folder in the site: its path as given, without a
+// leading "./" and its ".circ", made safe (so "a/b.circ" gives "a_b").
+std::string folderStem(std::string path) {
+  while (path.starts_with("./")) path.erase(0, 2);
+  if (path.size() > 5 && path.ends_with(".circ")) path.resize(path.size() - 5);
+  return safeName(path);
+}
+
+struct SiteRun {
+  const Options& options;
+  SiteFolder folder;
+  PictureNames folders;  // of the files; "index" is taken: index.html is the site's own
+  std::vector<SiteFile> files;
+  int unreadable = 0;
+};
+
+const char* styleName(const Options& options) {
+  return options.style == DrawingStyle::Classic ? "classic" : "editor";
+}
+
+std::vector<std::string> textsOf(const ModelFile& file, const ModelCircuit& circuit) {
+  std::vector<std::string> texts;
+  for (const ModelComponent& component : circuit.components) {
+    const ModelLibrary* library = libraryOf(file, component);
+    if (component.name != "Text" || library == nullptr || library->desc != "#Base") continue;
+    if (const std::string* text = findAttribute(component.attributes, "text"); text && !text->empty()) {
+      texts.push_back(*text);
+    }
+  }
+  return texts;
+}
+
+// The SVG markup for the page: the document without its XML declaration,
+// its links (the page lays its own over it) and the unit of its size.
+std::string inlineSvg(const std::string& svg) {
+  const std::size_t start = svg.find("<svg");
+  if (start == std::string::npos) return std::string();
+  std::string markup = svg.substr(start);
+  const std::size_t headEnd = markup.find('>');
+  for (const char* attribute : {" width=\"", " height=\""}) {
+    const std::size_t at = markup.find(attribute);
+    if (at == std::string::npos || at > headEnd) continue;
+    const std::size_t unit = markup.find("px\"", at);
+    if (unit != std::string::npos && unit < headEnd) markup.erase(unit, 2);
+  }
+  const std::size_t links = markup.find("<a xlink:href=");
+  if (links != std::string::npos) markup.erase(links, markup.rfind("</svg>") - links);
+  return markup;
+}
+
+// The links of the page's picture: a box over each instance, placed in
+// hundredths of the picture so that they stay on it at any size.
+std::string instanceLinks(const Drawing& drawing, const std::vector<std::string>& addresses, const RenderView& view) {
+  std::string out;
+  char place[160];
+  for (std::size_t i = 0; i < drawing.links.size() && i < addresses.size(); ++i) {
+    if (addresses[i].empty()) continue;
+    const Box& box = drawing.links[i].box;
+    std::snprintf(place, sizeof place, "left:%.3f%%;top:%.3f%%;width:%.3f%%;height:%.3f%%",
+                  100 * (box.x0 - view.originX) / view.width, 100 * (box.y0 - view.originY) / view.height,
+                  100 * (box.x1 - box.x0) / view.width, 100 * (box.y1 - box.y0) / view.height);
+    out += "<a class=\"instance\" href=\"" + htmlText(addresses[i]) + "\" style=\"" + place + "\" title=\"" +
+           htmlText(drawing.links[i].circuit) + "\"><span>" + htmlText(drawing.links[i].circuit) + "</span></a>\n";
+  }
+  return out;
+}
+
+// One circuit's pictures and page, in the editor's style.
+void writeEditorCircuit(SiteRun& run, const SiteFile& file, int index,
+                        const CircuitPicture& picture, CircuitPageParts& parts) {
+  const SiteCircuit& circuit = file.circuits[index];
+  const std::string base = file.folder + "/" + circuit.safe;
+  RenderView view = exportView(picture.bounds, 1);
+  view.antialias = run.options.antialias;
+  std::unordered_map<std::string, std::string> pages;
+  for (const SiteCircuit& each : file.circuits) pages.try_emplace(each.name, each.safe + ".html");
+  // Both the SVG file and the page link each instance to its circuit's page.
+  const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, circuit.safe);
+  std::string svg, pdf, png, error;
+  RenderView pngView = exportView(picture.bounds, run.options.scale);
+  pngView.antialias = run.options.antialias;
+  const bool drawn = renderLinkedSvg(picture.drawing, view, addresses, svg, error) &&
+                     renderPdf(picture.drawing, view, pdf, error) && renderPng(picture.drawing, pngView, png, error);
+  if (!drawn) {
+    std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", circuit.name.c_str(), file.path.c_str(),
+                 error.c_str());
+    ++run.folder.failed;
+    return;
+  }
+  writeSiteFile(run.folder, base + ".svg", svg);
+  writeSiteFile(run.folder, base + ".pdf", pdf);
+  writeSiteFile(run.folder, base + ".png", png);
+  parts.picture = "<div class=\"picture\">\n" + inlineSvg(svg) + instanceLinks(picture.drawing, addresses, view) +
+                  "</div>\n";
+}
+
+// The counts of the sheet: the main circuit's components, wires and pins.
+void countMain(SiteFile& file, const InventoryFile& inventory) {
+  if (file.main < 0 || static_cast<std::size_t>(file.main) >= inventory.circuits.size()) return;
+  const InventoryCircuit& main = inventory.circuits[file.main];
+  file.components = static_cast<long long>(main.components.size());
+  file.wires = main.wires.count;
+  for (const InventoryPin& pin : main.pins) ++(pin.output ? file.outputs : file.inputs);
+}
+
+bool readSiteFile(SiteRun& run, const char* path, ModelFile& model, SiteFile& file) {
+  file.path = path;
+  file.folder = takePictureName(run.folders, folderStem(path), 0).safe;
+  std::printf("Load \"%s\"\n", path);
+  std::fflush(stdout);
+  int fileErrno = 0;
+  ModelRequest request;
+  request.detail = ModelDetail::AllCircuits;
+  const ModelReadOutcome outcome = readModelFromFile(path, request, model, fileErrno);
+  if (outcome == ModelReadOutcome::Unreadable) {
+    file.readable = false;
+    file.problem = std::string("It cannot be read: ") + std::strerror(fileErrno);
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
+    return false;
+  }
+  if (outcome == ModelReadOutcome::BadXml) {
+    file.problem = "Its XML breaks off at line " + std::to_string(model.problem.line) + ": " + model.problem.message +
+                   "; drawn as far as it is XML.";
+    std::fprintf(stderr, "velvis: '%s' line %lld column %lld: %s; drawn as far as it is XML\n", path,
+                 static_cast<long long>(model.problem.line), static_cast<long long>(model.problem.column),
+                 model.problem.message.c_str());
+  }
+  return true;
+}
+
+void addSiteFile(SiteRun& run, const char* path) {
+  auto model = std::make_unique<ModelFile>();
+  SiteFile& file = run.files.emplace_back();
+  if (!readSiteFile(run, path, *model, file)) {
+    ++run.unreadable;
+    writeSiteFile(run.folder, file.folder + ".html", filePage(file, styleName(run.options)));
+    return;
+  }
+  std::vector<std::string> names;
+  for (const ModelCircuit& circuit : model->circuits) names.push_back(circuit.name);
+  const std::vector<std::string> safe = uniqueSafeNames(names);
+  file.tree = circuitTree(*model);
+  file.main = file.tree.empty() ? -1 : file.tree.front().circuit;
+  if (!model->circuits.empty() && !makeSiteSubfolder(run.folder, file.folder)) return;
+  const InventoryFile inventory = buildInventory(path, *model);
+  const auto placers = placersOfEach(*model);
+  LibraryFiles libraries;
+  libraries.folder = folderOf(path);
+  std::vector<CircuitPicture> pictures(model->circuits.size());
+  for (std::size_t i = 0; i < model->circuits.size(); ++i) {
+    drawCircuit(*model, model->circuits[i], run.options.editor, libraries, pictures[i]);
+    const RenderView view = exportView(pictures[i].bounds, 1);
+    file.circuits.push_back({names[i], safe[i], view.width, view.height});
+  }
+  countMain(file, inventory);
+  for (std::size_t i = 0; i < model->circuits.size(); ++i) {
+    CircuitPageParts parts;
+    parts.inventory = i < inventory.circuits.size() ? &inventory.circuits[i] : nullptr;
+    parts.ways = waysTo(placers, static_cast<int>(i), file.main, kWaysShown);
+    parts.placers = placers[i];
+    parts.texts = textsOf(*model, model->circuits[i]);
+    writeEditorCircuit(run, file, static_cast<int>(i), pictures[i], parts);
+    writeSiteFile(run.folder, file.folder + "/" + safe[i] + ".html",
+                  circuitPage(file, static_cast<int>(i), parts, styleName(run.options)));
+  }
+  writeSiteFile(run.folder, file.folder + ".html", filePage(file, styleName(run.options)));
+}
+
+}  // namespace
+
+RunOutcome runSiteCommand(Options& options, CommandContext& context) {
+  if (options.siteFiles.empty()) return runViewCommand(options, context);  // the usage text
+  context.console = stdout;
+  SiteRun run{options, {options.siteFolder, {}, 0, 0, 0}, {"%c", "", {"index"}, {"index"}, {}}, {}, 0};
+  if (!makeSiteFolder(run.folder)) return RunOutcome::PictureFailed;
+  for (const char* path : options.siteFiles) addSiteFile(run, path);
+  writeSiteFile(run.folder, "index.html", siteIndexPage(run.files, styleName(options)));
+  finishSiteFolder(run.folder);
+  std::printf("Site \"%s\": %d files written, %d unchanged\n", run.folder.root.c_str(), run.folder.written,
+              run.folder.unchanged);
+  if (run.unreadable == static_cast<int>(run.files.size())) return RunOutcome::FileUnreadable;
+  return run.unreadable > 0 || run.folder.failed > 0 ? RunOutcome::PictureFailed : RunOutcome::Done;
+}
