@@ -25,11 +25,14 @@ namespace {
 constexpr std::size_t kWaysShown = 12;
 
 // The name of a file's folder in the site: its path as given, without a
-// leading "./" and its ".circ", made safe (so "a/b.circ" gives "a_b").
+// leading "./" and its ".circ", made safe (so "a/b.circ" gives "a_b"). The
+// file's page is that name with ".html", so no folder's name ends so.
 std::string folderStem(std::string path) {
   while (path.starts_with("./")) path.erase(0, 2);
   if (path.size() > 5 && path.ends_with(".circ")) path.resize(path.size() - 5);
-  return safeName(path);
+  std::string stem = safeName(path);
+  if (stem.ends_with(".html")) stem += '_';
+  return stem;
 }
 
 struct SiteRun {
@@ -86,20 +89,20 @@ std::string instanceLinks(const Drawing& drawing, const std::vector<std::string>
                   100 * (box.x0 - view.originX) / view.width, 100 * (box.y0 - view.originY) / view.height,
                   100 * (box.x1 - box.x0) / view.width, 100 * (box.y1 - box.y0) / view.height);
     out += "<a class=\"instance\" href=\"" + htmlText(addresses[i]) + "\" style=\"" + place + "\" title=\"" +
-           htmlText(drawing.links[i].circuit) + "\"><span>" + htmlText(drawing.links[i].circuit) + "</span></a>\n";
+           htmlText(shownName(drawing.links[i].circuit)) + "\"><span>" + htmlText(shownName(drawing.links[i].circuit)) +
+           "</span></a>\n";
   }
   return out;
 }
 
 // One circuit's pictures and page, in the editor's style.
-void writeEditorCircuit(SiteRun& run, const SiteFile& file, int index,
-                        const CircuitPicture& picture, CircuitPageParts& parts) {
+// `pages`: the page of the first circuit of each name.
+void writeEditorCircuit(SiteRun& run, const SiteFile& file, int index, const CircuitPicture& picture,
+                        const std::unordered_map<std::string, std::string>& pages, CircuitPageParts& parts) {
   const SiteCircuit& circuit = file.circuits[index];
   const std::string base = file.folder + "/" + circuit.safe;
   RenderView view = exportView(picture.bounds, 1);
   view.antialias = run.options.antialias;
-  std::unordered_map<std::string, std::string> pages;
-  for (const SiteCircuit& each : file.circuits) pages.try_emplace(each.name, each.safe + ".html");
   // Both the SVG file and the page link each instance to its circuit's page.
   const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, circuit.safe);
   std::string svg, pdf, png, error;
@@ -176,16 +179,18 @@ void addSiteFile(SiteRun& run, const char* path) {
   for (std::size_t i = 0; i < model->circuits.size(); ++i) {
     drawCircuit(*model, model->circuits[i], run.options.editor, libraries, pictures[i]);
     const RenderView view = exportView(pictures[i].bounds, 1);
-    file.circuits.push_back({names[i], safe[i], view.width, view.height});
+    file.circuits.push_back({shownName(names[i]), safe[i], view.width, view.height});
   }
   countMain(file, inventory);
+  std::unordered_map<std::string, std::string> pages;
+  for (std::size_t i = 0; i < names.size(); ++i) pages.try_emplace(names[i], safe[i] + ".html");
   for (std::size_t i = 0; i < model->circuits.size(); ++i) {
     CircuitPageParts parts;
     parts.inventory = i < inventory.circuits.size() ? &inventory.circuits[i] : nullptr;
     parts.ways = waysTo(placers, static_cast<int>(i), file.main, kWaysShown);
     parts.placers = placers[i];
     parts.texts = textsOf(*model, model->circuits[i]);
-    writeEditorCircuit(run, file, static_cast<int>(i), pictures[i], parts);
+    writeEditorCircuit(run, file, static_cast<int>(i), pictures[i], pages, parts);
     writeSiteFile(run.folder, file.folder + "/" + safe[i] + ".html",
                   circuitPage(file, static_cast<int>(i), parts, styleName(run.options)));
   }
@@ -201,6 +206,8 @@ RunOutcome runSiteCommand(Options& options, CommandContext& context) {
   if (!makeSiteFolder(run.folder)) return RunOutcome::PictureFailed;
   for (const char* path : options.siteFiles) addSiteFile(run, path);
   writeSiteFile(run.folder, "index.html", siteIndexPage(run.files, styleName(options)));
+  // GitHub Pages leaves out names that begin with '_' (a folder of "/tmp/a.circ") unless told.
+  writeSiteFile(run.folder, ".nojekyll", "");
   finishSiteFolder(run.folder);
   std::printf("Site \"%s\": %d files written, %d unchanged\n", run.folder.root.c_str(), run.folder.written,
               run.folder.unchanged);

@@ -136,6 +136,8 @@ std::string sheet(const std::vector<SiteFile>& files) {
 
 }  // namespace
 
+std::string shownName(const std::string& name) { return name.empty() ? "(no name)" : name; }
+
 std::string htmlText(const std::string& text) {
   std::string out;
   for (const char c : text) {

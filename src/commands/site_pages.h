@@ -12,9 +12,12 @@
 #include "commands/circuit_tree.h"
 #include "inventory/inventory.h"
 
+// How a page names a circuit: its name, or "(no name)" for an empty one.
+std::string shownName(const std::string& name);
+
 // What the pages say of one circuit.
 struct SiteCircuit {
-  std::string name;
+  std::string name;  // as shownName gives it
   std::string safe;  // its files are safe.html, safe.svg, safe.png and safe.pdf
   int width = 0, height = 0;  // of its picture, in pixels
 };
