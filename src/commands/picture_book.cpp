@@ -12,13 +12,12 @@
 
 #include "commands/all_circuits.h"
 #include "commands/circuit_tree.h"
+#include "commands/classic_screens.h"
 #include "commands/editor_picture.h"
 #include "commands/snapshot_target.h"
 #include "model/model_reader.h"
-#include "platform/frontend_choice.h"
 #include "platform/output_file.h"
 #include "render/render.h"
-#include "schematic/catalogue.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -80,66 +79,8 @@ std::vector<int> linkPagesOf(std::span<const DrawLink> links, const std::unorder
   return linkPages;
 }
 
-// The classic screens, gathered as --all draws them.
-struct ClassicPages {
-  std::vector<int> positions;
-  std::vector<ScrollOffset> origins;
-  std::vector<std::vector<std::uint32_t>> pixels;
-  std::vector<ScreenSize> sizes;
-  std::vector<std::string> names;
-};
-
-bool takeScreen(void* closure, const Surface& screen, ScrollOffset origin, const std::string& name, int position) {
-  auto& pages = *static_cast<ClassicPages*>(closure);
-  pages.positions.push_back(position);
-  pages.origins.push_back(origin);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(screen.width) * screen.height);
-  for (int y = 0; y < screen.height; ++y) {
-    for (int x = 0; x < screen.width; ++x) {
-      pixels[static_cast<std::size_t>(y) * screen.width + x] = kEgaPalette[pixelAt(screen, x, y) & 15];
-    }
-  }
-  pages.pixels.push_back(std::move(pixels));
-  pages.sizes.push_back({screen.width, screen.height});
-  pages.names.push_back(name);
-  return true;
-}
-
-// Where the classic screen shows an instance of a circuit: the box of the
-// catalogue's row for its name, or the circle of a kind it does not know;
-// nothing for a row drawn without a box.
-bool classicInstanceBox(const ModelComponent& component, Box& box) {
-  const double x = component.loc.x, y = component.loc.y;
-  const std::string name = component.name + "\"";  // as the name field ends in the line
-  const CatalogueRow* row = findCatalogueRowAt(name.c_str());
-  if (row == nullptr) {
-    // The circle of radius 5, 3 rows each way by the screen's aspect.
-    box = {x - 5, y - 3, x + 6, y + 4};
-    return true;
-  }
-  if (row->action != ComponentAction::Box) return false;
-  box = {x - row->dx, y - row->dy, x - row->dx + row->width + 1, y - row->dy + row->height + 1};
-  return true;
-}
-
-// Per page, the links of its circuit's instances, read from the file as XML.
-std::vector<std::vector<DrawLink>> classicLinks(const ModelFile& file, const ClassicPages& pages) {
-  std::vector<std::vector<DrawLink>> links(pages.positions.size());
-  for (std::size_t page = 0; page < links.size(); ++page) {
-    const std::size_t index = static_cast<std::size_t>(pages.positions[page]) - 1;
-    if (index >= file.circuits.size()) continue;
-    for (const ModelComponent& component : file.circuits[index].components) {
-      Box box;
-      if (component.located && placedCircuit(file, component) >= 0 && classicInstanceBox(component, box)) {
-        links[page].push_back({box, component.name});
-      }
-    }
-  }
-  return links;
-}
-
 // The 640 x 350 screen is shown at 640 x 480, its 4:3 look, as its SVG is.
-std::vector<PdfPage> classicPdfPages(const ClassicPages& pages, const std::vector<std::vector<DrawLink>>& links,
+std::vector<PdfPage> classicPdfPages(const ClassicScreens& pages, const std::vector<std::vector<DrawLink>>& links,
                                      const std::unordered_map<std::string, int>& pageNumbers) {
   std::vector<PdfPage> out(pages.pixels.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -205,22 +146,13 @@ RunOutcome runClassicBook(Options& options, CommandContext& context) {
   if (refuseSnapshotOverCircuit(path.c_str(), circuitFile)) return RunOutcome::SnapshotRefused;
   holdInputs(options, 1);
   startViewerRun(context, options);
-  ViewerState& state = context.state;
-  if (namesStandardOutput(path.c_str())) state.console = stderr;
-  MadeFrontend made({FrontendKind::Headless, &options.keys});
-  state.frontend = &made.frontend();
-  ClassicPages gathered;
-  const ScreenSink sink{takeScreen, &gathered, path.c_str()};
-  const AllCircuitsRequest request = {circuitFile,  "%n", options.screenSize, options.fitScreen, &options.keys,
-                                      &context.record, &sink};
-  // The lines wait until the book is written.
-  std::FILE* console = state.console;
+  std::FILE* console = namesStandardOutput(path.c_str()) ? stderr : context.state.console;
+  context.console = console;
   std::fprintf(console, "Load \"%s\"\n", circuitFile);
   std::fflush(console);
-  state.console = nullptr;
-  RunOutcome outcome = redrawAllCircuits(state, request);
-  state.console = console;
-  context.console = console;
+  // The lines wait until the book is written.
+  ClassicScreens gathered;
+  const RunOutcome outcome = drawClassicScreens(options, context, circuitFile, false, gathered);
   if (outcome == RunOutcome::FileUnreadable || gathered.names.empty()) return outcome;
   auto file = std::make_unique<ModelFile>();
   if (!readTree(circuitFile, *file)) file->circuits.clear();

@@ -9,6 +9,7 @@
 
 #include "commands/all_circuits.h"
 #include "commands/circuit_tree.h"
+#include "commands/classic_screens.h"
 #include "commands/editor_picture.h"
 #include "commands/picture_links.h"
 #include "commands/site_files.h"
@@ -36,7 +37,7 @@ std::string folderStem(std::string path) {
 }
 
 struct SiteRun {
-  const Options& options;
+  Options& options;
   SiteFolder folder;
   PictureNames folders;  // of the files; "index" is taken: index.html is the site's own
   std::vector<SiteFile> files;
@@ -95,32 +96,70 @@ std::string instanceLinks(const Drawing& drawing, const std::vector<std::string>
   return out;
 }
 
-// One circuit's pictures and page, in the editor's style.
-// `pages`: the page of the first circuit of each name.
-void writeEditorCircuit(SiteRun& run, const SiteFile& file, int index, const CircuitPicture& picture,
-                        const std::unordered_map<std::string, std::string>& pages, CircuitPageParts& parts) {
-  const SiteCircuit& circuit = file.circuits[index];
-  const std::string base = file.folder + "/" + circuit.safe;
-  RenderView view = exportView(picture.bounds, 1);
-  view.antialias = run.options.antialias;
-  // Both the SVG file and the page link each instance to its circuit's page.
-  const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, circuit.safe);
-  std::string svg, pdf, png, error;
-  RenderView pngView = exportView(picture.bounds, run.options.scale);
-  pngView.antialias = run.options.antialias;
-  const bool drawn = renderLinkedSvg(picture.drawing, view, addresses, svg, error) &&
-                     renderPdf(picture.drawing, view, pdf, error) && renderPng(picture.drawing, pngView, png, error);
-  if (!drawn) {
-    std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", circuit.name.c_str(), file.path.c_str(),
-                 error.c_str());
-    ++run.folder.failed;
-    return;
+// A circuit's pictures, in either style, and what its page shows of them.
+struct SitePictures {
+  bool drawn = false;
+  std::string svg, png, pdf;
+  int width = 0, height = 0;  // of the SVG, in pixels
+  Drawing links;              // its instances' links, in file units
+  RenderView view;            // where the links lie on the SVG
+};
+
+// The editor's drawing of every circuit: the SVG links each instance to its
+// circuit's page (`pages`, by the first circuit of each name), as the page does.
+std::vector<SitePictures> editorPictures(const SiteRun& run, const char* path, const ModelFile& model,
+                                         const std::vector<std::string>& safe,
+                                         const std::unordered_map<std::string, std::string>& pages) {
+  std::vector<SitePictures> pictures(model.circuits.size());
+  LibraryFiles libraries;
+  libraries.folder = folderOf(path);
+  for (std::size_t i = 0; i < model.circuits.size(); ++i) {
+    CircuitPicture picture;
+    drawCircuit(model, model.circuits[i], run.options.editor, libraries, picture);
+    SitePictures& out = pictures[i];
+    out.view = exportView(picture.bounds, 1);
+    out.view.antialias = run.options.antialias;
+    RenderView pngView = exportView(picture.bounds, run.options.scale);
+    pngView.antialias = run.options.antialias;
+    const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, safe[i]);
+    std::string error;
+    out.drawn = renderLinkedSvg(picture.drawing, out.view, addresses, out.svg, error) &&
+                renderPdf(picture.drawing, out.view, out.pdf, error) && renderPng(picture.drawing, pngView, out.png, error);
+    if (!out.drawn) std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", model.circuits[i].name.c_str(), path, error.c_str());
+    out.width = out.view.width;
+    out.height = out.view.height;
+    out.links.links = std::move(picture.drawing.links);
   }
-  writeSiteFile(run.folder, base + ".svg", svg);
-  writeSiteFile(run.folder, base + ".pdf", pdf);
-  writeSiteFile(run.folder, base + ".png", png);
-  parts.picture = "<div class=\"picture\">\n" + inlineSvg(svg) + instanceLinks(picture.drawing, addresses, view) +
-                  "</div>\n";
+  return pictures;
+}
+
+// The classic screens of every circuit, fitted: the PNG and SVG of each
+// screen, and a PDF page of its pixels.
+std::vector<SitePictures> classicPictures(SiteRun& run, CommandContext& context, const char* path,
+                                          const ModelFile& model) {
+  std::vector<SitePictures> pictures(model.circuits.size());
+  ClassicScreens screens;
+  drawClassicScreens(run.options, context, path, true, screens);
+  const std::vector<std::vector<DrawLink>> links = classicLinks(model, screens);
+  for (std::size_t k = 0; k < screens.positions.size(); ++k) {
+    const std::size_t index = static_cast<std::size_t>(screens.positions[k]) - 1;
+    if (index >= pictures.size()) continue;  // the XML read fewer circuits than the lines
+    SitePictures& out = pictures[index];
+    out.view.originX = screens.origins[k].x;
+    out.view.originY = screens.origins[k].y;
+    out.view.width = out.width = screens.sizes[k].width;
+    out.view.height = out.height = screens.sizes[k].height;
+    out.svg = screens.svgs[k];
+    out.png = screens.pngs[k];
+    out.links.links = links[k];
+    PdfPage page;
+    page.view = out.view;
+    page.pixels = screens.pixels[k];
+    std::string error;
+    out.drawn = !out.png.empty() && !out.svg.empty() && renderPdfBook({&page, 1}, {}, out.pdf, error);
+    if (!out.drawn) std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", screens.names[k].c_str(), path, error.c_str());
+  }
+  return pictures;
 }
 
 // The counts of the sheet: the main circuit's components, wires and pins.
@@ -157,7 +196,31 @@ bool readSiteFile(SiteRun& run, const char* path, ModelFile& model, SiteFile& fi
   return true;
 }
 
-void addSiteFile(SiteRun& run, const char* path) {
+CircuitPageParts pageParts(const SiteFile& file, const ModelFile& model, const InventoryFile& inventory,
+                           const std::vector<std::vector<int>>& placers, const SitePictures& pictures,
+                           const std::unordered_map<std::string, std::string>& pages, std::size_t i, bool classic) {
+  CircuitPageParts parts;
+  parts.inventory = i < inventory.circuits.size() ? &inventory.circuits[i] : nullptr;
+  parts.ways = waysTo(placers, static_cast<int>(i), file.main, kWaysShown);
+  parts.placers = placers[i];
+  parts.texts = textsOf(model, model.circuits[i]);
+  if (pictures.drawn) {
+    const SiteCircuit& circuit = file.circuits[i];
+    const std::vector<std::string> addresses = linkAddresses(pictures.links, pages, circuit.safe);
+    // The classic SVG carries its own style sheet, which HTML wants in the
+    // head: the page shows it as an image instead.
+    const std::string picture = classic ? "<img src=\"" + htmlText(uriPath(circuit.safe + ".svg")) + "\" width=\"" +
+                                              std::to_string(circuit.width) + "\" height=\"" +
+                                              std::to_string(circuit.height) + "\" alt=\"" + htmlText(circuit.name) +
+                                              "\"/>\n"
+                                        : inlineSvg(pictures.svg);
+    parts.picture = "<div class=\"picture\">\n" + picture + instanceLinks(pictures.links, addresses, pictures.view) +
+                    "</div>\n";
+  }
+  return parts;
+}
+
+void addSiteFile(SiteRun& run, CommandContext& context, const char* path) {
   auto model = std::make_unique<ModelFile>();
   SiteFile& file = run.files.emplace_back();
   if (!readSiteFile(run, path, *model, file)) {
@@ -171,28 +234,29 @@ void addSiteFile(SiteRun& run, const char* path) {
   file.tree = circuitTree(*model);
   file.main = file.tree.empty() ? -1 : file.tree.front().circuit;
   if (!model->circuits.empty() && !makeSiteSubfolder(run.folder, file.folder)) return;
-  const InventoryFile inventory = buildInventory(path, *model);
-  const auto placers = placersOfEach(*model);
-  LibraryFiles libraries;
-  libraries.folder = folderOf(path);
-  std::vector<CircuitPicture> pictures(model->circuits.size());
-  for (std::size_t i = 0; i < model->circuits.size(); ++i) {
-    drawCircuit(*model, model->circuits[i], run.options.editor, libraries, pictures[i]);
-    const RenderView view = exportView(pictures[i].bounds, 1);
-    file.circuits.push_back({shownName(names[i]), safe[i], view.width, view.height});
-  }
-  countMain(file, inventory);
   std::unordered_map<std::string, std::string> pages;
   for (std::size_t i = 0; i < names.size(); ++i) pages.try_emplace(names[i], safe[i] + ".html");
-  for (std::size_t i = 0; i < model->circuits.size(); ++i) {
-    CircuitPageParts parts;
-    parts.inventory = i < inventory.circuits.size() ? &inventory.circuits[i] : nullptr;
-    parts.ways = waysTo(placers, static_cast<int>(i), file.main, kWaysShown);
-    parts.placers = placers[i];
-    parts.texts = textsOf(*model, model->circuits[i]);
-    writeEditorCircuit(run, file, static_cast<int>(i), pictures[i], pages, parts);
-    writeSiteFile(run.folder, file.folder + "/" + safe[i] + ".html",
-                  circuitPage(file, static_cast<int>(i), parts, styleName(run.options)));
+  const std::vector<SitePictures> pictures = run.options.style == DrawingStyle::Classic
+                                                 ? classicPictures(run, context, path, *model)
+                                                 : editorPictures(run, path, *model, safe, pages);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    file.circuits.push_back({shownName(names[i]), safe[i], pictures[i].width, pictures[i].height});
+  }
+  const InventoryFile inventory = buildInventory(path, *model);
+  countMain(file, inventory);
+  const auto placers = placersOfEach(*model);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string base = file.folder + "/" + safe[i];
+    if (pictures[i].drawn) {
+      writeSiteFile(run.folder, base + ".svg", pictures[i].svg);
+      writeSiteFile(run.folder, base + ".png", pictures[i].png);
+      writeSiteFile(run.folder, base + ".pdf", pictures[i].pdf);
+    } else {
+      ++run.folder.failed;
+    }
+    const CircuitPageParts parts = pageParts(file, *model, inventory, placers, pictures[i], pages, i,
+                                                 run.options.style == DrawingStyle::Classic);
+    writeSiteFile(run.folder, base + ".html", circuitPage(file, static_cast<int>(i), parts, styleName(run.options)));
   }
   writeSiteFile(run.folder, file.folder + ".html", filePage(file, styleName(run.options)));
 }
@@ -204,7 +268,9 @@ RunOutcome runSiteCommand(Options& options, CommandContext& context) {
   context.console = stdout;
   SiteRun run{options, {options.siteFolder, {}, 0, 0, 0}, {"%c", "", {"index"}, {"index"}, {}}, {}, 0};
   if (!makeSiteFolder(run.folder)) return RunOutcome::PictureFailed;
-  for (const char* path : options.siteFiles) addSiteFile(run, path);
+  // The classic screens show each circuit whole.
+  options.fitScreen = true;
+  for (const char* path : options.siteFiles) addSiteFile(run, context, path);
   writeSiteFile(run.folder, "index.html", siteIndexPage(run.files, styleName(options)));
   // GitHub Pages leaves out names that begin with '_' (a folder of "/tmp/a.circ") unless told.
   writeSiteFile(run.folder, ".nojekyll", "");

@@ -122,8 +122,8 @@ def modification_times(folder):
     return {path: os.stat(path).st_mtime_ns for path in glob.glob(os.path.join(folder, "**", "*"), recursive=True)}
 
 
-def check_site_of(velvis, files, folder):
-    run = run_site(velvis, folder, files)
+def check_site_of(velvis, files, folder, *options):
+    run = run_site(velvis, folder, files, *options)
     assert run.returncode == 0, run.stderr
     pages = check_pages(folder)
     index = os.path.realpath(os.path.join(folder, "index.html"))
@@ -134,11 +134,11 @@ def check_site_of(velvis, files, folder):
             assert any(pages[resolve(index, a, folder)].heading == os.path.basename(path)
                        for a in pages[index].addresses if a.endswith(".html")), f"{path} not on the sheet"
     before = modification_times(folder)
-    again = run_site(velvis, folder, files)
+    again = run_site(velvis, folder, files, *options)
     assert again.returncode == 0, again.stderr
     assert " 0 files written" in again.stdout, again.stdout
     assert modification_times(folder) == before, "the second run wrote again"
-    print(f"ok {len(files)} files, {len(pages)} pages")
+    print(f"ok {len(files)} files, {len(pages)} pages {' '.join(options)}")
 
 
 def check_hostile_names(velvis, work):
@@ -221,6 +221,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         check_site_of(velvis, [os.path.join(source_dir, "examples", "computer.circ")], os.path.join(work, "one"))
         check_site_of(velvis, examples, os.path.join(work, "examples"))
+        check_site_of(velvis, examples, os.path.join(work, "classic"), "--style", "classic")
         for path in corpus:
             check_site_of(velvis, [path], os.path.join(work, os.path.basename(path)))
         check_hostile_names(velvis, work)
