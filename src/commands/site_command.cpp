@@ -1,9 +1,11 @@
 #include "commands/site_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -171,11 +173,16 @@ void countMain(SiteFile& file, const InventoryFile& inventory) {
   for (const InventoryPin& pin : main.pins) ++(pin.output ? file.outputs : file.inputs);
 }
 
-bool readSiteFile(SiteRun& run, const char* path, ModelFile& model, SiteFile& file) {
-  file.path = path;
-  file.folder = takePictureName(run.folders, folderStem(path), 0).safe;
-  std::printf("Load \"%s\"\n", path);
-  std::fflush(stdout);
+// A file of the site made ready to be written: its summary for the index,
+// and every file of the site it gives, by path relative to the site.
+struct PreparedFile {
+  SiteFile file;
+  bool unreadable = false;
+  int failures = 0;  // pictures that could not be drawn
+  std::vector<std::pair<std::string, std::string>> outputs;
+};
+
+bool readSiteFile(const char* path, ModelFile& model, SiteFile& file) {
   int fileErrno = 0;
   ModelRequest request;
   request.detail = ModelDetail::AllCircuits;
@@ -204,28 +211,31 @@ CircuitPageParts pageParts(const SiteFile& file, const ModelFile& model, const I
   parts.ways = waysTo(placers, static_cast<int>(i), file.main, kWaysShown);
   parts.placers = placers[i];
   parts.texts = textsOf(model, model.circuits[i]);
-  if (pictures.drawn) {
-    const SiteCircuit& circuit = file.circuits[i];
-    const std::vector<std::string> addresses = linkAddresses(pictures.links, pages, circuit.safe);
-    // The classic SVG carries its own style sheet, which HTML wants in the
-    // head: the page shows it as an image instead.
-    const std::string picture = classic ? "<img src=\"" + htmlText(uriPath(circuit.safe + ".svg")) + "\" width=\"" +
-                                              std::to_string(circuit.width) + "\" height=\"" +
-                                              std::to_string(circuit.height) + "\" alt=\"" + htmlText(circuit.name) +
-                                              "\"/>\n"
-                                        : inlineSvg(pictures.svg);
-    parts.picture = "<div class=\"picture\">\n" + picture + instanceLinks(pictures.links, addresses, pictures.view) +
-                    "</div>\n";
-  }
+  if (!pictures.drawn) return parts;
+  const SiteCircuit& circuit = file.circuits[i];
+  const std::vector<std::string> addresses = linkAddresses(pictures.links, pages, circuit.safe);
+  // The classic SVG carries its own style sheet, which HTML wants in the
+  // head: the page shows it as an image instead.
+  const std::string picture = classic ? "<img src=\"" + htmlText(uriPath(circuit.safe + ".svg")) + "\" width=\"" +
+                                            std::to_string(circuit.width) + "\" height=\"" +
+                                            std::to_string(circuit.height) + "\" alt=\"" + htmlText(circuit.name) +
+                                            "\"/>\n"
+                                      : inlineSvg(pictures.svg);
+  parts.picture =
+      "<div class=\"picture\">\n" + picture + instanceLinks(pictures.links, addresses, pictures.view) + "</div>\n";
   return parts;
 }
 
-void addSiteFile(SiteRun& run, CommandContext& context, const char* path) {
+// Reads and draws one file, writing nothing: in the editor style many files
+// are made ready at once (the classic screens share the run's context).
+void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared) {
+  SiteFile& file = prepared.file;
+  const char* path = file.path.c_str();
+  const char* style = styleName(run.options);
   auto model = std::make_unique<ModelFile>();
-  SiteFile& file = run.files.emplace_back();
-  if (!readSiteFile(run, path, *model, file)) {
-    ++run.unreadable;
-    writeSiteFile(run.folder, file.folder + ".html", filePage(file, styleName(run.options)));
+  if (!readSiteFile(path, *model, file)) {
+    prepared.unreadable = true;
+    prepared.outputs.push_back({file.folder + ".html", filePage(file, style)});
     return;
   }
   std::vector<std::string> names;
@@ -233,12 +243,11 @@ void addSiteFile(SiteRun& run, CommandContext& context, const char* path) {
   const std::vector<std::string> safe = uniqueSafeNames(names);
   file.tree = circuitTree(*model);
   file.main = file.tree.empty() ? -1 : file.tree.front().circuit;
-  if (!model->circuits.empty() && !makeSiteSubfolder(run.folder, file.folder)) return;
   std::unordered_map<std::string, std::string> pages;
   for (std::size_t i = 0; i < names.size(); ++i) pages.try_emplace(names[i], safe[i] + ".html");
-  const std::vector<SitePictures> pictures = run.options.style == DrawingStyle::Classic
-                                                 ? classicPictures(run, context, path, *model)
-                                                 : editorPictures(run, path, *model, safe, pages);
+  const bool classic = run.options.style == DrawingStyle::Classic;
+  const std::vector<SitePictures> pictures =
+      classic ? classicPictures(run, context, path, *model) : editorPictures(run, path, *model, safe, pages);
   for (std::size_t i = 0; i < names.size(); ++i) {
     file.circuits.push_back({shownName(names[i]), safe[i], pictures[i].width, pictures[i].height});
   }
@@ -248,17 +257,59 @@ void addSiteFile(SiteRun& run, CommandContext& context, const char* path) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string base = file.folder + "/" + safe[i];
     if (pictures[i].drawn) {
-      writeSiteFile(run.folder, base + ".svg", pictures[i].svg);
-      writeSiteFile(run.folder, base + ".png", pictures[i].png);
-      writeSiteFile(run.folder, base + ".pdf", pictures[i].pdf);
+      prepared.outputs.push_back({base + ".svg", pictures[i].svg});
+      prepared.outputs.push_back({base + ".png", pictures[i].png});
+      prepared.outputs.push_back({base + ".pdf", pictures[i].pdf});
     } else {
-      ++run.folder.failed;
+      ++prepared.failures;
     }
-    const CircuitPageParts parts = pageParts(file, *model, inventory, placers, pictures[i], pages, i,
-                                                 run.options.style == DrawingStyle::Classic);
-    writeSiteFile(run.folder, base + ".html", circuitPage(file, static_cast<int>(i), parts, styleName(run.options)));
+    const CircuitPageParts parts = pageParts(file, *model, inventory, placers, pictures[i], pages, i, classic);
+    prepared.outputs.push_back({base + ".html", circuitPage(file, static_cast<int>(i), parts, style)});
   }
-  writeSiteFile(run.folder, file.folder + ".html", filePage(file, styleName(run.options)));
+  prepared.outputs.push_back({file.folder + ".html", filePage(file, style)});
+}
+
+// Writes what a file gave, in the order of the command line.
+void writePreparedFile(SiteRun& run, PreparedFile& prepared) {
+  std::printf("Load \"%s\"\n", prepared.file.path.c_str());
+  std::fflush(stdout);
+  run.unreadable += prepared.unreadable ? 1 : 0;
+  run.folder.failed += prepared.failures;
+  const bool hasFolder = !prepared.file.circuits.empty();
+  const bool folderMade = !hasFolder || makeSiteSubfolder(run.folder, prepared.file.folder);
+  for (const auto& [relative, bytes] : prepared.outputs) {
+    if (folderMade || relative.find('/') == std::string::npos) writeSiteFile(run.folder, relative, bytes);
+  }
+  prepared.outputs.clear();
+  run.files.push_back(std::move(prepared.file));
+}
+
+// How many files are made ready at once: the editor's drawings and pictures
+// of different files share nothing, the classic screens share the context.
+std::size_t filesAtOnce(const Options& options) {
+  if (options.style == DrawingStyle::Classic) return 1;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores, 1, 8);
+}
+
+void addSiteFiles(SiteRun& run, CommandContext& context) {
+  const std::vector<const char*>& paths = run.options.siteFiles;
+  const std::size_t batch = filesAtOnce(run.options);
+  for (std::size_t first = 0; first < paths.size(); first += batch) {
+    std::vector<PreparedFile> prepared(std::min(batch, paths.size() - first));
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+      prepared[i].file.path = paths[first + i];
+      prepared[i].file.folder = takePictureName(run.folders, folderStem(paths[first + i]), 0).safe;
+    }
+    if (prepared.size() == 1) {
+      prepareFile(run, context, prepared[0]);
+    } else {
+      std::vector<std::thread> workers;
+      for (PreparedFile& each : prepared) workers.emplace_back([&run, &context, &each] { prepareFile(run, context, each); });
+      for (std::thread& worker : workers) worker.join();
+    }
+    for (PreparedFile& each : prepared) writePreparedFile(run, each);
+  }
 }
 
 }  // namespace
@@ -270,7 +321,7 @@ RunOutcome runSiteCommand(Options& options, CommandContext& context) {
   if (!makeSiteFolder(run.folder)) return RunOutcome::PictureFailed;
   // The classic screens show each circuit whole.
   options.fitScreen = true;
-  for (const char* path : options.siteFiles) addSiteFile(run, context, path);
+  addSiteFiles(run, context);
   writeSiteFile(run.folder, "index.html", siteIndexPage(run.files, styleName(options)));
   // GitHub Pages leaves out names that begin with '_' (a folder of "/tmp/a.circ") unless told.
   writeSiteFile(run.folder, ".nojekyll", "");

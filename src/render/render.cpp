@@ -3,6 +3,8 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -259,6 +261,44 @@ void addOutline(cairo_surface_t* surface, std::span<const PdfOutlineEntry> outli
 
 double pageSide(double asked, int pixels) { return asked > 0 ? asked : pixels; }
 
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// The pixels of an RGB24 image surface (0x00RRGGBB words) as an 8-bit RGB
+// PNG. Without filters: the drawings are flat colours, whose rows deflate
+// well as they are, and choosing a filter per row cost more than the rest
+// of the picture.
+bool encodeRgbPng(const unsigned char* data, int stride, int width, int height, std::string& bytes,
+                  std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "libpng cannot write the picture";
+    return false;
+  }
+  png_set_write_fn(png, &bytes, appendPngBytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
 
 StrokePlacement strokePlacement(double width, double scale, bool antialias) {
@@ -292,22 +332,59 @@ bool renderPng(const Drawing& drawing, const RenderView& view, std::string& byte
   replay(context, drawing, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    error = std::string("cairo: ") + cairo_status_to_string(status);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  const bool encoded = encodeRgbPng(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                                    view.width, view.height, bytes, error);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  error = std::string("cairo: ") + cairo_status_to_string(status);
-  bytes.clear();
-  return false;
+  if (!encoded) bytes.clear();
+  return encoded;
 }
 
+namespace {
+
+// cairo numbers the surfaces of a process in one sequence and names an SVG's
+// groups after them, so the same drawing drawn after others (or beside
+// them, on another thread) got other ids: they are numbered afresh in each
+// document, in the order they appear.
+void numberSurfacesAfresh(std::string& svg) {
+  constexpr std::string_view kName = "surface";
+  std::vector<std::pair<std::string, std::string>> renamed;
+  std::string out;
+  out.reserve(svg.size());
+  std::size_t from = 0;
+  for (std::size_t at = svg.find(kName); at != std::string::npos; at = svg.find(kName, from)) {
+    std::size_t end = at + kName.size();
+    while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9') ++end;
+    out.append(svg, from, end - from);
+    from = end;
+    if (end == at + kName.size()) continue;
+    const std::string number = svg.substr(at + kName.size(), end - at - kName.size());
+    auto found = std::find_if(renamed.begin(), renamed.end(), [&](const auto& entry) { return entry.first == number; });
+    if (found == renamed.end()) found = renamed.insert(renamed.end(), {number, std::to_string(renamed.size() + 1)});
+    out.resize(out.size() - number.size());
+    out += found->second;
+  }
+  out.append(svg, from, std::string::npos);
+  svg = std::move(out);
+}
+
+}  // namespace
+
 bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
-  return renderVector(
+  const bool drawn = renderVector(
       [](std::string& out, const RenderView& size) {
         cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendBytes, &out, size.width, size.height);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
         return surface;
       },
       drawing, view, bytes, error);
+  if (drawn) numberSurfacesAfresh(bytes);
+  return drawn;
 }
 
 bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
