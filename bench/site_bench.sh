@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The time of `velvis --site`: the site of the corpus's largest file (110
 # circuits) written anew and then again over itself (nothing changed), and
-# the sheet of 200 files (copies of the corpus files, made in a temporary
-# folder), anew and again. Each the best of five runs, in seconds, with the
+# three sheets of 200 files made in a temporary folder, anew and again:
+# copies of the small corpus files of at most three circuits (a lab's
+# submissions), of all those of at most three circuits, and of every corpus
+# file in turn (whole designs, 48 files 4 times over). Each the best of five runs, in seconds, with the
 # peak memory in kilobytes.
 #   site_bench.sh VELVIS CORPUS_DIR [STYLE]
 set -uo pipefail
@@ -35,11 +37,30 @@ echo "110-circuit file ($pages)"
 echo "  anew:      $(measure fresh "$work/large" "$large") (s, KB)"
 echo "  unchanged: $(measure again "$work/large" "$large") (s, KB)"
 
-mkdir "$work/sheet"
-mapfile -t sources < <(find "$corpus" -maxdepth 1 -name '*.circ' | sort)
-for i in $(seq 1 200); do
-  cp "${sources[$(( (i - 1) % ${#sources[@]} ))]}" "$work/sheet/submission-$i.circ"
-done
-echo "sheet of 200 files ($(du -sh "$work/sheet" | cut -f 1))"
-echo "  anew:      $(measure fresh "$work/sheet-site" "$work"/sheet/*.circ) (s, KB)"
-echo "  unchanged: $(measure again "$work/sheet-site" "$work"/sheet/*.circ) (s, KB)"
+# A sheet of 200 files, copies of `sources` in turn.
+sheet() {
+  local name=$1 i
+  shift
+  local -a sources=("$@")
+  mkdir "$work/$name"
+  for i in $(seq 1 200); do
+    cp "${sources[$(( (i - 1) % ${#sources[@]} ))]}" "$work/$name/submission-$i.circ"
+  done
+  echo "sheet of 200 files, $name ($(du -sh "$work/$name" | cut -f 1))"
+  echo "  anew:      $(measure fresh "$work/$name-site" "$work/$name"/*.circ) (s, KB)"
+  echo "  unchanged: $(measure again "$work/$name-site" "$work/$name"/*.circ) (s, KB)"
+}
+
+# Submissions of a lab: the corpus files of at most three circuits and 64 KB
+# (a whole processor in one circuit is not a lab's answer); then with those
+# of any size.
+mapfile -t small < <(for f in "$corpus"/*.circ; do
+  [ "$(grep -c '<circuit name=' "$f")" -le 3 ] && [ "$(stat -c %s "$f")" -le 65536 ] && echo "$f"
+done | sort)
+sheet "submissions" "${small[@]}"
+mapfile -t single < <(for f in "$corpus"/*.circ; do
+  [ "$(grep -c '<circuit name=' "$f")" -le 3 ] && echo "$f"
+done | sort)
+sheet "few-circuits" "${single[@]}"
+mapfile -t every < <(find "$corpus" -maxdepth 1 -name '*.circ' | sort)
+sheet "whole-corpus" "${every[@]}"
