@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
   // The editor style measured and drew its texts: its font caches go before
   // the end, so that a leak checker sees only what is the program's own.
-  if (options.style == DrawingStyle::Editor) releaseFontCaches();
+  // So did a site in the classic style, for the inventory's boxes.
+  if (options.style == DrawingStyle::Editor || options.siteFolder) releaseFontCaches();
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }
