@@ -1,5 +1,5 @@
 // Measures the inventory of many circuit files in one process, as
-// `--inventory` and `--check` will build it:
+// `--inventory` and `--check` build it (bench/inventory_processes.sh runs them as processes):
 //
 //   velvis_inventory_bench --corpus=DIR [Google Benchmark flags]
 //

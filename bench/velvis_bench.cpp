@@ -396,8 +396,8 @@ void printProcessMeasures(const Settings& settings) {
 
 // Whole runs of the viewer, grep and the line counter over one file.
 struct ProcessTimes {
-  std::vector<double> velvis, grep, lines;
-  long peakRssKiB = 0;
+  std::vector<double> velvis, grep, lines, editor;
+  long peakRssKiB = 0, editorPeakRssKiB = 0;
   bool failed = false;
 };
 
@@ -407,7 +407,9 @@ std::vector<ProcessTimes> measureProcesses(const Settings& settings) {
   std::vector<std::pair<std::size_t, int>> runs;  // (file, command) for every repetition
   for (int repetition = 0; repetition < settings.processRepetitions; ++repetition) {
     for (std::size_t file = 0; file < settings.files.size(); ++file) {
-      for (int command = 0; command < 3; ++command) runs.push_back({file, command});
+      // The editor style over files up to 200 MB: over 1 GB it would take most of the run.
+      const int commands = settings.files[file].bytes < 200 * kMB ? 4 : 3;
+      for (int command = 0; command < commands; ++command) runs.push_back({file, command});
     }
   }
   std::mt19937 random(20261224);
@@ -425,9 +427,14 @@ std::vector<ProcessTimes> measureProcesses(const Settings& settings) {
       run = runProcess({"grep", "-c", "-F", "<wire", file.path.c_str(), nullptr}, nullptr);
       if (run.exitStatus == 1) run.exitStatus = 0;  // no match: still a full read
       into.grep.push_back(run.seconds);
-    } else {
+    } else if (command == 2) {
       run = runProcess({settings.lineCounter.c_str(), file.path.c_str(), nullptr}, nullptr);
       into.lines.push_back(run.seconds);
+    } else {
+      run = runProcess({settings.velvis.c_str(), "--style", "editor", "--snapshot", snapshot.c_str(),
+                        file.path.c_str(), file.circuit.c_str(), nullptr});
+      into.editorPeakRssKiB = std::max(into.editorPeakRssKiB, run.peakRssKiB);
+      into.editor.push_back(run.seconds);
     }
     if (run.exitStatus != 0) into.failed = true;
   }
@@ -455,8 +462,9 @@ void printProcessTable(const Settings& settings) {
   const std::vector<ProcessTimes> times = measureProcesses(settings);
   std::printf("\nWhole processes, medians of %d runs interleaved in random order:\n\n", settings.processRepetitions);
   std::printf("| file | bytes | lines | velvis --snapshot | MB/s | grep -c -F '<wire' | line count | "
-              "velvis/grep | velvis/count | against ten at 1/10 | peak RSS |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "velvis/grep | velvis/count | against ten at 1/10 | peak RSS | --style editor | editor/classic "
+              "| editor peak RSS |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (std::size_t i = 0; i < settings.files.size(); ++i) {
     const BenchFile& file = settings.files[i];
     if (times[i].failed) {
@@ -464,11 +472,16 @@ void printProcessTable(const Settings& settings) {
       continue;
     }
     const double velvis = median(times[i].velvis), grep = median(times[i].grep), lines = median(times[i].lines);
-    std::printf("| %s | %.0f | %llu | %s | %s | %s | %s | %s | %s | %s | %.1f MiB |\n", file.label.c_str(), file.bytes,
+    const bool editor = !times[i].editor.empty();
+    const double editorSeconds = editor ? median(times[i].editor) : 0;
+    std::printf("| %s | %.0f | %llu | %s | %s | %s | %s | %s | %s | %s | %.1f MiB | %s | %s | %s |\n",
+                file.label.c_str(), file.bytes,
                 static_cast<unsigned long long>(file.lines), milliseconds(velvis).c_str(),
                 throughput(file.bytes, velvis).c_str(), milliseconds(grep).c_str(), milliseconds(lines).c_str(),
                 ratio(velvis, grep).c_str(), ratio(velvis, lines).c_str(), linearityOf(settings, times, i).c_str(),
-                times[i].peakRssKiB / 1024.0);
+                times[i].peakRssKiB / 1024.0, editor ? milliseconds(editorSeconds).c_str() : "-",
+                editor ? ratio(editorSeconds, velvis).c_str() : "-",
+                editor ? (std::to_string(times[i].editorPeakRssKiB / 1024) + " MiB").c_str() : "-");
   }
 }
 

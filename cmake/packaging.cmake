@@ -49,7 +49,11 @@ install(FILES completion/velvis DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-comple
 # describes scripts and tests the package does not hold); it shows these
 # pictures by their paths relative to it.
 install(FILES packaging/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/showcase.png docs/diff.png docs/latch.svg docs/computer-machine.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES docs/showcase.png docs/diff.png docs/latch.svg docs/computer-machine.png docs/processor-classic.png
+              docs/processor-editor.png docs/editor-components.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# What --inventory writes and --check reads, with the example rules and a submission that breaks them.
+install(FILES docs/inventory.schema.json docs/inventory.md docs/check-rules.example.json docs/alice.circ
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(CPACK_GENERATOR DEB)

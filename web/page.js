@@ -28,6 +28,11 @@
     origin: { x: 0, y: 0 },  // the scroll offset the run began at
     screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
     screenText: '',  // the &screen= text as given
+    style: 'classic',  // or 'editor': the circuit as the circuit editor draws it
+    // The editor style's wheel zoom and drag pan: a transform of the view as
+    // shown, in the page alone (the core's view and the address keep none of it).
+    lens: { zoom: 1, x: 0, y: 0 },
+    shapes: { gates: 'shaped', buses: 'thin' },  // &gates= and &buses=, as --gates and --buses
     work: Promise.resolve(),  // steps run one after another
   };
 
@@ -157,7 +162,9 @@
     const item = document.createElement('li');
     const name = circuitNameOf(line);
     const target = document.createElement(name === null ? 'span' : 'a');
-    target.textContent = line;
+    // The circuit's name; the header line itself where the core reads none from it.
+    target.textContent = name === null ? line : name;
+    target.title = line;
     if (name !== null) {
       target.href = addressOf({ circuit: name, keys: '' });
       target.dataset.circuit = name;
@@ -200,19 +207,147 @@
 
   // ---- the drawing ------------------------------------------------------
 
-  function paint() {
+  // The canvas's size in device pixels, as the resize observer last gave it
+  // (exact), else as its box and the pixel ratio give it.
+  let deviceSize = null;
+
+  function shownSize() {
+    if (deviceSize && deviceSize.width > 0 && deviceSize.height > 0) return deviceSize;
+    const box = canvas.getBoundingClientRect();
+    return { width: Math.max(1, Math.round(box.width * devicePixelRatio)), height: Math.max(1, Math.round(box.height * devicePixelRatio)) };
+  }
+
+  // The screen's own pixels, as the snapshot holds them.
+  function screenPicture() {
     const core = page.core;
     const width = core._velvisScreenWidth();
     const height = core._velvisScreenHeight();
     const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, core._velvisPixels(), width * height * 4);
+    return new ImageData(new Uint8ClampedArray(pixels), width, height);
+  }
+
+  // The canvas holds the device pixels it covers, the screen scaled by the
+  // core as the window scales it, so that the browser shows them one to one
+  // and every line of the screen comes out one thickness.
+  function paintShown() {
+    if (page.style === 'editor') {
+      paintEditorShown();
+      return;
+    }
+    const core = page.core;
+    const { width, height } = shownSize();
+    const pointer = core._velvisScaledPixels(width, height);
+    if (!pointer) throw new PageError(`no memory for a picture of ${width} x ${height} pixels`);
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    // The default screen is shown at 4:3, as on the monitor it was made for.
-    const isDefault = width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
-    canvas.style.setProperty('--shape', isDefault ? 4 / 3 : width / height);
+    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, width * height * 4);
     canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    page.painted = true;
+  }
+
+  // The editor's view in file units.
+  function editorView() {
+    const core = page.core;
+    return { x: core._velvisEditorViewX(), y: core._velvisEditorViewY(), width: core._velvisEditorViewWidth(),
+      height: core._velvisEditorViewHeight() };
+  }
+
+  // The editor's drawing replayed on the device pixels of the canvas, the
+  // view as large as the box: vectors, crisp at every size.
+  function paintEditorShown() {
+    const { width, height } = shownSize();
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const view = editorView();
+    const { zoom, x, y } = page.lens;
+    velvisDrawing.replay(page.core, canvas.getContext('2d'), { x: view.x + x, y: view.y + y }, zoom * width / view.width);
+    page.painted = true;
+  }
+
+  // The shown scale: device pixels a file unit.
+  function lensScale() {
+    return page.lens.zoom * canvas.width / editorView().width;
+  }
+
+  // Zooms the editor style's view by `factor` about the device pixel (px, py),
+  // which keeps showing the same file point; 1/16 to 16 times.
+  function zoomAbout(factor, px, py) {
+    const before = lensScale();
+    const zoom = Math.min(16, Math.max(1 / 16, page.lens.zoom * factor));
+    const after = zoom * canvas.width / editorView().width;
+    page.lens = { zoom, x: page.lens.x + px / before - px / after, y: page.lens.y + py / before - py / after };
+    paintEditorShown();
+  }
+
+  function panBy(dx, dy) {
+    const scale = lensScale();
+    page.lens = { ...page.lens, x: page.lens.x - dx / scale, y: page.lens.y - dy / scale };
+    paintEditorShown();
+  }
+
+  const showsEditorDrawing = () => page.style === 'editor' && page.painted && !element('drawing-view').hidden;
+  const devicePoint = (event) => ({ x: event.offsetX * canvas.width / canvas.clientWidth, y: event.offsetY * canvas.height / canvas.clientHeight });
+
+  function listenForLens() {
+    canvas.addEventListener('wheel', (event) => {
+      if (!showsEditorDrawing()) return;
+      event.preventDefault();
+      const point = devicePoint(event);
+      const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40 : 1;
+      zoomAbout(Math.pow(2, -event.deltaY * lines / 500), point.x, point.y);
+    }, { passive: false });
+    let dragged = null;
+    canvas.addEventListener('pointerdown', (event) => {
+      if (!showsEditorDrawing() || (event.button !== 0 && event.button !== 1)) return;
+      event.preventDefault();
+      canvas.setPointerCapture(event.pointerId);
+      dragged = devicePoint(event);
+    });
+    canvas.addEventListener('pointermove', (event) => {
+      if (!dragged) return;
+      const point = devicePoint(event);
+      panBy(point.x - dragged.x, point.y - dragged.y);
+      dragged = point;
+    });
+    const drop = () => { dragged = null; };
+    canvas.addEventListener('pointerup', drop);
+    canvas.addEventListener('pointercancel', drop);
+  }
+
+  function paint() {
+    const editor = page.style === 'editor';
+    const width = editor ? page.core._velvisEditorViewWidth() : page.core._velvisScreenWidth();
+    const height = editor ? page.core._velvisEditorViewHeight() : page.core._velvisScreenHeight();
+    // The default screen is shown at 4:3, as on the monitor it was made for.
+    const isDefault = !editor && width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
+    const shape = String(isDefault ? 4 / 3 : width / height);
+    if (canvas.style.getPropertyValue('--shape') !== shape) {
+      canvas.style.setProperty('--shape', shape);
+      deviceSize = null;
+    }
+    paintShown();
+  }
+
+  function watchShownSize() {
+    const observer = new ResizeObserver(([entry]) => {
+      const [size] = entry.devicePixelContentBoxSize || [];
+      const [box] = entry.contentBoxSize || [];
+      // Chromium's emulation of another pixel ratio leaves it out of the
+      // device pixel box: that box is then not taken.
+      const fits = (device, css) => Math.abs(device - css * devicePixelRatio) < 1.5;
+      deviceSize = size && box && fits(size.inlineSize, box.inlineSize) && fits(size.blockSize, box.blockSize)
+        ? { width: size.inlineSize, height: size.blockSize } : null;
+      if (page.painted && !element('drawing-view').hidden && page.core) paintShown();
+    });
+    try {
+      observer.observe(canvas, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      observer.observe(canvas);  // browsers without it: the box times the ratio
+    }
   }
 
   function coreErrors(fallback) {
@@ -223,8 +358,8 @@
   function report(outcome, started) {
     const name = page.file.name;
     if (outcome === Outcome.Drawn) {
-      paint();
       showView('drawing');
+      paint();
       const milliseconds = (performance.now() - started).toFixed(1);
       const copy = page.file.stale ? ` (the copy the page was given: the browser does not let it read ${name} again)` : '';
       show('drawn', `${name}: "${page.circuit}" drawn in ${milliseconds} ms${copy}`);
@@ -248,7 +383,34 @@
   // The core's fitted screen, where this build of it has one (`--screen fit`).
   const canFit = () => typeof page.core._velvisDrawFitted === 'function';
 
+  // The circuit in the editor's style: drawn by the core, once more when
+  // its texts asked for fonts the page had not loaded yet; `keepView` keeps
+  // the view where it is (a redraw after the file was read again).
+  async function drawEditor(name, keys, history, keepView = false) {
+    page.circuit = name;
+    const started = performance.now();
+    const { width, height, fit } = page.screen.fit ? { width: 0, height: 0, fit: true } : page.screen;
+    const draw = () => step((core) => withCoreString(name, (pointer) =>
+      core._velvisEditorDraw(pointer, width, height, fit ? 1 : 0, keepView ? 1 : 0,
+        page.shapes.gates === 'rectangular' ? 1 : 0, page.shapes.buses === 'thick' ? 1 : 0)));
+    let outcome = draw();
+    if (outcome === Outcome.Drawn && await velvisDrawing.loadMissingFaces()) outcome = draw();
+    if (!keepView) {
+      page.origin = { x: page.core._velvisEditorViewX(), y: page.core._velvisEditorViewY() };
+      page.lens = { zoom: 1, x: 0, y: 0 };
+    }
+    if (outcome === Outcome.Drawn && keys) outcome = withCoreString(keys, (pointer) => page.core._velvisEditorScroll(pointer));
+    if (outcome === Outcome.BadKeys) throw new PageError(`keys=: ${page.core.UTF8ToString(page.core._velvisEditorNote())}`);
+    if (report(outcome, started)) {
+      const note = page.core.UTF8ToString(page.core._velvisEditorNote());
+      if (note) show('drawn', `${element('message').textContent}; ${page.file.name} ${note}`);
+      if (!velvisDrawing.hasFonts()) show('drawn', `${element('message').textContent} (in the browser's fonts: the page's own could not be read)`);
+    }
+    remember(history);
+  }
+
   function drawCircuit(name, keys, history) {
+    if (page.style === 'editor') return drawEditor(name, keys, history);
     page.circuit = name;
     const started = performance.now();
     const { width, height, fit } = page.screen;
@@ -279,8 +441,30 @@
     return { code: code < 0x80 ? code : '?'.codePointAt(0) };
   }
 
+  // A key in the editor's style: the arrows scroll the drawing the page
+  // holds, Esc goes back to the list, every other key reads the file again.
+  async function pressEditorKey(key) {
+    if (key.name === 'esc') {
+      showList('push');
+      return;
+    }
+    if (key.name && SCROLL_KEYS.has(key.name)) {
+      const started = performance.now();
+      withCoreString(key.name, (pointer) => page.core._velvisEditorScroll(pointer));
+      report(Outcome.Drawn, started);
+      remember('replace');
+      return;
+    }
+    await reread(page.file);
+    await drawEditor(page.circuit, '', 'replace', true);
+  }
+
   async function pressKey(key) {
     if (page.circuit === '' || !page.file) return;
+    if (page.style === 'editor') {
+      await pressEditorKey(key);
+      return;
+    }
     const started = performance.now();
     // Arrows scroll what the page holds; every other key reads the file again.
     if (!(key.name && SCROLL_KEYS.has(key.name))) await reread(page.file);
@@ -299,8 +483,9 @@
   // it, and the run began at or right of and below that stop.
   function scrollKeys() {
     const arrows = (from, to, back, forth) => Array(Math.abs(to - from) / 10).fill(to < from ? back : forth);
-    const x = page.core._velvisScrollX();
-    const y = page.core._velvisScrollY();
+    const editor = page.style === 'editor';
+    const x = editor ? page.core._velvisEditorViewX() : page.core._velvisScrollX();
+    const y = editor ? page.core._velvisEditorViewY() : page.core._velvisScrollY();
     return [...arrows(page.origin.x, x, 'left', 'right'), ...arrows(page.origin.y, y, 'up', 'down')].join(',');
   }
 
@@ -309,6 +494,9 @@
     if (page.file && page.file.address !== undefined) parameters.set('file', page.file.address);
     if (circuit) parameters.set('circuit', circuit);
     if (page.screenText) parameters.set('screen', page.screenText);
+    if (page.style === 'editor') parameters.set('style', 'editor');
+    if (page.shapes.gates !== 'shaped') parameters.set('gates', page.shapes.gates);
+    if (page.shapes.buses !== 'thin') parameters.set('buses', page.shapes.buses);
     if (circuit && keys) parameters.set('keys', keys);
     const query = parameters.toString().replace(/%2C/g, ',').replace(/%2F/g, '/');
     return `${location.pathname}${query ? `?${query}` : ''}`;
@@ -341,8 +529,24 @@
     page.screenBefore = whole ? page.screenText : page.screenBefore;
     page.screenText = whole ? 'fit' : page.screenBefore || '';
     page.screen = screenOf(page.screenText);
-    if (page.circuit) drawCircuit(page.circuit, '', 'push');
-    else remember('push');
+    if (page.circuit) return drawCircuit(page.circuit, '', 'push');
+    remember('push');
+    return undefined;
+  }
+
+  // The "editor style" switch.
+  function switchStyle(editor) {
+    page.style = editor ? 'editor' : 'classic';
+    if (page.circuit) return drawCircuit(page.circuit, '', 'push');
+    remember('push');
+    return undefined;
+  }
+
+  // One of `choices` from the address, the first when it gives none.
+  function choiceOf(parameters, name, choices) {
+    const value = parameters.get(name) || choices[0];
+    if (!choices.includes(value)) throw new PageError(`${name}=${value}: it is ${choices.join(' or ')}`);
+    return value;
   }
 
   // Shows what the address asks for: the file, then its list or a circuit.
@@ -352,6 +556,11 @@
     page.screenText = parameters.get('screen') || '';
     page.screen = screenOf(page.screenText);
     element('whole').checked = page.screenText === 'fit';
+    const style = parameters.get('style') || 'classic';
+    if (style !== 'classic' && style !== 'editor') throw new PageError(`style=${style}: the styles are classic and editor`);
+    page.style = style;
+    element('editor').checked = style === 'editor';
+    page.shapes = { gates: choiceOf(parameters, 'gates', ['shaped', 'rectangular']), buses: choiceOf(parameters, 'buses', ['thin', 'thick']) };
     if (address === null && !page.file) {
       showView('none');
       show('list', 'Open a circuit file, or drop one on the page.');
@@ -362,7 +571,7 @@
       hold({ name: address, address, bytes: await fetchBytes(address) });
     }
     const circuit = parameters.get('circuit');
-    if (circuit) drawCircuit(circuit, parameters.get('keys') || '', 'replace');
+    if (circuit) await drawCircuit(circuit, parameters.get('keys') || '', 'replace');
     else showList('replace');
   }
 
@@ -417,12 +626,37 @@
       enqueue(() => pressKey(key));
     });
     window.addEventListener('popstate', () => enqueue(followAddress));
-    element('whole').addEventListener('change', (event) => enqueue(() => switchWhole(event.target.checked)));
+    // After a switch the keys go to the picture again, not to the switch.
+    element('whole').addEventListener('change', (event) => {
+      canvas.focus({ preventScroll: true });
+      enqueue(() => switchWhole(event.target.checked));
+    });
+    element('editor').addEventListener('change', (event) => {
+      canvas.focus({ preventScroll: true });
+      enqueue(() => switchStyle(event.target.checked));
+    });
     element('download').addEventListener('click', download);
   }
 
+  // The picture at its own size, as the snapshot writes it.
+  function picture() {
+    const own = document.createElement('canvas');
+    if (page.style === 'editor') {
+      const view = editorView();
+      own.width = view.width;
+      own.height = view.height;
+      velvisDrawing.replay(page.core, own.getContext('2d'), view, 1);
+      return own;
+    }
+    const image = screenPicture();
+    own.width = image.width;
+    own.height = image.height;
+    own.getContext('2d').putImageData(image, 0, 0);
+    return own;
+  }
+
   function download() {
-    canvas.toBlob((blob) => {
+    picture().toBlob((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = `${page.circuit || 'velvis'}.png`;
@@ -433,8 +667,22 @@
 
   listenForFiles();
   listenForKeys();
+  watchShownSize();
+  listenForLens();
+  // For tests and pages that embed this one: the picture at its own size.
+  window.velvisPage = { picture: () => {
+    const own = picture();
+    const image = own.getContext('2d').getImageData(0, 0, own.width, own.height);
+    return { width: image.width, height: image.height, data: image.data };
+  } };
   enqueue(async () => {
-    page.core = await createVelvisCore({ print: () => {}, printErr: (line) => errors.push(line) });
+    const loadingFonts = velvisDrawing.loadFontIndex();
+    page.core = await createVelvisCore({
+      print: () => {}, printErr: (line) => errors.push(line),
+      // What the editor's style asks of the browser.
+      measureText: velvisDrawing.measureText, fontFamilyOf: velvisDrawing.fontFamilyOf, readXmlEvents: velvisDrawing.readXmlEvents,
+    });
+    await loadingFonts;
     window.velvisCore = page.core;  // the core's entry points, for those who embed the page
     element('whole-label').hidden = !canFit();
     await followAddress();

@@ -1,6 +1,7 @@
 #include "commands/editor_all.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,7 +12,9 @@
 #include "commands/picture_book.h"
 #include "commands/snapshot_target.h"
 #include "commands/view_command.h"
+#include "platform/file_watch.h"
 #include "platform/output_file.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -43,14 +46,36 @@ RunOutcome writeEveryPicture(const Options& options, const ModelFile& file, std:
   return outcome;
 }
 
+// The file read again in full, then every picture written again.
+RunOutcome rewriteEveryPicture(const Options& options, std::FILE* console) {
+  const char* path = options.positional[0];
+  auto file = std::make_unique<ModelFile>();
+  ModelRequest request;
+  request.detail = ModelDetail::AllCircuits;
+  int fileErrno = 0;
+  if (readModelFromFile(path, request, *file, fileErrno) == ModelReadOutcome::Unreadable) {
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
+    return RunOutcome::FileUnreadable;
+  }
+  return writeEveryPicture(options, *file, console);
+}
+
+// Every picture again after every change of the file, until SIGINT or
+// SIGTERM. The outcome is that of the last round that could read the file:
+// while it is gone the pictures stay as they were.
+RunOutcome watchAndRewriteAll(const Options& options, RunOutcome outcome, std::FILE* console, FileWatch& watch) {
+  for (std::fflush(console); waitForChange(watch) == ChangeWait::Changed; std::fflush(console)) {
+    const RunOutcome round = rewriteEveryPicture(options, console);
+    if (round != RunOutcome::FileUnreadable) outcome = round;
+  }
+  stopFileWatch(watch);
+  return outcome;
+}
+
 }  // namespace
 
 RunOutcome runEditorAllCommand(Options& options, CommandContext& context) {
   if (options.positionalCount < 1) return runViewCommand(options, context);  // the usage text
-  if (options.watch) {
-    std::fputs("velvis: --style editor does not work with --all --watch yet; use --style classic\n", stderr);
-    return RunOutcome::BadOption;
-  }
   const char* path = options.positional[0];
   if (refuseSnapshotOverCircuit(options.snapshotPath, path)) return RunOutcome::SnapshotRefused;
   std::FILE* console = namesStandardOutput(options.snapshotPath) ? stderr : stdout;
@@ -58,8 +83,22 @@ RunOutcome runEditorAllCommand(Options& options, CommandContext& context) {
   auto file = std::make_unique<ModelFile>();
   ModelRequest request;
   request.detail = ModelDetail::AllCircuits;
-  if (!readEditorFile(path, request, *file, console)) return RunOutcome::FileUnreadable;
-  if (isBookPattern(options.snapshotPath)) return writeEditorBook(options, *file, console);
-  if (!pictureFolderIsThere(options.snapshotPath, path)) return RunOutcome::PictureFailed;
-  return writeEveryPicture(options, *file, console);
+  // The watch starts before the first read, so that no change after it is missed.
+  FileWatch watch;
+  if (options.watch && !startWatch(watch, path)) return RunOutcome::WatchFailed;
+  if (options.watch) holdQuitSignals();
+  const bool read = readEditorFile(path, request, *file, console);
+  // One PDF of every circuit (not with --watch, which the options refuse).
+  if (read && isBookPattern(options.snapshotPath)) return writeEditorBook(options, *file, console);
+  const bool ready = read && pictureFolderIsThere(options.snapshotPath, path);
+  const RunOutcome first = !read ? RunOutcome::FileUnreadable
+                           : !ready ? RunOutcome::PictureFailed
+                                    : writeEveryPicture(options, *file, console);
+  // A file that cannot be read at the start ends the run as without --watch.
+  if (!options.watch || !ready) {
+    stopFileWatch(watch);
+    return first;
+  }
+  file.reset();
+  return watchAndRewriteAll(options, first, console, watch);
 }

@@ -5,5 +5,5 @@
 
 // `velvis --style editor --all --snapshot PATTERN FILE`: every circuit in the
 // editor's style, the file read once for all, with the paths and lines of
-// the classic --all.
+// the classic --all; with --watch all of them again after every change.
 RunOutcome runEditorAllCommand(Options& options, CommandContext& context);

@@ -1,54 +1,28 @@
 #include "commands/editor_picture.h"
 
-#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "commands/command_run.h"
 #include "commands/picture_links.h"
 
-namespace {
-
-constexpr double kScrollStep = 10;
-
-double scrolled(double origin, int direction, double floor) {
-  if (direction > 0) return origin + kScrollStep;
-  if (direction < 0 && origin - kScrollStep >= floor) return origin - kScrollStep;
-  return origin;
+ModelRequest editorRequest(const Options& options) {
+  ModelRequest request;
+  request.circuitName = options.positional[1];
+  const bool explores = options.snapshotPath == nullptr || !options.keys.pointer.empty();
+  request.detail = explores ? ModelDetail::AllCircuits : ModelDetail::SelectedCircuit;
+  return request;
 }
 
-// Keys other than the arrows and Esc only redraw, which a picture need not.
-void scrollByKeys(RenderView& view, KeyScript& keys) {
-  const double floorX = std::min(view.originX, 0.0), floorY = std::min(view.originY, 0.0);
-  std::uint8_t code = 0, scan = 0;
-  while (takeKeyCode(keys, code) && code != kEscapeCode) {
-    if (code != 0 || !takeKeyCode(keys, scan)) continue;
-    if (const KeyRow* row = extendedKeyRow(scan)) {
-      view.originX = scrolled(view.originX, row->scrollX, floorX);
-      view.originY = scrolled(view.originY, row->scrollY, floorY);
-    }
-  }
-}
-
-// The folder of the circuit file, where its `file#` libraries are looked for.
-std::string folderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? std::string(path, static_cast<std::size_t>(slash - path + 1)) : std::string();
-}
-
-}  // namespace
-
-RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys) {
-  RenderView view;
-  if (options.fitScreen) {
-    view = exportView(picture.bounds, options.scale);
-  } else {
-    view.width = options.screenSize.width * options.scale;
-    view.height = options.screenSize.height * options.scale;
-    view.scale = options.scale;
-  }
-  view.antialias = options.antialias;
-  scrollByKeys(view, keys);
-  return view;
+ExploreSettings exploreSettings(const Options& options) {
+  ExploreSettings settings;
+  settings.editor = options.editor;
+  settings.screenSize = options.screenSize;
+  settings.fitScreen = options.fitScreen;
+  settings.scale = options.scale;
+  settings.antialias = options.antialias;
+  settings.folder = folderOf(options.positional[0]);
+  return settings;
 }
 
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
@@ -81,25 +55,54 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
   return true;
 }
 
+namespace {
+
+// The file units a view shows.
+Box shownBox(const RenderView& view) {
+  return {view.originX, view.originY, view.originX + view.width / view.scale, view.originY + view.height / view.scale};
+}
+
+}  // namespace
+
+bool exploreEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit, KeyScript keys,
+                          Exploration& exploration, RenderView& view) {
+  // A screen onto the circuit is drawn with only what it shows: at once
+  // when no input moves it, else once its place is known. A fitted screen
+  // shows everything anyway.
+  ExploreSettings settings = exploreSettings(options);
+  const bool movesView = !keys.codes.empty() || !keys.pointer.empty();
+  settings.cullsDrawing = !options.fitScreen;
+  if (settings.cullsDrawing && !movesView) settings.drawnOnly = shownBox(startingView(settings, CircuitPicture{}));
+  startExploration(exploration, settings, file, circuit);
+  keys.next = keys.nextPointer = 0;
+  ViewerInput input;
+  while (takeScriptInput(keys, input) && applyInput(exploration, input) != ExploreOutcome::Quit) {
+  }
+  view = exploredView(exploration);
+  if (!isValidScreenSize({view.width, view.height})) {
+    std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
+                 exploration.shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
+    return false;
+  }
+  if (settings.cullsDrawing && movesView) {
+    exploration.picture = {};
+    drawCircuit(file, *exploration.shown, options.editor, exploration.libraries, exploration.picture, shownBox(view));
+  }
+  return true;
+}
+
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console,
                               const std::unordered_map<std::string, std::string>* linkPaths) {
-  LibraryFiles libraries;
-  libraries.folder = folderOf(options.positional[0]);
-  CircuitPicture picture;
-  drawCircuit(file, circuit, options.editor, libraries, picture);
-  keys.next = 0;
-  const RenderView view = editorView(options, picture, keys);
-  if (!isValidScreenSize({view.width, view.height})) {
-    std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
-                 circuit.name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
-    return RunOutcome::DoesNotFit;
-  }
+  auto exploration = std::make_unique<Exploration>();
+  RenderView view;
+  if (!exploreEditorPicture(options, file, circuit, keys, *exploration, view)) return RunOutcome::DoesNotFit;
   std::string bytes, problem;
   char error[512];
+  const Drawing& drawing = exploration->picture.drawing;
   const std::vector<std::string> addresses =
-      linkPaths ? linkAddresses(picture.drawing, *linkPaths, path) : std::vector<std::string>();
-  if (!renderEditorPicture(picture.drawing, view, snapshotFormatOf(path), bytes, problem, addresses)) {
+      linkPaths ? linkAddresses(drawing, *linkPaths, path) : std::vector<std::string>();
+  if (!renderEditorPicture(drawing, view, snapshotFormatOf(path), bytes, problem, addresses)) {
     std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
     reportSnapshotWrite(false, error, path, console);
     return RunOutcome::PictureFailed;

@@ -14,15 +14,16 @@
 #include "editor/circuit_drawing.h"
 #include "model/model_reader.h"
 #include "render/render.h"
+#include "explore/exploration.h"
 #include "viewer/run_outcome.h"
 
-// The view of the picture: with --screen fit the editor's export of the
-// circuit's bounds, else --screen's size (640 x 350 unless told) from the
-// file's origin; enlarged by --scale and scrolled by the arrows of `keys`
-// (read up to Esc and taken from the script) 10 file units a step, as the
-// classic screen scrolls by 10 pixels. Up and Left stop where a step would
-// pass the origin, or where the view starts when that is less.
-RenderView editorView(const Options& options, const CircuitPicture& picture, KeyScript& keys);
+// How the pictures of a run of `options` are made (explore/exploration.h).
+ExploreSettings exploreSettings(const Options& options);
+
+// The circuit file as a run of `options` reads it: the circuit asked for in
+// detail, and every circuit when subcircuits may be opened (in the window,
+// or a snapshot whose --keys click).
+ModelRequest editorRequest(const Options& options);
 
 // The picture's bytes: a PNG, an SVG or a PDF document of `view`, an SVG
 // with a link per address of `linkAddresses` that is not empty (one per link
@@ -36,7 +37,9 @@ bool renderEditorPicture(const Drawing& drawing, const RenderView& view, Snapsho
 // too, and what was read before the fault is kept to be drawn.
 bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& file, std::FILE* console);
 
-// Draws the circuit, scrolled by a copy of `keys`, and writes its picture to
+// Draws the circuit, explored by a copy of `keys` up to Esc (see
+// explore/exploration.h: a click may open a subcircuit, whose picture is then
+// the one written), and writes its picture to
 // `path` in the format the path asks for, whole or not at all: Done, with a
 // "Wrote" line on `console` unless it is null, or the failure said on stderr (DoesNotFit for a picture too large to be made,
 // SnapshotRefused for a path that names the circuit file). An SVG links
@@ -45,3 +48,9 @@ bool readEditorFile(const char* path, const ModelRequest& request, ModelFile& fi
 RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
                               const char* path, KeyScript keys, std::FILE* console = nullptr,
                               const std::unordered_map<std::string, std::string>* linkPaths = nullptr);
+
+// What writeEditorPicture draws: the circuit explored by `keys` from their
+// start, in `exploration` (the picture of the level shown), and its view.
+// False, said on stderr, for a picture too large to be made.
+bool exploreEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit, KeyScript keys,
+                          Exploration& exploration, RenderView& view);

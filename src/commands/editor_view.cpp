@@ -9,6 +9,7 @@
 
 #include "commands/circuit_suggestion.h"
 #include "commands/editor_picture.h"
+#include "commands/editor_window.h"
 #include "commands/snapshot_target.h"
 #include "commands/view_command.h"
 #include "model/model_reader.h"
@@ -18,11 +19,11 @@
 
 namespace {
 
-void reportMissingCircuit(const ModelFile& file, const char* path, const char* circuit) {
+void reportMissingCircuit(const ModelFile& file, const char* path, const char* circuit, bool snapshot) {
   std::vector<std::string> names;
   for (const ModelCircuit& each : file.circuits) names.push_back(each.name);
   const std::string* closest = closestCircuitName(names, circuit);
-  std::fprintf(stderr, "velvis: no circuit '%s' in '%s'; nothing written%s%s%s\n", circuit, path,
+  std::fprintf(stderr, "velvis: no circuit '%s' in '%s'%s%s%s%s\n", circuit, path, snapshot ? "; nothing written" : "",
                closest ? "; did you mean '" : "", closest ? closest->c_str() : "", closest ? "'?" : "");
 }
 
@@ -31,8 +32,7 @@ void reportMissingCircuit(const ModelFile& file, const char* path, const char* c
 RunOutcome rewritePicture(const Options& options, std::FILE* console) {
   const char* path = options.positional[0];
   auto file = std::make_unique<ModelFile>();
-  ModelRequest request;
-  request.circuitName = options.positional[1];
+  const ModelRequest request = editorRequest(options);
   int fileErrno = 0;
   if (readModelFromFile(path, request, *file, fileErrno) == ModelReadOutcome::Unreadable) {
     std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
@@ -61,35 +61,31 @@ RunOutcome watchAndRewrite(const Options& options, std::FILE* console) {
   return outcome;
 }
 
-RunOutcome refuseUnbuilt(const char* what) {
-  std::fprintf(stderr, "velvis: --style editor %s yet; use --style classic\n", what);
-  std::fputs("Try 'velvis --help'.\n", stderr);
-  return RunOutcome::BadOption;
-}
-
 }  // namespace
 
 RunOutcome runEditorViewCommand(Options& options, CommandContext& context) {
   if (!namesCircuit(options)) return runViewCommand(options, context);
-  if (!options.snapshotPath) return refuseUnbuilt("draws no window");
   const char* path = options.positional[0];
   const char* circuit = options.positional[1];
-  if (refuseSnapshotOverCircuit(options.snapshotPath, path)) return RunOutcome::SnapshotRefused;
+  if (options.snapshotPath && refuseSnapshotOverCircuit(options.snapshotPath, path)) {
+    return RunOutcome::SnapshotRefused;
+  }
   // A picture streamed to standard output keeps it to itself: the console moves aside.
-  std::FILE* console = namesStandardOutput(options.snapshotPath) ? stderr : stdout;
+  std::FILE* console = options.snapshotPath && namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   context.console = console;
   auto file = std::make_unique<ModelFile>();
-  ModelRequest request;
-  request.circuitName = circuit;
+  const ModelRequest request = editorRequest(options);
   if (!readEditorFile(path, request, *file, console)) return RunOutcome::FileUnreadable;
   const ModelCircuit* selected = selectedCircuit(*file);
   if (!selected) {
     std::fflush(console);
-    reportMissingCircuit(*file, path, circuit);
-    return RunOutcome::PictureFailed;
+    reportMissingCircuit(*file, path, circuit, options.snapshotPath != nullptr);
+    // As the classic window: a circuit that is not there is no failure of a view.
+    return options.snapshotPath ? RunOutcome::PictureFailed : RunOutcome::Done;
   }
   std::fprintf(console, "Found: \"%s\"\n", selected->name.c_str());
   std::fflush(console);
+  if (!options.snapshotPath) return runEditorWindow(options, std::move(file));
   if (options.watch) return watchAndRewrite(options, console);
   return writeEditorPicture(options, *file, *selected, options.snapshotPath, options.keys);
 }

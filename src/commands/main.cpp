@@ -3,27 +3,33 @@
 #include <cstring>
 
 #include "commands/all_command.h"
+#include "commands/check_command.h"
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
 #include "commands/editor_all.h"
 #include "commands/editor_view.h"
+#include "commands/inventory_command.h"
 #include "commands/options.h"
 #include "commands/site_command.h"
 #include "commands/view_command.h"
+#include "platform/output_file.h"
 #include "platform/terminal_output.h"
 #include "render/font.h"
 #include "viewer/run_outcome.h"
 
 namespace {
 
-// `velvis --diff ...`: both files held, as every pass reads them.
-// FIXME: its console is not checked at the end (the context's stays null),
-// so a listing that never reached standard output still ends Done.
-RunOutcome runDiff(Options& options, CommandContext&) {
+// `velvis --diff ...`: both files held, as every pass reads them. Its lines
+// go to standard output, or aside to standard error when the picture takes
+// standard output; either is checked at the end like every console.
+RunOutcome runDiff(Options& options, CommandContext& context) {
   holdInputs(options, 2);
+  context.console = namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   return runDiffCommand(options);
 }
 
+bool asksForInventory(const Options& options) { return options.inventory; }
+bool asksForCheck(const Options& options) { return options.checkRulesPath != nullptr; }
 bool asksForDiff(const Options& options) { return options.diff; }
 bool asksForAll(const Options& options) { return options.allCircuits; }
 bool asksForSite(const Options& options) { return options.siteFolder != nullptr; }
@@ -42,6 +48,9 @@ struct CommandRow {
 };
 constexpr CommandRow kCommands[] = {
     {"site", asksForSite, {runSiteCommand, runSiteCommand}},
+    // Reports of what files are made of: no drawing, so one run for either style.
+    {"inventory", asksForInventory, {runInventoryCommand, runInventoryCommand}},
+    {"check", asksForCheck, {runCheckCommand, runCheckCommand}},
     {"diff", asksForDiff, {runDiff, nullptr}},
     {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
     {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
@@ -70,11 +79,16 @@ int exitStatusOf(RunOutcome outcome) {
     case RunOutcome::PictureFailed:
     case RunOutcome::ScreenFailed:
     case RunOutcome::ConsoleFailed:
-    case RunOutcome::WatchFailed: return 1;
+    case RunOutcome::WatchFailed:
+    case RunOutcome::ReportIncomplete:
+    case RunOutcome::ReportFailed:
+    case RunOutcome::RuleBroken: return 1;
     case RunOutcome::BadOption:
     case RunOutcome::SnapshotRefused:
     case RunOutcome::DoesNotFit:
-    case RunOutcome::DiffTrouble: return 2;
+    case RunOutcome::DiffTrouble:
+    case RunOutcome::OutputRefused:
+    case RunOutcome::CheckTrouble: return 2;
     case RunOutcome::NoDisplay: return 253;
     case RunOutcome::FileUnreadable: return 254;
     case RunOutcome::NoFileName: return 255;
@@ -111,9 +125,11 @@ int main(int argc, char** argv) {
     return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
   }
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
-  // The editor style measured and drew its texts: its font caches go before
-  // the end, so that a leak checker sees only what is the program's own.
-  // So did a site in the classic style, for the inventory's boxes.
-  if (options.style == DrawingStyle::Editor || options.siteFolder) releaseFontCaches();
+  // The editor style (and the inventory's box of a drawing, also in a site
+  // of the classic style) measured its texts: its font caches go before the
+  // end, so that a leak checker sees only what is the program's own.
+  if (options.style == DrawingStyle::Editor || options.inventory || options.checkRulesPath || options.siteFolder) {
+    releaseFontCaches();
+  }
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }

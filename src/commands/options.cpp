@@ -19,6 +19,10 @@ const char kHelpText[] =
     "       velvis --all --snapshot PATTERN [options] filename.circ\n"
     "       velvis --diff --all --snapshot PATTERN [options] OLD.circ NEW.circ\n"
     "       velvis --site DIR [options] FILE.circ...\n"
+    "       velvis --inventory [--format json|csv] [--output FILE] [--circuit NAME]\n"
+    "              FILE.circ...\n"
+    "       velvis --check RULES.json [--format text|json] [--output FILE]\n"
+    "              FILE.circ...\n"
     "\n"
     "Shows one circuit of a Logisim circuit file on a 640 x 350 screen.\n"
     "Without a circuit name, lists the circuits of the file. With one, draws it.\n"
@@ -28,6 +32,10 @@ const char kHelpText[] =
     "                       nor of where --screen fit starts, when that is less)\n"
     "  Esc                  quit (so does closing the window)\n"
     "  any other key        read the file again and redraw\n"
+    "In the editor style the window also zooms about the pointer (the wheel,\n"
+    "Ctrl and + or -, 0 for 1:1), pans (a drag, Shift and an arrow, PgUp, PgDn,\n"
+    "Home, End), opens the subcircuit under the pointer (a click, Enter) and goes\n"
+    "back (Backspace, Alt+Left, a right click).\n"
     "\n"
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
@@ -37,8 +45,10 @@ const char kHelpText[] =
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del (in any case), or one\n"
-    "                       printable character; without a window, Esc follows\n"
-    "                       the last one\n"
+    "                       printable character; in the editor style also what\n"
+    "                       the pointer does at X,Y of the picture: wheelup@X,Y,\n"
+    "                       wheeldown@X,Y, click@X,Y, drag@X,Y:DX,DY, and back;\n"
+    "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
     "                       1 to 32767, at most 134217728 pixels in all)\n"
     "  --screen fit         a screen that shows the whole circuit, with a margin of\n"
@@ -72,21 +82,33 @@ const char kHelpText[] =
     "                       %f NEW's name), a line each as --all gives them\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
-    "                       draws it (only with --snapshot or --site, not with\n"
-    "                       --diff or --all --watch yet)\n"
+    "                       draws it, in the window drawn at its size (not with\n"
+    "                       --diff yet)\n"
     "  --gates shaped|rectangular\n"
     "                       in the editor style, the gates' shapes (shaped:\n"
     "                       the default) or rectangular ones\n"
     "  --buses thin|thick   in the editor style, wires of more than one bit as\n"
     "                       wide as the others (thin: the default) or wider\n"
     "  --scale F            in the editor style, F pixels per unit of the file\n"
-    "                       in a PNG (a whole number, 1 to 8; 1 unless told)\n"
+    "                       in a PNG, the window's first size in a window (a\n"
+    "                       whole number, 1 to 8; 1 unless told)\n"
     "  --antialias          in the editor style, smooth edges\n"
     "  --watch              redraw whenever the file changes (with --diff, either\n"
     "                       file); with --snapshot, write the picture after the\n"
     "                       keys and again after every change, until interrupted;\n"
     "                       with --all every picture, with --screen fit the\n"
     "                       circuit fitted again\n"
+    "  --inventory          write what each file is made of as JSON: its libraries,\n"
+    "                       and per circuit its pins, components, counts, tunnels,\n"
+    "                       subcircuits and wires; every argument is a file\n"
+    "  --check RULES.json   check each file against a course's rules (circuits,\n"
+    "                       their pins, components forbidden or counted): a line\n"
+    "                       per broken rule, then a summary\n"
+    "  --format NAME        of --inventory: json (the default) or csv, a row per\n"
+    "                       component; of --check: text (the default) or json\n"
+    "  --output FILE        write what --inventory or --check gives to FILE, whole\n"
+    "                       or not at all (- for standard output, the default)\n"
+    "  --circuit NAME       with --inventory, only the circuit NAME of each file\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
     "  --                   end of options\n"
@@ -108,6 +130,16 @@ const char kHelpText[] =
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
     "with 2 when the last picture could not be written.\n"
+    "With --inventory:\n"
+    "  0    every file read\n"
+    "  1    a file could not be read or has no circuit NAME (the others are\n"
+    "       still written), or the output could not be written\n"
+    "  2    a bad option\n"
+    "With --check:\n"
+    "  0    every file passes\n"
+    "  1    some file breaks a rule or cannot be read\n"
+    "  2    a bad rules file (where and why are said), a bad option, or the\n"
+    "       output could not be written\n"
     "\n"
     "On a terminal, control characters in what velvis prints are shown as C\n"
     "escapes (ESC as \\033, as ls -b shows them); to a pipe or a file, every\n"
@@ -117,7 +149,8 @@ namespace {
 
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
-  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption, kSiteOption
+  kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption,  // these draw or watch
+  kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption, kSiteOption
 };
 
 const option kLongOptions[] = {
@@ -132,6 +165,11 @@ const option kLongOptions[] = {
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
     {"antialias", no_argument, nullptr, kAntialiasOption},
+    {"inventory", no_argument, nullptr, kInventoryOption},
+    {"check", required_argument, nullptr, kCheckOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {"output", required_argument, nullptr, kOutputOption},
+    {"circuit", required_argument, nullptr, kCircuitOption},
     {"site", required_argument, nullptr, kSiteOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -163,6 +201,11 @@ const char* longNameOf(int code) {
 // which may come after them.
 void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
   if (options.siteFolder) options.siteFiles = positionals;  // every one is a file of the site
+  if (options.inventory || options.checkRulesPath) {
+    options.files = positionals;  // every one a file, none a circuit
+    options.positionalCount = static_cast<int>(positionals.size());
+    return;
+  }
   const std::size_t kept = options.siteFolder ? positionals.size() : options.diff ? 3 : 2;
   for (std::size_t i = 0; i < positionals.size(); ++i) {
     if (i >= kept) options.extraArguments.push_back(positionals[i]);
@@ -224,9 +267,35 @@ OptionsOutcome takeScale(const char* value, Options& options, int& exitStatus, s
   return OptionsOutcome::Run;
 }
 
+// The values of --check, --format, --output and --circuit, none of which may be empty.
+OptionsOutcome takeReportValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  struct Slot {
+    int code;
+    const char** value;
+    const char* emptyProblem;
+  };
+  const Slot slots[] = {
+      {kCheckOption, &options.checkRulesPath, "the file name is empty"},
+      {kFormatOption, &options.format, "the format is empty"},
+      {kOutputOption, &options.outputPath, "the file name is empty"},
+      {kCircuitOption, &options.circuitName, "the circuit name is empty"},
+  };
+  for (const Slot& slot : slots) {
+    if (slot.code != code) continue;
+    if (value[0] == '\0') return refuseValue(exitStatus, err, longNameOf(code), value, slot.emptyProblem);
+    *slot.value = value;
+  }
+  return OptionsOutcome::Run;
+}
+
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
-  if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
+  if (code == kSiteOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "site", value, "the folder name is empty");
+    options.siteFolder = value;
+  } else if (code >= kCheckOption) {
+    return takeReportValue(code, value, options, exitStatus, err);
+  } else if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
     return takeChoice(code, value, options, exitStatus, err);
   } else if (code == kScaleOption) {
     return takeScale(value, options, exitStatus, err);
@@ -234,9 +303,6 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
     options.snapshotPath = value;
-  } else if (code == kSiteOption) {
-    if (value[0] == '\0') return refuseValue(exitStatus, err, "site", value, "the folder name is empty");
-    options.siteFolder = value;
   } else if (code == kKeysOption) {
     const char* bad = nullptr;
     std::size_t badLength = 0;
@@ -287,6 +353,33 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
   return OptionsOutcome::Run;
 }
 
+// --inventory and --check write a report of the files, nothing else: the
+// options that draw or watch mean nothing to them, and theirs nothing to a drawing.
+OptionsOutcome checkReport(const Options& options, int& exitStatus, std::FILE* err) {
+  const char* mode = options.inventory ? "--inventory" : options.checkRulesPath ? "--check" : nullptr;
+  if (mode == nullptr) {
+    const char* given = options.format ? "--format" : options.outputPath ? "--output" : options.circuitName ? "--circuit" : nullptr;
+    if (given == nullptr) return OptionsOutcome::Run;
+    const bool circuitAlone = options.format == nullptr && options.outputPath == nullptr;
+    return refuse(exitStatus, err, std::string(given) + " works with " + (circuitAlone ? "--inventory" : "--inventory or --check") + " only");
+  }
+  if (options.inventory && options.checkRulesPath) return refuse(exitStatus, err, "--inventory and --check do not go together");
+  if (options.drawingOption) {
+    return refuse(exitStatus, err, std::string(mode) + " and --" + options.drawingOption +
+                                       " do not go together: " + mode + " reads each file once and draws nothing");
+  }
+  if (options.circuitName && !options.inventory) return refuse(exitStatus, err, "--circuit works with --inventory only");
+  static const char* const kInventoryFormats[] = {"json", "csv"};
+  static const char* const kCheckFormats[] = {"text", "json"};
+  const char* const* formats = options.inventory ? kInventoryFormats : kCheckFormats;
+  if (options.format && std::strcmp(options.format, formats[0]) != 0 && std::strcmp(options.format, formats[1]) != 0) {
+    return refuse(exitStatus, err, std::string("invalid --format value '") + options.format + "' for " + mode +
+                                       ": use '" + formats[0] + "' or '" + formats[1] + "'");
+  }
+  if (options.files.empty()) return refuse(exitStatus, err, std::string(mode) + " needs at least one circuit file");
+  return OptionsOutcome::Run;
+}
+
 bool endsWith(const char* path, const char* suffix) {
   const std::size_t length = std::strlen(path), suffixLength = std::strlen(suffix);
   return length >= suffixLength && strcasecmp(path + length - suffixLength, suffix) == 0;
@@ -317,6 +410,9 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
   if (!editor && editorOnly) {
     return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
   }
+  if (!editor && !options.keys.pointer.empty()) {
+    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys work in the editor style: add --style editor");
+  }
   const char* path = options.snapshotPath;
   const bool book = options.allCircuits && path && isBookPattern(path);
   if (!editor && path && endsWith(path, ".pdf") && !book) {
@@ -343,6 +439,9 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   for (;;) {
     const int code = getopt_long(argc, arguments.data(), "-:hV", kLongOptions, nullptr);
     if (code == -1) break;
+    if (code >= kSnapshotOption && code <= kAntialiasOption && options.drawingOption == nullptr) {
+      options.drawingOption = longNameOf(code);
+    }
     if (code == 1) {
       positionals.push_back(optarg);
     } else if (code == 'h') {
@@ -369,6 +468,8 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
       options.allCircuits = true;
     } else if (code == kAntialiasOption) {
       options.antialias = true;
+    } else if (code == kInventoryOption) {
+      options.inventory = true;
     } else if (code == '?') {
       return fail(exitStatus, err, "unknown option ", unknownOptionName(arguments).c_str());
     } else if (takeValue(code, optarg, options, exitStatus, err) == OptionsOutcome::Exit) {
@@ -378,6 +479,7 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   for (int i = optind; i < argc; ++i) positionals.push_back(arguments[i]);
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
+  if (checkReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkSite(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;

@@ -24,6 +24,13 @@ struct Options {
   EditorOptions editor;                        // --gates, --buses
   int scale = 1;                               // --scale: pixels per file unit in a PNG
   bool antialias = false;                      // --antialias
+  bool inventory = false;              // --inventory: what the files are made of
+  const char* checkRulesPath = nullptr;  // --check RULES.json: the files against a course's rules
+  const char* format = nullptr;          // --format of --inventory (json, csv) or --check (text, json)
+  const char* outputPath = nullptr;      // --output of --inventory and --check; "-" standard output
+  const char* circuitName = nullptr;     // --circuit of --inventory: that circuit alone
+  const char* drawingOption = nullptr;   // the first option given that draws or watches, for refusals
+  std::vector<const char*> files;        // --inventory, --check: every positional argument
   const char* siteFolder = nullptr;        // --site: the folder of the site, the positionals its files
   std::vector<const char*> siteFiles;      // with --site, every positional argument
   bool styleAsked = false;                 // --style was given

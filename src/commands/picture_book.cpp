@@ -119,19 +119,19 @@ bool isBookPattern(const char* pattern) {
 
 RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::FILE* console) {
   const std::string path = picturePath(options.snapshotPath, "", 0, options.positional[0]);
-  LibraryFiles libraries;
-  libraries.folder = folderOf(options.positional[0]);
   const auto pageNumbers = pageOfCircuit(file);
-  std::vector<CircuitPicture> pictures(file.circuits.size());
-  std::vector<PdfPage> pages(file.circuits.size());
+  // Each page is the picture that the circuit's own snapshot writes.
+  std::vector<std::unique_ptr<Exploration>> explored;
+  std::vector<PdfPage> pages;
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < file.circuits.size(); ++i) {
-    drawCircuit(file, file.circuits[i], options.editor, libraries, pictures[i]);
-    KeyScript keys = options.keys;
-    keys.next = 0;
-    pages[i] = {&pictures[i].drawing, editorView(options, pictures[i], keys), {}, 0, 0, pictures[i].drawing.links,
-                linkPagesOf(pictures[i].drawing.links, pageNumbers)};
-    names.push_back(file.circuits[i].name);
+  for (const ModelCircuit& circuit : file.circuits) {
+    auto exploration = std::make_unique<Exploration>();
+    RenderView view;
+    if (!exploreEditorPicture(options, file, circuit, options.keys, *exploration, view)) return RunOutcome::DoesNotFit;
+    const Drawing& drawing = exploration->picture.drawing;
+    pages.push_back({&drawing, view, {}, 0, 0, drawing.links, linkPagesOf(drawing.links, pageNumbers)});
+    explored.push_back(std::move(exploration));
+    names.push_back(circuit.name);
   }
   std::vector<int> pageOf(file.circuits.size());
   for (std::size_t i = 0; i < pageOf.size(); ++i) pageOf[i] = static_cast<int>(i) + 1;

@@ -42,17 +42,20 @@ void drawText(const ModelComponent& component, const EditorContext&, Drawing& dr
 
 // The box of the text's advance, ascent and descent from where its glyphs
 // start: a centred text of odd advance starts half a unit right of centre,
-// and its box with it ("enable", 43 wide, covers x-21..x+22). Left-aligned
-// text centred on its location gets 4 more on every side: so the editor
-// frames it.
-ComponentGeometry textGeometry(const ModelComponent& component, const EditorContext&) {
+// and its box with it ("enable", 43 wide, covers x-21..x+22). The editor
+// frames every text of the circuit it shows on opening the file 4 wider on
+// every side, and left-aligned text centred on its location so in any
+// circuit (measured: the mtext cases, each the main circuit of its file,
+// against the text cases of another circuit).
+ComponentGeometry textGeometry(const ModelComponent& component, const EditorContext& context) {
   const DrawText text = textOf(component);
   if (text.text.empty()) return {kEmptyBox, {}};
   const TextExtent extent = measureText(text.font, text.text);
   const Point origin = textOrigin(text, extent);
   const double left = std::floor(origin.x + 0.5);
   Box box{left, origin.y - extent.ascent, left + extent.advance, origin.y + extent.descent};
-  if (text.h == HAlign::Left && text.v == VAlign::Middle) box = {box.x0 - 4, box.y0 - 4, box.x1 + 4, box.y1 + 4};
+  const bool widened = context.shownOnOpening || (text.h == HAlign::Left && text.v == VAlign::Middle);
+  if (widened) box = {box.x0 - 4, box.y0 - 4, box.x1 + 4, box.y1 + 4};
   return {box, {}};
 }
 

@@ -66,31 +66,93 @@ Box wireBounds(const ModelWire& wire) {
           std::max(wire.from.x, wire.to.x) + 1.0, std::max(wire.from.y, wire.to.y) + 1.0};
 }
 
+Box wiresBounds(const ModelCircuit& circuit) {
+  Box bounds = kEmptyBox;
+  for (const ModelWire& wire : circuit.wires) {
+    if (wire.located) bounds = unitedBox(bounds, wireBounds(wire));
+  }
+  return bounds;
+}
+
 Colour netColour(const CircuitNets& nets, int net) {
   return net >= 0 && nets.nets[net].conflicting ? kMismatch : kInk;
 }
 
-void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const EditorOptions& options, Drawing& drawing) {
+// Drops the items from `first` on when none of them can reach `shown`.
+void keepIfShown(Drawing& drawing, std::size_t first, const Box* shown) {
+  if (shown == nullptr || first == drawing.items.size()) return;
+  const std::span<const DrawItem> added(drawing.items.data() + first, drawing.items.size() - first);
+  if (!boxesMeet(itemsReach(added), *shown)) drawing.items.resize(first);
+}
+
+// What itemsReach gives a wire's line, found before the line is made: most
+// wires of a large circuit lie off the screen.
+Box lineReach(const ModelWire& wire, double width) {
+  const double pad = reachPad(true, width);
+  return {std::min(wire.from.x, wire.to.x) - pad, std::min(wire.from.y, wire.to.y) - pad,
+          std::max(wire.from.x, wire.to.x) + pad, std::max(wire.from.y, wire.to.y) + pad};
+}
+
+void drawWires(const ModelCircuit& circuit, const CircuitNets& nets, const EditorOptions& options, const Box* shown,
+               Drawing& drawing) {
   for (std::size_t i = 0; i < circuit.wires.size(); ++i) {
     const ModelWire& wire = circuit.wires[i];
     if (!wire.located) continue;
     const int net = nets.wireNet[i];
     const StrokeStyle stroke{netColour(nets, net), wireThickness(net >= 0 ? nets.nets[net].width : 0, options)};
+    if (shown != nullptr && !boxesMeet(lineReach(wire, stroke.width), *shown)) continue;
     addLine(drawing, {static_cast<double>(wire.from.x), static_cast<double>(wire.from.y)},
             {static_cast<double>(wire.to.x), static_cast<double>(wire.to.y)}, stroke);
   }
   for (std::size_t i = 0; i < nets.junctions.size(); ++i) {
     const double x = nets.junctions[i].x + 0.25, y = nets.junctions[i].y + 0.25, r = 2.875;
     const Colour colour = netColour(nets, nets.junctionNet[i]);
+    const std::size_t first = drawing.items.size();
     addEllipse(drawing, {x - r, y - r, x + r, y + r}, ShapeStyle{true, colour, true, {colour, 2}});
+    keepIfShown(drawing, first, shown);
   }
 }
 
-// An instance of a circuit of this file is a link to it, over its box and
-// label; one of a library file's circuit has no picture of this file to lead to.
-void drawInstance(const PlacedComponent& placed, Drawing& drawing) {
-  drawSubcircuit(*placed.definition, *placed.component, drawing);
-  if (placed.component->lib.empty()) drawing.links.push_back({placed.geometry.bounds, placed.definition->name});
+void drawPlacedComponent(const PlacedComponent& each, const EditorContext& context, CircuitPicture& picture) {
+  if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
+  else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
+  else {
+    drawUnknownComponent(*each.component, picture.drawing);
+    picture.boxedKinds.push_back(each.component->name);
+  }
+}
+
+void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                   LibraryFiles& libraries, CircuitPicture& picture, const Box* shown) {
+  const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
+  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
+  std::vector<PlacedComponent> placed;
+  std::vector<Port> ports;
+  for (const ModelComponent& component : circuit.components) {
+    if (!component.located) continue;
+    placed.push_back(place(file, component, context, libraries));
+    std::vector<Port>& own = placed.back().geometry.ports;
+    ports.insert(ports.end(), own.begin(), own.end());
+    std::vector<Port>().swap(own);  // a large circuit's ports are held once, in `ports`
+  }
+  const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
+  // Wires first: the components' white fills cover them (measured with a
+  // wire through a Button).
+  drawWires(circuit, nets, options, shown, picture.drawing);
+  picture.bounds = unitedBox(picture.bounds, wiresBounds(circuit));
+  for (const PlacedComponent& each : placed) {
+    const std::size_t first = picture.drawing.items.size();
+    drawPlacedComponent(each, context, picture);
+    keepIfShown(picture.drawing, first, shown);
+    picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
+    const bool opens = each.definition != nullptr && each.component->lib.empty();
+    picture.parts.push_back({each.geometry.bounds, each.component->name,
+                             std::string(textAttribute(*each.component, "label")),
+                             opens ? each.definition->name : std::string()});
+    // An instance of a circuit of this file is a link to it, over its box and
+    // label; one of a library file's circuit has no picture of this file to lead to.
+    if (opens) picture.drawing.links.push_back({each.geometry.bounds, each.definition->name});
+  }
 }
 
 }  // namespace
@@ -101,31 +163,23 @@ double wireThickness(int netWidth, const EditorOptions& options) {
 
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture) {
+  drawCircuitIn(file, circuit, options, libraries, picture, nullptr);
+}
+
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture, const Box& shown) {
+  drawCircuitIn(file, circuit, options, libraries, picture, &shown);
+}
+
+Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                  LibraryFiles& libraries) {
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
-  const EditorContext context{&file, &options, &wireEnds};
-  std::vector<PlacedComponent> placed;
-  std::vector<Port> ports;
+  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
+  Box bounds = wiresBounds(circuit);
   for (const ModelComponent& component : circuit.components) {
-    if (!component.located) continue;
-    placed.push_back(place(file, component, context, libraries));
-    ports.insert(ports.end(), placed.back().geometry.ports.begin(), placed.back().geometry.ports.end());
+    if (component.located) bounds = unitedBox(bounds, place(file, component, context, libraries).geometry.bounds);
   }
-  const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
-  // Wires first: the components' white fills cover them (measured with a
-  // wire through a Button).
-  drawWires(circuit, nets, options, picture.drawing);
-  for (const ModelWire& wire : circuit.wires) {
-    if (wire.located) picture.bounds = unitedBox(picture.bounds, wireBounds(wire));
-  }
-  for (const PlacedComponent& each : placed) {
-    if (each.rule != nullptr) each.rule->draw(*each.component, context, picture.drawing);
-    else if (each.definition != nullptr) drawInstance(each, picture.drawing);
-    else {
-      drawUnknownComponent(*each.component, picture.drawing);
-      picture.boxedKinds.push_back(each.component->name);
-    }
-    picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
-  }
+  return bounds;
 }
 
 RenderView exportView(Box bounds, double scale) {

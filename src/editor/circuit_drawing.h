@@ -14,11 +14,21 @@
 #include "render/drawing.h"
 #include "render/render.h"
 
+// Where a component stands in the picture, for finding what is under a point.
+struct PlacedPart {
+  Box bounds;         // the editor's bounds, its label included
+  std::string kind;   // its name in the file ("AND Gate", or a circuit's name)
+  std::string label;
+  std::string opens;  // for an instance of a circuit of the same file: that circuit
+};
+
 struct CircuitPicture {
   Drawing drawing;
   // The union of the editor's bounds of every wire and component (labels
   // included); empty (x0 > x1) for a circuit without either.
   Box bounds{1, 1, 0, 0};
+  // Every component drawn, in file order.
+  std::vector<PlacedPart> parts;
   // The name of each component drawn as the unknown kind's box, in file order.
   std::vector<std::string> boxedKinds;
 };
@@ -26,6 +36,20 @@ struct CircuitPicture {
 // `libraries` holds the files of `file#...` libraries, read on first use.
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture);
+
+// The same, for a picture of the file units in `shown` only: the drawing
+// keeps just the wires, dots and components whose shapes can reach into it
+// (itemsReach), so that a screen onto a large circuit costs memory and
+// rendering for what it shows. Nets, widths and `bounds` are still those of
+// the whole circuit, so the pixels of `shown` are those of the whole drawing.
+void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                 LibraryFiles& libraries, CircuitPicture& picture, const Box& shown);
+
+// The bounds drawCircuit gives the circuit, without drawing it: the union of
+// the editor's bounds of every wire and component, the same choice of
+// geometry, for what needs the box alone.
+Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
+                  LibraryFiles& libraries);
 
 // The view the editor's export gives the circuit at `scale`: its bounds
 // with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)

@@ -29,7 +29,15 @@ struct EditorContext {
   // The end points of the wires of the circuit being drawn, sorted (see
   // sortedWireEnds); null when a component is drawn alone.
   const std::vector<FilePoint>* wireEnds = nullptr;
+  // The circuit drawn is the one the editor shows when it opens the file
+  // (shownCircuit): it frames the texts of that one more widely.
+  bool shownOnOpening = false;
 };
+
+// The circuit the editor shows when it opens the file: the first of the
+// `<main>` name, else the first of the file; its position (from 1), or 0 for
+// a file without circuits.
+int shownCircuit(const ModelFile& file);
 
 // Both ends of every located wire, sorted by y then x, so that a rule can ask
 // whether a wire ends at a point without a pass over all the wires.

@@ -57,3 +57,10 @@ bool wireEndsAt(const std::vector<FilePoint>& sortedEnds, FilePoint point) {
   const auto found = std::lower_bound(sortedEnds.begin(), sortedEnds.end(), point, before);
   return found != sortedEnds.end() && found->x == point.x && found->y == point.y;
 }
+
+int shownCircuit(const ModelFile& file) {
+  for (const ModelCircuit& circuit : file.circuits) {
+    if (circuit.name == file.mainCircuit) return circuit.position;
+  }
+  return file.circuits.empty() ? 0 : file.circuits.front().position;
+}

@@ -165,7 +165,16 @@ void fillUnits(const GatePen& pen, double x0, double y0, double x1, double y1) {
 
 }  // namespace
 
-void drawPortTick(const GatePen& pen, Point port) { fillUnits(pen, port.x - 2, port.y, port.x + 2, port.y + 1); }
+// The editor does not turn the tick as it turns the gate: on a vertical
+// edge (facing east or west) it covers x-2..x+1 of the port's row, on a
+// horizontal one (north or south) x-1..x of rows y-1..y+1, whatever the side
+// (measured: r_and_label_* and r_xor_i9_* pictures).
+void drawPortTick(const GatePen& pen, Point port) {
+  const Point at = turnedPoint(pen.loc, port.x, port.y, pen.facing);
+  const bool verticalEdge = pen.facing == Facing::East || pen.facing == Facing::West;
+  const Box tick = verticalEdge ? Box{at.x - 2, at.y, at.x + 2, at.y + 1} : Box{at.x - 1, at.y - 1, at.x + 1, at.y + 2};
+  addRectangle(*pen.drawing, tick, ShapeStyle{true, kInk, false, {}});
+}
 
 void drawPortDot(const GatePen& pen, Point port) {
   fillUnits(pen, port.x - 1, port.y - 1, port.x + 2, port.y + 2);

@@ -9,6 +9,7 @@
 #include "editor/component_attributes.h"
 #include "editor/file_point.h"
 #include "editor/subcircuit.h"
+#include "model/file_values.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ double number(const AppearanceElement& element, std::string_view name, double fa
   const std::string* value = findAttribute(element.attributes, name);
   if (value == nullptr) return fallback;
   double result = fallback;
-  const auto [stop, error] = std::from_chars(value->data(), value->data() + value->size(), result);
-  return error == std::errc() ? result : fallback;
+  return readDecimal(value->data(), value->data() + value->size(), result) ? result : fallback;
 }
 
 std::string_view text(const AppearanceElement& element, std::string_view name, std::string_view fallback = {}) {
@@ -46,8 +46,8 @@ std::vector<double> numbersIn(std::string_view list) {
       continue;
     }
     double value = 0;
-    const auto [stop, error] = std::from_chars(at, end, value);
-    if (error != std::errc()) break;
+    const char* stop = readDecimal(at, end, value);
+    if (!stop) break;
     numbers.push_back(value);
     at = stop;
   }

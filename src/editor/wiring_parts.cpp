@@ -52,8 +52,8 @@ void drawPullResistor(const ModelComponent& component, const EditorContext&, Dra
   drawLines(drawing, place, {{-30, -6}, {-30, 6}}, 3);
   drawLines(drawing, place,
             {{-29, 0}, {-25, 0}, {-23, 5}, {-19, -5}, {-15, 5}, {-11, -5}, {-7, 5}, {-6, 0}}, 2);
-  std::string value(textAttribute(component, "pull", "0"));
-  if (value != "1" && value != "X") value = "0";
+  const std::string_view pull = textAttribute(component, "pull", "0");
+  const std::string value(pull == "1" || pull == "X" ? pull : "0");
   const Point loc = place.loc;
   switch (place.facing) {
     case Facing::East: drawPlainText(drawing, value, {loc.x - 32, loc.y}, HAlign::Right, VAlign::Middle); break;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "editor/circuit_drawing.h"
 #include "editor/component_attributes.h"
 #include "editor/subcircuit.h"
 #include "editor/subcircuit_appearance.h"
-#include "editor/unknown_component.h"
 #include "model/model_reader.h"
 
 namespace {
@@ -143,35 +143,15 @@ std::vector<InventoryPin> inventoryPins(const ModelCircuit& circuit) {
   return pins;
 }
 
-// The editor's bounds of a component as drawCircuit takes them, without the
-// drawing (FIXME: editor/ could give the bounds of a circuit alone, so that
-// this is not a second copy of its choice of geometry).
-Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
-                    LibraryFiles& libraries) {
-  if (const ComponentRule* rule = findComponentRule(file, component)) return rule->geometry(component, context).bounds;
-  const ModelCircuit* definition =
-      component.lib.empty() ? findCircuit(file, component.name) : libraryCircuit(libraries, file, component);
-  if (definition != nullptr) return subcircuitGeometry(*definition, component).bounds;
-  return unknownComponentGeometry(component).bounds;
-}
-
-Box wireBounds(const ModelWire& wire) {
-  return {static_cast<double>(std::min(wire.from.x, wire.to.x)), static_cast<double>(std::min(wire.from.y, wire.to.y)),
-          std::max(wire.from.x, wire.to.x) + 1.0, std::max(wire.from.y, wire.to.y) + 1.0};
-}
-
 InventoryWires inventoryWires(const ModelFile& file, const ModelCircuit& circuit, LibraryFiles& libraries) {
   InventoryWires wires;
-  Box bounds = kEmptyBox;
   for (const ModelWire& wire : circuit.wires) {
     ++wires.count;
     wires.length += std::abs(std::int64_t{wire.to.x} - wire.from.x) + std::abs(std::int64_t{wire.to.y} - wire.from.y);
-    if (wire.located) bounds = unitedBox(bounds, wireBounds(wire));
   }
-  const EditorOptions options;
-  const EditorContext context{&file, &options};
-  for (const ModelComponent& component : circuit.components)
-    if (component.located) bounds = unitedBox(bounds, componentBounds(file, component, context, libraries));
+  // The box of the drawing with the editor's own defaults (shaped gates,
+  // thin buses), whatever a picture of the run is asked to look like.
+  const Box bounds = circuitBounds(file, circuit, EditorOptions{}, libraries);
   if (bounds.x0 <= bounds.x1) wires.box = InventoryBox{bounds.x0, bounds.y0, bounds.x1, bounds.y1};
   return wires;
 }

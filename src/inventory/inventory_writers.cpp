@@ -297,25 +297,50 @@ void appendCsvRow(std::string& out, std::initializer_list<std::string_view> fiel
 
 }  // namespace
 
-std::string inventoryJson(std::span<const InventoryFile> files) {
+void beginInventory(InventoryWriter& writer, InventoryFormat format) {
+  writer = InventoryWriter{format, {}, 0};
+  if (format == InventoryFormat::Csv) {
+    appendCsvRow(writer.text, {"file", "circuit", "kind", "library", "x", "y", "facing", "label", "width"});
+    return;
+  }
   JsonOut json;
   json.open('{');
   json.number("version", kInventoryVersion);
   json.openIn("files", '[');
-  for (const InventoryFile& file : files) writeFile(json, file);
-  json.close(']');
-  json.close('}');
-  json.text += '\n';
-  return json.text;
+  writer.text = std::move(json.text);
 }
 
-std::string inventoryCsv(std::span<const InventoryFile> files) {
-  std::string out;
-  appendCsvRow(out, {"file", "circuit", "kind", "library", "x", "y", "facing", "label", "width"});
-  for (const InventoryFile& file : files)
+void addInventoryFile(InventoryWriter& writer, const InventoryFile& file) {
+  if (writer.format == InventoryFormat::Csv) {
     for (const InventoryCircuit& circuit : file.circuits)
       for (const InventoryComponent& c : circuit.components)
-        appendCsvRow(out, {file.path, circuit.name, c.kind, c.lib.value_or(""), std::to_string(c.loc.x),
-                           std::to_string(c.loc.y), c.facing, c.label, c.width ? std::to_string(*c.width) : ""});
-  return out;
+        appendCsvRow(writer.text, {file.path, circuit.name, c.kind, c.lib.value_or(""), std::to_string(c.loc.x),
+                                   std::to_string(c.loc.y), c.facing, c.label, c.width ? std::to_string(*c.width) : ""});
+  } else {
+    // Inside the open list of files: a comma before every entry but the first.
+    JsonOut json{std::move(writer.text), {writer.files == 0}};
+    writeFile(json, file);
+    writer.text = std::move(json.text);
+  }
+  ++writer.files;
 }
+
+void endInventory(InventoryWriter& writer) {
+  if (writer.format == InventoryFormat::Json) writer.text += "]}\n";
+}
+
+namespace {
+
+std::string inventoryIn(InventoryFormat format, std::span<const InventoryFile> files) {
+  InventoryWriter writer;
+  beginInventory(writer, format);
+  for (const InventoryFile& file : files) addInventoryFile(writer, file);
+  endInventory(writer);
+  return std::move(writer.text);
+}
+
+}  // namespace
+
+std::string inventoryJson(std::span<const InventoryFile> files) { return inventoryIn(InventoryFormat::Json, files); }
+
+std::string inventoryCsv(std::span<const InventoryFile> files) { return inventoryIn(InventoryFormat::Csv, files); }

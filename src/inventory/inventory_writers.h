@@ -20,6 +20,19 @@ std::string inventoryJson(std::span<const InventoryFile> files);
 // ended by CR LF. A file with an `error` has no rows.
 std::string inventoryCsv(std::span<const InventoryFile> files);
 
+// The same JSON document or CSV built a file at a time, so that a run over
+// many files holds one file's inventory at once: begin, add each file, end;
+// `text` is then what inventoryJson or inventoryCsv gives for them all.
+enum class InventoryFormat { Json, Csv };
+struct InventoryWriter {
+  InventoryFormat format = InventoryFormat::Json;
+  std::string text;
+  std::size_t files = 0;
+};
+void beginInventory(InventoryWriter& writer, InventoryFormat format);
+void addInventoryFile(InventoryWriter& writer, const InventoryFile& file);
+void endInventory(InventoryWriter& writer);
+
 // Appends `bytes` as a JSON string. Valid UTF-8 goes as it is, quotes,
 // backslashes and control characters escaped; each byte that is not part of
 // valid UTF-8 becomes the lone surrogate U+DC00 + the byte (\udc80 ...

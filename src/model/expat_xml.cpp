@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/conforming_xml.h"
 #include "model/model_builder.h"
 
 namespace {
@@ -121,4 +122,12 @@ ModelReadOutcome readExpatXml(const char* data, std::size_t size, const ModelReq
   } while (read && done < size);
   XML_ParserFree(session.parser);
   return read ? ModelReadOutcome::Complete : ModelReadOutcome::BadXml;
+}
+
+ModelReadOutcome readConformingXml(std::FILE* stream, const ModelRequest& request, ModelFile& out, int& fileErrno) {
+  return readExpatXml(stream, request, out, fileErrno);
+}
+
+ModelReadOutcome readConformingXml(const char* data, std::size_t size, const ModelRequest& request, ModelFile& out) {
+  return readExpatXml(data, size, request, out);
 }

@@ -1,6 +1,8 @@
 #include "model/file_values.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -60,4 +62,30 @@ bool parseWidth(std::string_view text, int& width) {
   if (!digits || at != text.size() || value < 1 || value > 0x7fffffff) return false;
   width = static_cast<int>(value);
   return true;
+}
+
+namespace {
+
+const char* digitsFrom(const char* at, const char* end) {
+  while (at < end && *at >= '0' && *at <= '9') ++at;
+  return at;
+}
+
+}  // namespace
+
+const char* readDecimal(const char* at, const char* end, double& value) {
+  const char* p = at < end && *at == '-' ? at + 1 : at;
+  const char* whole = digitsFrom(p, end);
+  const char* fraction = whole;
+  if (fraction < end && *fraction == '.') fraction = digitsFrom(fraction + 1, end);
+  if (whole == p && fraction <= whole + 1) return nullptr;  // no digit at all
+  const char* stop = fraction;
+  if (stop < end && (*stop == 'e' || *stop == 'E')) {
+    const char* sign = stop + 1 < end && (stop[1] == '-' || stop[1] == '+') ? stop + 2 : stop + 1;
+    const char* exponent = digitsFrom(sign, end);
+    if (exponent > sign) stop = exponent;
+  }
+  const std::string text(at, stop);
+  value = std::strtod(text.c_str(), nullptr);
+  return stop;
 }

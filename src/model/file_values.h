@@ -12,3 +12,9 @@ bool parseFilePoint(std::string_view text, FilePoint& point);
 
 // A bit width: a positive decimal number (spaces around it allowed).
 bool parseWidth(std::string_view text, int& width);
+
+// The decimal number at the start of [at, end) as std::from_chars reads a
+// double (an optional minus, digits with or without a point, an exponent;
+// no infinity or NaN): where it stops, or null when none starts there. The
+// web page's C++ library has no std::from_chars for doubles.
+const char* readDecimal(const char* at, const char* end, double& value);

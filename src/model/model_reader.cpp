@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "model/expat_xml.h"
+#include "model/conforming_xml.h"
 #include "model/model_builder.h"
 #include "model/plain_xml.h"
 
 namespace {
 
 // The plain reader gives up on what it does not know, and the file is then
-// read again from its start: only a regular file can be.
+// read again from its start by the conforming reader: only a regular file can be.
 bool canReadTwice(std::FILE* stream) {
   struct stat status;
   return fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
@@ -31,7 +31,7 @@ ModelReadOutcome readStream(std::FILE* stream, const ModelRequest& request, Mode
     }
     std::clearerr(stream);
   }
-  return readExpatXml(stream, request, out, fileErrno);
+  return readConformingXml(stream, request, out, fileErrno);
 }
 
 }  // namespace
@@ -55,5 +55,5 @@ ModelReadOutcome readModelFromBytes(const char* data, std::size_t size, const Mo
   ModelBuilder builder;
   startModel(builder, request, out);
   if (readPlainXml(data, size, builder) == PlainXmlOutcome::Complete) return ModelReadOutcome::Complete;
-  return readExpatXml(data, size, request, out);
+  return readConformingXml(data, size, request, out);
 }

@@ -5,3 +5,9 @@ std::uint8_t HeadlessFrontend::readKeyCode() {
   takeKeyCode(script_, code);
   return code;
 }
+
+ViewerInput HeadlessFrontend::readInput() {
+  ViewerInput input;
+  if (!takeScriptInput(script_, input)) input.key = {kEscapeCode, 0};
+  return input;
+}

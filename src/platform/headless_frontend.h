@@ -10,6 +10,7 @@ class HeadlessFrontend final : public Frontend {
   bool open(const Surface&) override { return true; }
   void present(const Surface&) override {}
   std::uint8_t readKeyCode() override;
+  ViewerInput readInput() override;
   void close() override {}
 
  private:

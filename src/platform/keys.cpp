@@ -32,3 +32,22 @@ bool takeKeyCode(KeyScript& script, std::uint8_t& code) {
   code = script.codes[script.next++];
   return true;
 }
+
+bool takePointerInput(KeyScript& script, PointerInput& input) {
+  if (script.nextPointer >= script.pointer.size()) return false;
+  input = script.pointer[script.nextPointer++];
+  return true;
+}
+
+bool takeScriptInput(KeyScript& script, ViewerInput& input) {
+  input = {};
+  std::uint8_t code = 0;
+  if (!takeKeyCode(script, code)) return false;
+  input.key = {code, 0};
+  if (code != 0 || !takeKeyCode(script, input.key.scan)) return true;
+  if (input.key.scan == kPointerScan && takePointerInput(script, input.pointer)) {
+    input.isPointer = true;
+    input.pointerKnown = input.pointer.action != PointerAction::Back;
+  }
+  return true;
+}

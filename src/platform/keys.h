@@ -45,16 +45,52 @@ extern const KeyRow kKeyTable[kKeyCount];
 // The row of the extended key with this scan code, or null.
 const KeyRow* extendedKeyRow(std::uint8_t scan);
 
+// What the pointer (or a key that acts at the pointer) asks of a view that
+// can be explored. Positions are the picture's own pixels (those of a
+// snapshot; a window turns its own into them).
+enum class PointerAction : std::uint8_t { ZoomIn, ZoomOut, ZoomReset, Click, Drag, Back, Hover };
+
+struct PointerInput {
+  PointerAction action = PointerAction::Hover;
+  double x = 0, y = 0;    // where the pointer is
+  double dx = 0, dy = 0;  // Drag: how far it went
+};
+
+// In a script, a pointer input stands in the codes as the extended key of
+// this scan code, which no key has: the codes keep the order of all inputs.
+inline constexpr std::uint8_t kPointerScan = 0xF0;
+
 // Key codes waiting to be read, front first; an extended key takes two.
+// The pointer inputs, in order, one for each kPointerScan in the codes.
 struct KeyScript {
   std::vector<std::uint8_t> codes;
   std::size_t next = 0;
+  std::vector<PointerInput> pointer;
+  std::size_t nextPointer = 0;
 };
+
+// The next pointer input of the script, after its kPointerScan was read.
+bool takePointerInput(KeyScript& script, PointerInput& input);
+
+// One input of a view that can be explored: a key (Esc and a change of the
+// watched file among them) or what the pointer did; with a key, whether
+// Shift was held and where the pointer is, when that is known.
+struct ViewerInput {
+  bool isPointer = false;
+  ViewerKey key = {0, 0};
+  bool shift = false;
+  PointerInput pointer;
+  bool pointerKnown = false;
+};
+
+// The next input of the script: false when it has run out.
+bool takeScriptInput(KeyScript& script, ViewerInput& input);
 
 void pushKey(KeyScript& script, ViewerKey key);
 bool takeKeyCode(KeyScript& script, std::uint8_t& code);
 
 // Parses "right,down,a,esc": a named key or one printable character other than
-// the comma per entry. On a bad entry returns false and points `badEntry` at it
+// the comma per entry, or what the pointer does: wheelup@X,Y, wheeldown@X,Y,
+// click@X,Y, drag@X,Y:DX,DY and back. On a bad entry returns false and points `badEntry` at it
 // (`badLength` characters long).
 bool parseKeyList(const char* list, KeyScript& script, const char*& badEntry, std::size_t& badLength);

@@ -184,8 +184,7 @@ void putRow(SDL_Surface* target, int left, int top, const std::uint32_t* rgb, in
 // Where the window first stands, with its frame inside the usable work area
 // (the desktop without its panels): twice the size the screen is shown at
 // when that fits, else the largest area of that shape that does.
-SDL_Rect startingPlace(const Surface& screen, bool squarePixels) {
-  const SDL_Point shown = shownSize(screen, squarePixels);
+SDL_Rect startingPlace(SDL_Point shown) {
   SDL_Rect usable{0, 0, 2 * shown.x + kFrameWidth, 2 * shown.y + kFrameHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int width = SDL_max(usable.w - kFrameWidth, 1);
@@ -273,11 +272,15 @@ bool SdlWindow::start(char* error, std::size_t errorSize) {
   return true;
 }
 
-bool SdlWindow::open(const Surface& screen) {
+bool SdlWindow::open(const Surface& screen) { return openAt(shownSize(screen, squarePixels_)); }
+
+bool SdlWindow::openVector(const VectorPicture& picture) { return openAt({picture.width, picture.height}); }
+
+bool SdlWindow::openAt(SDL_Point shown) {
   if (window_ != nullptr) return true;
   char title[kTitleSize];
   formatTitle(title, sizeof title, nullptr);
-  const SDL_Rect place = startingPlace(screen, squarePixels_);
+  const SDL_Rect place = startingPlace(shown);
   window_ = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     const char* reason = SDL_GetError();
@@ -293,7 +296,9 @@ bool SdlWindow::open(const Surface& screen) {
 // The file and the circuit; with --watch also the time of the picture, and
 // the notice when it is not the file as it stands.
 void SdlWindow::formatTitle(char* title, std::size_t titleSize, const ViewStatus* status) const {
-  const int length = std::snprintf(title, titleSize, "velvis - %s - %s", baseName(fileName_), circuitName_);
+  const int length = std::snprintf(title, titleSize, "velvis - %s - %s%s%s", baseName(fileName_),
+                                   placePath_.empty() ? circuitName_ : placePath_.c_str(),
+                                   placeUnder_.empty() ? "" : " - ", placeUnder_.c_str());
   if (status == nullptr || length < 0 || static_cast<std::size_t>(length) >= titleSize) return;
   char drawn[16] = "";
   std::tm local{};
@@ -304,42 +309,86 @@ void SdlWindow::formatTitle(char* title, std::size_t titleSize, const ViewStatus
 }
 
 void SdlWindow::showStatus(const ViewStatus& status) {
+  status_ = status;
+  hasStatus_ = true;
+  retitle();
+}
+
+void SdlWindow::showPlace(const char* path, const char* under) {
+  const std::string newPath = path ? path : "", newUnder = under ? under : "";
+  if (newPath == placePath_ && newUnder == placeUnder_) return;
+  placePath_ = newPath;
+  placeUnder_ = newUnder;
+  retitle();
+}
+
+void SdlWindow::retitle() {
   if (window_ == nullptr) return;
   char title[kTitleSize];
-  formatTitle(title, sizeof title, &status);
+  formatTitle(title, sizeof title, hasStatus_ ? &status_ : nullptr);
   SDL_SetWindowTitle(window_, title);
 }
 
 void SdlWindow::present(const Surface& screen) {
   shown_ = &screen;
+  vector_ = nullptr;
+  paint();
+}
+
+void SdlWindow::presentVector(const VectorPicture& picture) {
+  vector_ = &picture;
+  shown_ = nullptr;
   paint();
 }
 
 void SdlWindow::paint() {
-  if (window_ == nullptr || shown_ == nullptr) return;
+  if (window_ == nullptr || (shown_ == nullptr && vector_ == nullptr)) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // black bars beside the picture
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_, squarePixels_));
-  if (area.w > 0 && area.h > 0) {
-    makeAxisScale(columns_, shown_->width, area.w);
-    makeAxisScale(rows_, shown_->height, area.h);
-    startScaling(scaling_, area.w);
-    scaledRow_.resize(static_cast<std::size_t>(area.w));
-    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
-    for (int y = 0; y < area.h; ++y) {
-      scaleRow(*shown_, columns_, rows_, y, scaling_, scaledRow_.data());
-      putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
-    }
-    if (locked) SDL_UnlockSurface(target);
-  }
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  if (vector_ != nullptr) paintVector(target);
+  else paintScreen(target);
+  if (locked) SDL_UnlockSurface(target);
   SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindow::paintScreen(SDL_Surface* target) {
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_, squarePixels_));
+  if (area.w <= 0 || area.h <= 0) return;
+  makeAxisScale(columns_, shown_->width, area.w);
+  makeAxisScale(rows_, shown_->height, area.h);
+  startScaling(scaling_, area.w);
+  scaledRow_.resize(static_cast<std::size_t>(area.w));
+  for (int y = 0; y < area.h; ++y) {
+    scaleRow(*shown_, columns_, rows_, y, scaling_, scaledRow_.data());
+    putRow(target, area.x, area.y + y, scaledRow_.data(), area.w);
+  }
+}
+
+// Drawn anew at the size of the window's picture area, so that it is as sharp
+// there as at its own size. A picture that cannot be drawn leaves the bars' black.
+void SdlWindow::paintVector(SDL_Surface* target) {
+  const SDL_Rect area = pictureArea(target->w, target->h, {vector_->width, vector_->height});
+  if (area.w <= 0 || area.h <= 0 || vector_->width <= 0) return;
+  const FrameRequest request{area.w, area.h, static_cast<double>(area.w) / vector_->width};
+  frameLeft_ = area.x;
+  frameTop_ = area.y;
+  frameWidth_ = area.w;
+  frameHeight_ = area.h;
+  enlargement_ = request.enlargement;
+  frame_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+  if (!vector_->draw(vector_->context, request, frame_.data(), area.w)) return;
+  for (int y = 0; y < area.h; ++y) {
+    putRow(target, area.x, area.y + y, frame_.data() + static_cast<std::size_t>(y) * area.w, area.w);
+  }
 }
 
 void SdlWindow::close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_ = nullptr;
+  vector_ = nullptr;
   connection_ = -1;
 }
 
@@ -449,4 +498,152 @@ bool SdlWindow::keyFromEvent(const SDL_Event& event, ViewerKey& key) {
     default:
       return false;
   }
+}
+
+ViewerInput SdlWindow::readInput() {
+  ViewerInput input;
+  if (!quitRequested() && takeScriptInput(script_, input)) return input;
+  return waitForInput();
+}
+
+// As waitForKey, with what the pointer does over the picture.
+ViewerInput SdlWindow::waitForInput() {
+  ViewerInput input;
+  input.key = {kEscapeCode, 0};
+  if (window_ == nullptr) return input;
+  SDL_Event event;
+  for (;;) {
+    while (SDL_PollEvent(&event) != 0) {
+      if (inputFromEvent(event, input)) return input;
+    }
+    if (watch_ != nullptr && takeSettledChange(*watch_)) {
+      input = {};
+      input.key = {kFileChangedCode, 0};
+      return input;
+    }
+    if (!sleepUntilInput()) {
+      input = {};
+      input.key = {kEscapeCode, 0};
+      return input;
+    }
+  }
+}
+
+// The picture pixel under the window pixel (x, y); false off the picture.
+bool SdlWindow::pointerAt(int windowX, int windowY, PointerInput& pointer) const {
+  if (frameWidth_ <= 0 || windowX < frameLeft_ || windowY < frameTop_ || windowX >= frameLeft_ + frameWidth_ ||
+      windowY >= frameTop_ + frameHeight_) {
+    return false;
+  }
+  pointer.x = (windowX - frameLeft_) / enlargement_;
+  pointer.y = (windowY - frameTop_) / enlargement_;
+  return true;
+}
+
+bool SdlWindow::pointerNow(PointerInput& pointer) const {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return SDL_GetMouseFocus() == window_ && pointerAt(x, y, pointer);
+}
+
+bool SdlWindow::inputFromEvent(const SDL_Event& event, ViewerInput& input) {
+  input = {};
+  switch (event.type) {
+    case SDL_MOUSEWHEEL: {
+      const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      if (notches == 0 || !pointerNow(input.pointer)) return false;
+      input.isPointer = input.pointerKnown = true;
+      input.pointer.action = notches > 0 ? PointerAction::ZoomIn : PointerAction::ZoomOut;
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return inputFromButton(event, input);
+    case SDL_MOUSEMOTION: return inputFromMotion(event, input);
+    case SDL_KEYDOWN:
+      if (inputFromKey(event, input)) return true;
+      [[fallthrough]];
+    default:
+      if (!keyFromEvent(event, input.key)) return false;
+      input.shift = event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_SHIFT) != 0;
+      input.pointerKnown = pointerNow(input.pointer);
+      return true;
+  }
+}
+
+// The keys that act at the pointer: Ctrl with +, - and 0 zoom, Alt+Left goes back.
+bool SdlWindow::inputFromKey(const SDL_Event& event, ViewerInput& input) {
+  const SDL_Keysym& keysym = event.key.keysym;
+  const bool ctrl = (keysym.mod & KMOD_CTRL) != 0, alt = (keysym.mod & KMOD_ALT) != 0;
+  PointerAction action;
+  if (ctrl && (keysym.sym == SDLK_PLUS || keysym.sym == SDLK_EQUALS || keysym.sym == SDLK_KP_PLUS)) {
+    action = PointerAction::ZoomIn;
+  } else if (ctrl && (keysym.sym == SDLK_MINUS || keysym.sym == SDLK_KP_MINUS)) {
+    action = PointerAction::ZoomOut;
+  } else if (ctrl && (keysym.sym == SDLK_0 || keysym.sym == SDLK_KP_0)) {
+    action = PointerAction::ZoomReset;
+  } else if (alt && keysym.scancode == SDL_SCANCODE_LEFT) {
+    action = PointerAction::Back;
+  } else {
+    return false;
+  }
+  dropTextOfKey();
+  // Away from the picture the keys zoom about its middle.
+  if (!pointerNow(input.pointer)) {
+    input.pointer.x = frameWidth_ / enlargement_ / 2;
+    input.pointer.y = frameHeight_ / enlargement_ / 2;
+  }
+  input.isPointer = input.pointerKnown = true;
+  input.pointer.action = action;
+  return true;
+}
+
+// The left or middle button drags, or clicks when it comes up where it went
+// down; the right button and the back button go back.
+bool SdlWindow::inputFromButton(const SDL_Event& event, ViewerInput& input) {
+  const SDL_MouseButtonEvent& button = event.button;
+  const bool drags = button.button == SDL_BUTTON_LEFT || button.button == SDL_BUTTON_MIDDLE;
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    if (drags) {
+      dragging_ = pointerAt(button.x, button.y, input.pointer);
+      dragMoved_ = false;
+      return false;
+    }
+    if (button.button != SDL_BUTTON_RIGHT && button.button != SDL_BUTTON_X1) return false;
+    input.isPointer = true;
+    input.pointer.action = PointerAction::Back;
+    return true;
+  }
+  if (!drags || !dragging_) return false;
+  dragging_ = false;
+  if (dragMoved_ || button.button != SDL_BUTTON_LEFT || !pointerAt(button.x, button.y, input.pointer)) return false;
+  input.isPointer = input.pointerKnown = true;
+  input.pointer.action = PointerAction::Click;
+  return true;
+}
+
+// While a button is down, a move drags the picture along (the moves queued
+// right behind it taken at once); otherwise it names what is under the pointer.
+bool SdlWindow::inputFromMotion(const SDL_Event& event, ViewerInput& input) {
+  int dx = event.motion.xrel, dy = event.motion.yrel, x = event.motion.x, y = event.motion.y;
+  // Only the moves next in the queue: one after a button's release is no drag.
+  SDL_Event next;
+  while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_MOUSEMOTION && SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1) {
+    dx += next.motion.xrel;
+    dy += next.motion.yrel;
+    x = next.motion.x;
+    y = next.motion.y;
+  }
+  input.isPointer = true;
+  input.pointerKnown = pointerAt(x, y, input.pointer);
+  if (!dragging_) {
+    input.pointer.action = PointerAction::Hover;
+    return true;
+  }
+  if (dx == 0 && dy == 0) return false;
+  dragMoved_ = true;
+  input.pointer.action = PointerAction::Drag;
+  input.pointer.dx = dx / enlargement_;
+  input.pointer.dy = dy / enlargement_;
+  return true;
 }

@@ -53,14 +53,20 @@ bool openWindow(WindowModule& window, KeyScript& script, const char* fileName, c
   return window.frontend != nullptr;
 }
 
-bool ModuleWindow::open(const Surface& screen) {
+bool ModuleWindow::load() {
   char error[512];
   if (!openWindow(module_, script_, fileName_, circuitName_, watch_, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     return false;
   }
   if (squarePixels_) module_.frontend->useSquarePixels();
-  return module_.frontend->open(screen);
+  return true;
+}
+
+bool ModuleWindow::open(const Surface& screen) { return load() && module_.frontend->open(screen); }
+
+bool ModuleWindow::openVector(const VectorPicture& picture) {
+  return load() && module_.frontend->openVector(picture);
 }
 
 void closeWindow(WindowModule& window) {

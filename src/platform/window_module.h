@@ -57,8 +57,12 @@ class ModuleWindow final : public Frontend {
   void useSquarePixels() override { squarePixels_ = true; }
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override { module_.frontend->present(screen); }
+  bool openVector(const VectorPicture& picture) override;
+  void presentVector(const VectorPicture& picture) override { module_.frontend->presentVector(picture); }
   void showStatus(const ViewStatus& status) override { module_.frontend->showStatus(status); }
   std::uint8_t readKeyCode() override { return module_.frontend->readKeyCode(); }
+  ViewerInput readInput() override { return module_.frontend->readInput(); }
+  void showPlace(const char* path, const char* under) override { module_.frontend->showPlace(path, under); }
   void close() override { module_.frontend->close(); }
 
  private:
@@ -68,4 +72,6 @@ class ModuleWindow final : public Frontend {
   const char* circuitName_;
   FileWatch* watch_;
   bool squarePixels_ = false;  // told before the window exists, handed on when it does
+
+  bool load();
 };

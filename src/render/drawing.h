@@ -123,3 +123,19 @@ Point turnedAbout(Point centre, Point point, int quarterTurns);
 // descent together with its ink (turned with the text). A box from (x0, y0) to (x1, y1) covers the
 // pixels x0..x1-1 and y0..y1-1. Empty (x0 > x1) for a drawing without ink.
 Box drawingBounds(const Drawing& drawing);
+
+// A box that holds every pixel the items can touch at any scale, with or
+// without anti-aliasing, found without cairo or fonts: the points of each
+// path (an arc's whole ellipse) widened by what a stroke with mitred joins
+// can reach, and each text a square about its anchor of two ems for every
+// byte of it and four more. Much larger than the ink, never smaller: items
+// whose reach misses a view can be left out of it and the view's pixels stay
+// the same. Empty (x0 > x1) for no items.
+Box itemsReach(std::span<const DrawItem> items);
+
+// How far beyond its path's points a shape stroked `width` wide (or, with
+// `stroked` false, only filled) can touch pixels: the pad itemsReach adds.
+double reachPad(bool stroked, double width);
+
+// Whether two boxes share any point (a box that holds nothing meets none).
+bool boxesMeet(const Box& a, const Box& b);

@@ -4,53 +4,16 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "render/cairo_context.h"
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-struct StyleName {
-  std::string_view name;
-  bool bold;
-  bool italic;
-};
-constexpr StyleName kStyles[] = {
-    {"plain", false, false}, {"bold", true, false}, {"italic", false, true}, {"bolditalic", true, true}};
-
-struct LogicalFamily {
-  std::string_view name;
-  std::string_view family;
-};
-constexpr LogicalFamily kLogicalFamilies[] = {{"SansSerif", "DejaVu Sans"},     {"Dialog", "DejaVu Sans"},
-                                              {"Serif", "DejaVu Serif"},         {"Monospaced", "DejaVu Sans Mono"},
-                                              {"DialogInput", "DejaVu Sans Mono"}};
 constexpr std::string_view kFallbackFamily = "DejaVu Sans";
-
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// The last word of `text` cut off it.
-std::string_view takeLastWord(std::string_view& text) {
-  const std::size_t space = text.find_last_of(" \t");
-  const std::string_view word = space == std::string_view::npos ? text : text.substr(space + 1);
-  text = trimmed(text.substr(0, text.size() - word.size()));
-  return word;
-}
 
 // Asks fontconfig whether it has `family` itself, not a substitute.
 // The family fontconfig gives for `family` by its own rules of substitution
@@ -85,6 +48,23 @@ struct FaceKey {
 };
 std::map<FaceKey, cairo_font_face_t*> facesMade;
 
+// The measures of the texts measured so far, by font and text: a circuit's
+// labels are measured for its bounds and again where they are drawn, and a
+// large circuit repeats its texts; a surface and a context for each cost as
+// much as the measure.
+std::mutex measuresMutex;
+std::unordered_map<std::string, TextExtent> measuresMade;
+cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
+
+std::string measureKey(const FontSpec& font, std::string_view utf8) {
+  std::string key = font.family;
+  key.push_back('\0');
+  key.push_back(static_cast<char>((font.bold ? 1 : 0) | (font.italic ? 2 : 0)));
+  key.append(reinterpret_cast<const char*>(&font.size), sizeof font.size);
+  key.append(utf8);
+  return key;
+}
+
 // A toy face of cairo is matched by fontconfig at the size it is first drawn
 // at and keeps that match for every size, and fontconfig's rules differ by
 // size: a label of 7 units drawn first looked otherwise than after one of 12.
@@ -112,33 +92,8 @@ cairo_font_face_t* matchedFace(const FaceKey& key) {
 
 }  // namespace
 
-bool parseFontSpec(std::string_view text, FontSpec& font) {
-  std::string_view rest = trimmed(text);
-  const std::string_view sizeWord = takeLastWord(rest);
-  double size = 0;
-  const auto [end, error] = std::from_chars(sizeWord.data(), sizeWord.data() + sizeWord.size(), size);
-  if (error != std::errc{} || end != sizeWord.data() + sizeWord.size() || !(size > 0 && size <= 1000)) return false;
-  FontSpec parsed;
-  parsed.size = size;
-  std::string_view family = rest;
-  const std::string_view styleWord = takeLastWord(family);
-  const auto style = std::ranges::find_if(kStyles, [&](const StyleName& s) { return sameName(s.name, styleWord); });
-  if (style != std::end(kStyles)) {
-    parsed.bold = style->bold;
-    parsed.italic = style->italic;
-  } else {
-    family = rest;
-  }
-  if (family.empty()) return false;
-  parsed.family = std::string(family);
-  font = std::move(parsed);
-  return true;
-}
-
 std::string resolvedFontFamily(std::string_view family) {
-  for (const LogicalFamily& logical : kLogicalFamilies) {
-    if (sameName(logical.name, family)) return std::string(logical.family);
-  }
+  if (const char* logical = logicalFontFamily(family)) return logical;
   const std::lock_guard lock(familiesMutex);
   if (const auto found = familiesFound.find(family); found != familiesFound.end()) return found->second;
   std::string name(family);
@@ -157,6 +112,12 @@ cairo_font_face_t* fontFaceOf(const FontSpec& font, bool antialias) {
 }
 
 void releaseFontCaches() {
+  {
+    const std::lock_guard measures(measuresMutex);
+    measuresMade.clear();
+    if (measuringContext != nullptr) cairo_destroy(measuringContext);
+    measuringContext = nullptr;
+  }
   const std::lock_guard lock(familiesMutex);
   familiesFound.clear();
   for (auto& [key, face] : facesMade) cairo_font_face_destroy(face);
@@ -166,11 +127,16 @@ void releaseFontCaches() {
 }
 
 TextExtent measureText(const FontSpec& font, std::string_view utf8) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
-  cairo_t* context = cairo_create(surface);
-  selectFont(context, font, false);
-  const TextExtent extent = measureSelectedText(context, utf8);
-  cairo_destroy(context);
-  cairo_surface_destroy(surface);
+  std::string key = measureKey(font, utf8);
+  const std::lock_guard lock(measuresMutex);
+  if (const auto found = measuresMade.find(key); found != measuresMade.end()) return found->second;
+  if (measuringContext == nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+    measuringContext = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+  }
+  selectFont(measuringContext, font, false);
+  const TextExtent extent = measureSelectedText(measuringContext, utf8);
+  measuresMade.emplace(std::move(key), extent);
   return extent;
 }

@@ -17,6 +17,11 @@ struct FontSpec {
 // number). Returns false, leaving `font` as it was, when the text is not one.
 bool parseFontSpec(std::string_view text, FontSpec& font);
 
+// The family of DejaVu that a logical name stands for (SansSerif and Dialog:
+// DejaVu Sans, Serif: DejaVu Serif, Monospaced and DialogInput: DejaVu Sans
+// Mono), in any case; null for another name.
+const char* logicalFontFamily(std::string_view family);
+
 // The family that fontconfig is asked for: DejaVu Sans, Serif and Sans Mono
 // for the logical names SansSerif (and Dialog), Serif and Monospaced (and
 // DialogInput); for another name the family fontconfig matches it with, by
@@ -38,7 +43,8 @@ struct TextExtent {
 };
 
 // Measures UTF-8 text as renderPixels draws it at scale 1: glyph advances and
-// the font's metrics rounded to whole units (hinted metrics).
+// the font's metrics rounded to whole units (hinted metrics). On the web page
+// the page measures it, on its canvas, in the same fonts (web/page_fonts.cpp).
 TextExtent measureText(const FontSpec& font, std::string_view utf8);
 
 // Frees what cairo and fontconfig keep for the process (the faces found, the

@@ -301,12 +301,6 @@ bool encodeRgbPng(const unsigned char* data, int stride, int width, int height, 
 
 }  // namespace
 
-StrokePlacement strokePlacement(double width, double scale, bool antialias) {
-  const bool odd = std::lround(width) % 2 == 1;
-  const double drawn = !antialias && width * scale < 1 ? 1 / scale : width;
-  return {drawn, odd ? 0.5 : 0.0};
-}
-
 bool renderPixels(const Drawing& drawing, const RenderView& view, std::uint32_t* argb, int stridePixels) {
   if (!viewHasPixels(view) || stridePixels < view.width || stridePixels > INT_MAX / 4 || argb == nullptr) {
     return false;

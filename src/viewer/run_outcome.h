@@ -16,4 +16,9 @@ enum class RunOutcome {
   NoDisplay,        // the window could not be shown
   FileUnreadable,   // the circuit file could not be opened or read
   NoFileName,       // no circuit file was named: the usage text was shown
+  ReportIncomplete,  // --inventory: a file could not be read whole, or lacks the circuit asked for
+  ReportFailed,      // --inventory: the report could not be written
+  OutputRefused,     // --inventory, --check: the output would take the place of an input file
+  RuleBroken,        // --check: some file breaks a rule of the course
+  CheckTrouble,      // --check: a bad rules file, or the report could not be written
 };

@@ -29,6 +29,31 @@ const std::uint8_t* WebFrontend::pixels() {
   return pixels_.get();
 }
 
+const std::uint8_t* WebFrontend::scaledPixels(int width, int height) {
+  if (!presented_ || width <= 0 || height <= 0) return nullptr;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (count != scaledCount_ || !scaled_) {
+    scaled_.reset(new (std::nothrow) std::uint8_t[count * 4]);
+    scaledCount_ = scaled_ ? count : 0;
+    if (!scaled_) return nullptr;
+  }
+  makeAxisScale(columns_, presented_->width, width);
+  makeAxisScale(rows_, presented_->height, height);
+  startScaling(scaling_, width);
+  scaledRow_.resize(static_cast<std::size_t>(width));
+  std::uint8_t* out = scaled_.get();
+  for (int y = 0; y < height; ++y) {
+    scaleRow(*presented_, columns_, rows_, y, scaling_, scaledRow_.data());
+    for (const std::uint32_t rgb : scaledRow_) {
+      *out++ = static_cast<std::uint8_t>(rgb >> 16);
+      *out++ = static_cast<std::uint8_t>(rgb >> 8);
+      *out++ = static_cast<std::uint8_t>(rgb);
+      *out++ = 255;
+    }
+  }
+  return scaled_.get();
+}
+
 // Only keys the page pressed are in the script; Esc once it has none.
 std::uint8_t WebFrontend::readKeyCode() {
   std::uint8_t code = kEscapeCode;

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 #include "platform/frontend.h"
 #include "platform/keys.h"
+#include "platform/picture_scale.h"
 
 // The page as a front end: keys come from the script the page fills with
 // what was pressed, and the screen is shown as RGBA pixels, in the colours of
@@ -25,9 +28,20 @@ class WebFrontend final : public Frontend {
   const std::uint8_t* pixels();
   bool hasPixels() const { return pixels_ != nullptr; }
 
+  // The screen last presented scaled to width x height pixels of 4 bytes as
+  // the window scales it (a whole factor, then one smooth step), so that the
+  // page shows every line of it one thickness on the device's own pixels.
+  // Null before a present, or when their memory could not be had.
+  const std::uint8_t* scaledPixels(int width, int height);
+
  private:
   KeyScript& script_;
   const Surface* presented_ = nullptr;
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::size_t pixelCount_ = 0;
+  AxisScale columns_, rows_;
+  ScaleWork scaling_;
+  std::vector<std::uint32_t> scaledRow_;
+  std::unique_ptr<std::uint8_t[]> scaled_;
+  std::size_t scaledCount_ = 0;
 };

@@ -177,6 +177,10 @@ EMSCRIPTEN_KEEPALIVE int velvisParseScreen(const char* text) {
 
 EMSCRIPTEN_KEEPALIVE const char* velvisMessage() { return gMessage; }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* velvisPixels() { return gFrontend.pixels(); }
+// The screen scaled to the canvas's device pixels; see WebFrontend::scaledPixels.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* velvisScaledPixels(int width, int height) {
+  return gFrontend.scaledPixels(width, height);
+}
 EMSCRIPTEN_KEEPALIVE int velvisScreenWidth() { return gScreen.width; }
 EMSCRIPTEN_KEEPALIVE int velvisScreenHeight() { return gScreen.height; }
 EMSCRIPTEN_KEEPALIVE int velvisScrollX() { return gState.schematic.view.scroll.x; }

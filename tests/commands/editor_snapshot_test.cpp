@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,8 +88,9 @@ TEST(EditorSnapshot, FittedIsTheDrawingsPixels) {
 }
 
 // --screen WxH shows the file from its origin, the arrows scroll by 10 units
-// and stop at the origin, --scale enlarges. Catches the scroll taken in
-// pixels, or Left and Up let past the origin.
+// and stop at the origin or, where the drawing reaches left of or above it,
+// a step before passing its export margin; --scale enlarges. Catches the
+// scroll taken in pixels, Left and Up let past that, or kept from what is drawn there.
 TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
   const std::string file = kExamples + "/processor.circ";
   const std::string out = process::temporaryPath("editor-screen") + ".png";
@@ -100,7 +102,9 @@ TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
   const Case kCases[] = {
       {"a", "1", 0, 0},                                 // no arrow
       {"right,right,down", "1", 20, 10},                // 10 units a step
-      {"left,up,right,left,left", "1", 0, 0},           // stopped at the origin
+      {"up,up", "1", 0, 0},                             // stopped at the origin: nothing drawn above it
+      {"left,right,left,left", "1", -20, 0},            // past it as far as the drawing reaches (x -30)
+      {"left,left,left,left", "1", -30, 0},             // no step past the margin of 5 before it
       {"right,down,esc,right", "1", 10, 10},            // nothing read after Esc
       {"right,right,right,down", "2", 30, 10},          // units, not pixels, at scale 2
   };
@@ -118,6 +122,87 @@ TEST(EditorSnapshot, ScreenFromTheOriginScrolledByTheArrows) {
     EXPECT_TRUE(samePixels(rgb::decodePngBytes(process::readWholeFile(out)), drawnDirectly(file, "main", view)));
   }
   std::remove(out.c_str());
+}
+
+// The wheel zooms by the square root of 2 about its pixel, which keeps the
+// file point under it, smoothed below 1:1; a drag moves the drawing with the pointer; neither
+// takes the view left of the drawing's reach (x -30, with the margin of 5)
+// nor above the origin. Catches a zoom about the corner, a drag the wrong
+// way, a place taken in file units, or the floor forgotten.
+TEST(EditorSnapshot, WheelZoomsAboutItsPixelAndDragMovesTheDrawing) {
+  const std::string file = kExamples + "/processor.circ";
+  const std::string out = process::temporaryPath("editor-zoom") + ".png";
+  const double root2 = std::sqrt(2.0);
+  struct Case {
+    const char* keys;
+    int scale;
+    double originX, originY, zoom;
+  } const kCases[] = {
+      {"wheelup@100,80", 1, 100 - 100 / root2, 80 - 80 / root2, root2},
+      {"wheelup@0,0,wheelup@0,0", 1, 0, 0, 2},
+      {"wheelup@200,160", 2, 100 - 100 / root2, 80 - 80 / root2, root2},  // the picture's pixels
+      {"wheeldown@320,175", 1, -35, 0, 1 / root2},                       // held at the floor
+      {"wheelup@50,60,wheeldown@50,60", 1, 0, 0, 1},
+      {"wheelup@100,80,0", 1, -35, 0, 1},  // 0: back to 1:1 about the middle, held at the floor
+      {"drag@100,100:-30,20", 1, 30, 0, 1},
+      {"drag@100,100:50,-40", 1, -35, 40, 1},
+      {"wheelup@0,0,wheelup@0,0,drag@9,9:-20,-20", 1, 10, 10, 2},  // pixels, not units, when zoomed
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys + std::string(" at scale ") + std::to_string(c.scale));
+    const process::Outcome run = process::runVelvis({"--style=editor", "--scale", std::to_string(c.scale), "--keys",
+                                                     c.keys, "--snapshot", out, file, "main"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    RenderView view;
+    view.scale = c.scale * c.zoom;
+    view.width = 640 * c.scale;
+    view.height = 350 * c.scale;
+    view.originX = c.originX;
+    view.originY = c.originY;
+    view.antialias = c.zoom < 1;  // smoothed when zoomed out
+    EXPECT_TRUE(samePixels(rgb::decodePngBytes(process::readWholeFile(out)), drawnDirectly(file, "main", view)));
+  }
+  std::remove(out.c_str());
+}
+
+// A click on a subcircuit instance gives the picture of that circuit as its
+// own snapshot draws it (fitted too); back gives the circuit above again, as
+// it was viewed; a click elsewhere opens nothing. Catches the level drawn
+// without its wires (the file read for one circuit only), opened at the
+// view of the level above, or a view lost on the way back.
+TEST(EditorSnapshot, ClickOpensTheSubcircuitAndBackReturns) {
+  const std::string file = kExamples + "/processor.circ";
+  const std::string out = process::temporaryPath("editor-open") + ".png";
+  const std::string expected = process::temporaryPath("editor-open-expected") + ".png";
+  struct Case {
+    const char* keys;
+    std::vector<std::string> options;
+    const char* circuit;  // whose snapshot it is, with the options
+    const char* expectedKeys;
+  } const kCases[] = {
+      {"click@380,200", {}, "alu4", ""},                          // the ALU's drawn appearance
+      {"click@380,200,back", {}, "main", ""},
+      {"click@415,100", {"--screen", "fit"}, "alu4", ""},
+      {"click@415,100,back", {"--screen", "fit"}, "main", ""},
+      {"click@10,10", {}, "main", ""},                            // nothing there
+      {"right,wheelup@60,60,click@380,200,back", {}, "main", "right,wheelup@60,60"},
+      {"click@380,200,right,down", {}, "alu4", "right,down"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<std::string> arguments = {"--style", "editor"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::vector<std::string> reference = arguments;
+    arguments.insert(arguments.end(), {"--keys", c.keys, "--snapshot", out, file, "main"});
+    const process::Outcome run = process::runVelvis(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    if (c.expectedKeys[0] != '\0') reference.insert(reference.end(), {"--keys", c.expectedKeys});
+    reference.insert(reference.end(), {"--snapshot", expected, file, c.circuit});
+    ASSERT_EQ(process::runVelvis(reference).exitStatus, 0);
+    EXPECT_TRUE(process::readWholeFile(out) == process::readWholeFile(expected));
+  }
+  std::remove(out.c_str());
+  std::remove(expected.c_str());
 }
 
 // The SVG and the PDF of a run draw what its PNG does (up to anti-aliasing
@@ -174,7 +259,7 @@ TEST(EditorSnapshot, StatusesAndMessages) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    const char* said;  // on standard error
+    std::string said;  // on standard error
     bool written;
   };
   const Case kCases[] = {
@@ -182,8 +267,8 @@ TEST(EditorSnapshot, StatusesAndMessages) {
       {{"--snapshot", out, good, "mian"}, 1, "; nothing written; did you mean 'main'?", false},
       {{"--snapshot", out, broken, "main"}, 0, "line 5 column 1: ", true},  // drawn as far as it is XML
       {{"--snapshot", good, good, "main"}, 2, "refusing to write the snapshot", false},
-      {{good, "main"}, 2, "--style editor draws no window yet", false},
-      {{"--all", "--watch", "--snapshot", "/tmp/%c.png", good}, 2, "does not work with --all --watch", false},
+      {{good, "mian"}, 0, "velvis: no circuit 'mian' in '" + good + "'; did you mean 'main'?", false},  // no window
+      {{"--all", "--watch", "--snapshot", "/tmp/%c.png", "/nonexistent/x.circ"}, 254, "velvis: cannot read", false},
       {{"--diff", "--snapshot", out, good, good, "main"}, 2, "--style editor does not work with --diff", false},
       {{"--snapshot", out, good}, 1, "no circuit named; nothing written", false},
   };

@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir sub "my dir"
-touch shot.png notes.txt sub/inner.circ sub/LOUD.CIRC
+touch shot.png notes.txt rules.json sub/inner.circ sub/LOUD.CIRC
 printf '<circuit name="dashed">\n</circuit>\n' >-odd.circ
 printf '<circuit name="Bus:8 wide">\n</circuit>\n<circuit name="x=y">\n</circuit>\n<circuit name="a$b">\n</circuit>\n' >odd.circ
 cat >f.circ <<'CIRC'
@@ -67,7 +67,7 @@ registered=$(complete -p velvis)
 
 # Options, also those of the features to come.
 expect "options beginning --s" "--scale$nl--screen$nl--site$nl--snapshot$nl--style" 'velvis --s'
-expect "every option" "$(printf '%s\n' -- --all --antialias --buses --diff --gates --help --keys --scale --screen --site --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
+expect "every option" "$(printf '%s\n' -- --all --antialias --buses --check --circuit --diff --format --gates --help --inventory --keys --output --scale --screen --site --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
 # The values of the editor style's options, also after "=", and their words
 # stepped over as values, not taken for the file.
 expect "--style" "classic${nl}editor" 'velvis --style '
@@ -121,6 +121,15 @@ expect "a name with a dollar sign in single quotes" 'a$b' "$velvis odd.circ 'a"
 expect "nothing after the circuit name" "" "$velvis f.circ main "
 expect "no name with --all" "" "$velvis --all --snapshot 'out/%c.png' f.circ "
 expect "no names from a missing file" "" "$velvis nosuch.circ "
+# --inventory and --check: every argument a file, their options' values.
+expect "a file after a file of --inventory" "f.circ" "$velvis --inventory odd.circ f"
+expect "a file after the rules of --check" "f.circ" "$velvis --check rules.json odd.circ f"
+expect "a rules file for --check" "rules.json" 'velvis --check r'
+expect "JSON files and folders for --check=" "my dir${nl}rules.json${nl}sub" 'velvis --check='
+expect "the formats of --inventory" "csv${nl}json" 'velvis --inventory --format '
+expect "the formats of --check" "json${nl}text" 'velvis --check rules.json --format='
+expect "a file for --output" "notes.txt" 'velvis --inventory --output n'
+expect "a circuit of the files before for --circuit" "Bob's adder" "$velvis --inventory f.circ --circuit B"
 # --diff: two files, then the names of both, each once.
 expect "the second file of --diff" "-odd.circ${nl}f.circ${nl}my dir${nl}odd.circ${nl}sub" "$velvis --diff f.circ "
 expect "a name of both files of --diff, once" "main" "$velvis --diff f.circ my\\ dir/g.circ m"

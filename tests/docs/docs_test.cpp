@@ -113,6 +113,18 @@ TEST(DocsPicture, WholeBoardIsWhatTheBuildFits) {
                              {"--screen", "fit", kSourceDir + "/examples/computer.circ", "machine"});
 }
 
+// The README's pair of styles went stale: either style's drawing, its fit, or
+// examples/processor.circ changed and scripts/update-docs-picture was not run.
+TEST(DocsPicture, BothStylesAreWhatTheBuildFits) {
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    expectDocsPictureIsCurrent("processor-" + std::string(style) + ".png",
+                               {"--style", style, "--screen", "fit", kSourceDir + "/examples/processor.circ", "main"});
+    EXPECT_NE(readText(kSourceDir + "/README.md").find("](docs/processor-" + std::string(style) + ".png)"),
+              std::string::npos);
+  }
+}
+
 // The README's comparison picture went stale, as the one above.
 TEST(DocsPicture, DiffIsWhatTheBuildDraws) {
   const std::string committedPath = kSourceDir + "/docs/diff.png";
@@ -207,6 +219,32 @@ TEST(Readme, HoldsTheHelpTextWordForWord) {
   ASSERT_FALSE(readme.empty());
   EXPECT_NE(readme.find(kHelpText), std::string::npos)
       << "copy the output of `velvis --help` into README.md's usage block";
+}
+
+}  // namespace
+
+namespace {
+
+// The README's "For courses" drifted from the program: its rules example
+// from docs/check-rules.example.json, or what it says --check prints for
+// docs/alice.circ from what velvis prints, run as the README runs it.
+TEST(Readme, ShowsTheRulesExampleAndWhatCheckPrints) {
+  const std::string readme = readText(kSourceDir + "/README.md");
+  const std::string rules = readText(kSourceDir + "/docs/check-rules.example.json");
+  ASSERT_FALSE(rules.empty());
+  EXPECT_NE(readme.find("```\n" + rules + "```\n"), std::string::npos) << "copy the rules example into README.md";
+  const std::string command = "$ velvis --check docs/check-rules.example.json docs/alice.circ\n";
+  const std::size_t shown = readme.find(command);
+  ASSERT_NE(shown, std::string::npos) << "README.md shows no run of --check";
+  const std::size_t start = shown + command.size();
+  const std::string lines = readme.substr(start, readme.find("```", start) - start);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(kSourceDir.c_str()), 0);
+  const process::Outcome run = process::runVelvis({"--check", "docs/check-rules.example.json", "docs/alice.circ"});
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, lines);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/circuit_drawing.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -147,4 +148,62 @@ TEST(BaseText, EmptyTextAndLineBreaksLeaveNoInk) {
   const SingleComponent broken =
       drawSingleComponent(R"~(<comp lib="6" loc="(300,300)" name="Text"><a name="text" val="HI&#10;xg"/></comp>)~");
   expectBox(relativeTo(inkBox(broken.pixels)), {-12, -9, 11, 2}, "ink");
+}
+
+// The editor frames every Text of the circuit it shows on opening the file 4
+// units wider on every side, its ink unchanged; left-aligned, vertically
+// centred text is so framed in any circuit, and not twice. Catches main
+// circuits framed tighter than the editor's export (4 px short at the top
+// of every main circuit with a text there).
+TEST(BaseText, ShownCircuitFramesTextsWider) {
+  struct Case {
+    const char* name;  // the case, alone in the main circuit of its file
+    std::string element;
+    Box bounds;
+  };
+  // measured: editor exports of one file per case (the case the main
+  // circuit), bounds from the tl and br files; the ink is that of the
+  // same case in another circuit.
+  const Case kCases[] = {
+      {"mtext", textElement(""), {-17, -16, 17, 7}},
+      {"mtext_left", textElement(R"~(<a name="halign" val="left"/><a name="valign" val="top"/>)~"), {-4, -4, 30, 19}},
+      {"mtext_right", textElement(R"~(<a name="halign" val="right"/><a name="valign" val="bottom"/>)~"), {-30, -19, 4, 4}},
+      {"mtext_centre", textElement(R"~(<a name="valign" val="center"/>)~"), {-17, -10, 17, 13}},
+      {"mtext_lcentre", textElement(R"~(<a name="halign" val="left"/><a name="valign" val="center"/>)~"),
+       {-4, -10, 30, 13}},
+      {"mtext_bold20", textElement(R"~(<a name="font" val="SansSerif bold 20"/>)~"), {-29, -23, 30, 9}},
+      {"mtext_long",
+       R"~(<comp lib="6" loc="(300,300)" name="Text"><a name="text" val="ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"/></comp>)~",
+       {-146, -16, 146, 7}},
+  };
+  const EditorOptions options;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ModelFile file = editorModel(c.element);
+    const ModelComponent& component = file.circuits.back().components.front();
+    const ComponentRule* rule = findComponentRule(file, component);
+    ASSERT_NE(rule, nullptr);
+    const Box bounds = rule->geometry(component, EditorContext{&file, &options, nullptr, true}).bounds;
+    expectBox(relativeTo(bounds), c.bounds, "bounds");
+  }
+}
+
+// Which circuit the editor shows when it opens a file: the first of the
+// `<main>` name, the first of the file without one; a circuit drawn there
+// frames its text wider than the same text in another circuit.
+TEST(BaseText, TheShownCircuitIsMainOrTheFirst) {
+  const std::string other = "  <circuit name=\"d\">\n" + textElement("") + "\n  </circuit>\n";
+  ModelFile file = editorModel(textElement(""), other);  // d first, then c, <main name="c"/>
+  ASSERT_EQ(file.circuits.size(), 2u);
+  EXPECT_EQ(shownCircuit(file), file.circuits[1].position);
+  file.mainCircuit = "nowhere";
+  EXPECT_EQ(shownCircuit(file), file.circuits[0].position);
+  file.mainCircuit = "c";
+  LibraryFiles libraries;
+  CircuitPicture shown, hidden;
+  drawCircuit(file, file.circuits[1], EditorOptions{}, libraries, shown);
+  drawCircuit(file, file.circuits[0], EditorOptions{}, libraries, hidden);
+  expectBox(relativeTo(shown.bounds), {-17, -16, 17, 7}, "shown");
+  expectBox(relativeTo(hidden.bounds), {-13, -12, 13, 3}, "hidden");
+  EXPECT_EQ(shownCircuit(ModelFile{}), 0);
 }

@@ -316,6 +316,40 @@ TEST(GatesRules, RectangularPreferenceDrawsTheBoxWithPortTicks) {
   EXPECT_EQ(rowsOf(boxed.pixels, -4, -1, 2, 1), output);
 }
 
+// Catches the ticks of a rectangular gate turned with it: the editor draws
+// them on the same pixels about the port whatever the side: facing west on
+// the port's row, not a row above it; facing north or south two columns wide
+// (measured: editor exports
+// r_and_label_west, _north and _south, tl pictures, AND Gate of 3 inputs
+// with the rectangular preference; 7 x 7 pixels about the port).
+TEST(GatesRules, RectangularTicksSitOnTheEditorsPixelsInEveryFacing) {
+  struct Case {
+    const char* facing;
+    int portX, portY;  // relative to loc
+    std::vector<std::string> rows;
+  };
+  const std::vector<std::string> acrossVertical = {"..##...", "..##...", "..##...", ".####..",
+                                                   "..##...", "..##...", "..##..."};
+  const std::vector<std::string> acrossHorizontal = {".......", ".......", "#######", "#######",
+                                                     "..##...", ".......", "......."};
+  const Case kCases[] = {
+      {"west", 0, 0, acrossVertical},      // the output
+      {"west", 50, 20, acrossVertical},    // the last input
+      {"north", 0, 0, acrossHorizontal},   // the output, rows y-1..y+1 of x-1..x
+      {"north", -20, 50, acrossHorizontal},
+      {"south", 0, 0, acrossHorizontal},
+      {"south", 20, -50, acrossHorizontal},
+  };
+  EditorOptions rectangular;
+  rectangular.rectangularGates = true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.facing) + " port " + std::to_string(c.portX) + "," + std::to_string(c.portY));
+    const SingleComponent boxed =
+        drawSingleComponent(gateElement("AND Gate", std::string("inputs=3;facing=") + c.facing), rectangular);
+    EXPECT_EQ(rowsOf(boxed.pixels, c.portX - 3, c.portY - 3, c.portX + 3, c.portY + 3), c.rows);
+  }
+}
+
 // Catches the AND's straight back drawn a unit off: the editor's back covers
 // columns x-50 and x-49 and its top rows y-26 and y-25 (and_def, tl picture).
 TEST(GatesRules, AndBackCornerAsTheEditorDrawsIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -80,6 +82,131 @@ TEST(FindNets, LinkedPointsJoinTheirNets) {
   const CircuitNets nets = findNets(wires, ports, links);
   EXPECT_EQ(nets.wireNet[0], nets.wireNet[1]);
   EXPECT_TRUE(nets.nets[nets.wireNet[0]].conflicting);
+}
+
+// The nets by their definition, every point against every wire: what the
+// fast tables and sweeps of findNets must agree with.
+CircuitNets plainNets(const std::vector<ModelWire>& wires, const std::vector<Port>& ports,
+                      const std::vector<PointLink>& links) {
+  std::vector<FilePoint> points;
+  auto idOf = [&](FilePoint p) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (points[i].x == p.x && points[i].y == p.y) return static_cast<int>(i);
+    }
+    points.push_back(p);
+    return static_cast<int>(points.size() - 1);
+  };
+  std::vector<std::pair<int, int>> joins;
+  std::vector<int> wireEnd(wires.size(), -1);
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (!wires[i].located) continue;
+    wireEnd[i] = idOf(wires[i].from);
+    joins.push_back({wireEnd[i], idOf(wires[i].to)});
+  }
+  std::vector<int> portPoint;
+  for (const Port& port : ports) portPoint.push_back(idOf(port.at));
+  for (const PointLink& link : links) joins.push_back({idOf(link.a), idOf(link.b)});
+  std::vector<int> ends(points.size()), through(points.size()), portCount(points.size());
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (wireEnd[i] < 0) continue;
+    ++ends[wireEnd[i]];
+    if (idOf(wires[i].to) != wireEnd[i]) ++ends[idOf(wires[i].to)];
+  }
+  for (int point : portPoint) ++portCount[point];
+  for (std::size_t id = 0; id < points.size(); ++id) {
+    const FilePoint p = points[id];
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      const ModelWire& w = wires[i];
+      if (wireEnd[i] < 0) continue;
+      const bool horizontal = w.from.y == w.to.y && w.from.x != w.to.x && p.y == w.from.y &&
+                              std::min(w.from.x, w.to.x) < p.x && p.x < std::max(w.from.x, w.to.x);
+      const bool vertical = w.from.x == w.to.x && w.from.y != w.to.y && p.x == w.from.x &&
+                            std::min(w.from.y, w.to.y) < p.y && p.y < std::max(w.from.y, w.to.y);
+      if (!horizontal && !vertical) continue;
+      ++through[id];
+      joins.push_back({static_cast<int>(id), wireEnd[i]});
+    }
+  }
+  // Sets by repeated relabelling until nothing changes.
+  std::vector<int> set(points.size());
+  for (std::size_t i = 0; i < set.size(); ++i) set[i] = static_cast<int>(i);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const auto& [a, b] : joins) {
+      const int low = std::min(set[a], set[b]);
+      if (set[a] != low || set[b] != low) {
+        const int oldA = set[a], oldB = set[b];
+        for (int& s : set) {
+          if (s == oldA || s == oldB) s = low;
+        }
+        changed = true;
+      }
+    }
+  }
+  CircuitNets nets;
+  std::vector<int> netOfSet(points.size(), -1);
+  auto netOf = [&](int id) {
+    int& net = netOfSet[set[id]];
+    if (net < 0) {
+      net = static_cast<int>(nets.nets.size());
+      nets.nets.emplace_back();
+    }
+    return net;
+  };
+  for (int end : wireEnd) nets.wireNet.push_back(end >= 0 ? netOf(end) : -1);
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    if (ports[i].width <= 0) continue;
+    NetWidth& net = nets.nets[netOf(portPoint[i])];
+    if (net.width == 0) net.width = ports[i].width;
+    else if (net.width != ports[i].width) net.conflicting = true;
+  }
+  for (std::size_t id = 0; id < points.size(); ++id) {
+    if (ends[id] + through[id] == 0 || ends[id] + portCount[id] == 0) continue;
+    if (ends[id] + portCount[id] + 2 * through[id] < 3) continue;
+    nets.junctions.push_back(points[id]);
+    nets.junctionNet.push_back(netOf(static_cast<int>(id)));
+  }
+  return nets;
+}
+
+// Catches a run missed or joined twice by the sweep along rows and columns
+// (overlapping runs, a point at a run's very end, wires of no length, slanted
+// ones), and dots or nets numbered in another order than the points are met.
+TEST(FindNets, AgreesWithEveryPointAgainstEveryWire) {
+  std::mt19937 random(25);
+  auto coordinate = [&] { return static_cast<int>(random() % 7) * 10 - 20; };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<ModelWire> wires;
+    const int wireCount = static_cast<int>(random() % 40);
+    for (int i = 0; i < wireCount; ++i) {
+      const int x = coordinate(), y = coordinate();
+      switch (random() % 5) {
+        case 0: wires.push_back(wire(x, y, x, y)); break;
+        case 1: wires.push_back(wire(x, y, coordinate(), coordinate())); break;
+        case 2: wires.push_back(wire(x, y, x, coordinate())); break;
+        default: wires.push_back(wire(x, y, coordinate(), y)); break;
+      }
+      wires.back().located = random() % 10 != 0;
+    }
+    std::vector<Port> ports;
+    for (int i = static_cast<int>(random() % 8); i > 0; --i) ports.push_back({{coordinate(), coordinate()}, static_cast<int>(random() % 3)});
+    std::vector<PointLink> links;
+    for (int i = static_cast<int>(random() % 3); i > 0; --i) links.push_back({{coordinate(), coordinate()}, {coordinate(), coordinate()}});
+    const CircuitNets fast = findNets(wires, ports, links), plain = plainNets(wires, ports, links);
+    ASSERT_EQ(fast.wireNet, plain.wireNet);
+    ASSERT_EQ(fast.nets.size(), plain.nets.size());
+    for (std::size_t i = 0; i < fast.nets.size(); ++i) {
+      EXPECT_EQ(fast.nets[i].width, plain.nets[i].width);
+      EXPECT_EQ(fast.nets[i].conflicting, plain.nets[i].conflicting);
+    }
+    ASSERT_EQ(fast.junctions.size(), plain.junctions.size());
+    for (std::size_t i = 0; i < fast.junctions.size(); ++i) {
+      EXPECT_EQ(fast.junctions[i].x, plain.junctions[i].x);
+      EXPECT_EQ(fast.junctions[i].y, plain.junctions[i].y);
+    }
+    EXPECT_EQ(fast.junctionNet, plain.junctionNet);
+  }
 }
 
 }  // namespace

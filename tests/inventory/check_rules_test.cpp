@@ -205,7 +205,7 @@ TEST(CheckJson, FilesFindingsAndSummary) {
 }
 
 // Catches the documented rules example going stale: it must parse, and give
-// for the documented submission the lines docs/inventory.md shows.
+// for the documented submission the lines the README shows.
 TEST(CheckRulesExample, ParsesAndGivesTheDocumentedFindings) {
   std::ifstream in(std::string(VELVIS_SOURCE_DIR) + "/docs/check-rules.example.json", std::ios::binary);
   std::stringstream text;

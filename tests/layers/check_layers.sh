@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The folders of src/ are layers, and each includes only the folders below it:
-#   graphics/, circuitfile/, render/ and model/ at the bottom (none includes another),
+#   graphics/, circuitfile/, render/, model/ and navigation/ at the bottom (none
+#   includes another),
 #   schematic/ over graphics/ and circuitfile/, editor/ over model/ and render/,
-#   inventory/ over editor/,
+#   inventory/ over editor/, explore/ (a design explored in the editor's style)
+#   over editor/, navigation/ and platform/,
 #   platform/ over graphics/, viewer/ (the run) over those, commands/ (one unit
 #   per mode of the program, and its command line) over the viewer, and
 #   web/, the entry points of the web page, over the viewer.
@@ -17,13 +19,15 @@ allowed() {  # the folders that folder $1 may include, itself among them
     circuitfile) echo "circuitfile" ;;
     render) echo "render" ;;
     model) echo "model" ;;
+    navigation) echo "navigation" ;;
     schematic) echo "schematic circuitfile graphics" ;;
     editor) echo "editor model render" ;;
     inventory) echo "inventory editor model render" ;;
+    explore) echo "explore editor navigation platform model render graphics" ;;
     platform) echo "platform graphics" ;;
     viewer) echo "viewer schematic editor platform circuitfile graphics render model" ;;
-    commands) echo "commands viewer inventory schematic editor platform circuitfile graphics render model" ;;
-    web) echo "web viewer inventory schematic editor platform circuitfile graphics render model" ;;
+    commands) echo "commands viewer inventory explore schematic editor platform navigation circuitfile graphics render model" ;;
+    web) echo "web viewer inventory explore schematic editor platform navigation circuitfile graphics render model" ;;
     *) echo "" ;;
   esac
 }

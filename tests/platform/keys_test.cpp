@@ -104,6 +104,62 @@ TEST(KeyList, RefusesUnknownEntriesAndNamesThem) {
   }
 }
 
+// What the pointer does, in a list among keys, where its place holds commas
+// of its own. Catches a place cut at its comma, inputs out of order with the
+// keys, or a wheel taken the wrong way.
+TEST(KeyList, TakesPointerInputsInOrderWithTheKeys) {
+  KeyScript script;
+  const char* bad = nullptr;
+  std::size_t badLength = 0;
+  ASSERT_TRUE(parseKeyList("right,Click@200,150, back,wheelup@3,4,drag@10,20:-30,40,wheeldown@0,7,a", script, bad,
+                           badLength));
+  struct Expected {
+    bool isPointer;
+    PointerAction action;
+    double x, y, dx, dy;
+    ViewerKey key;
+  } const kInputs[] = {
+      {false, {}, 0, 0, 0, 0, {0, 0x4D}},
+      {true, PointerAction::Click, 200, 150, 0, 0, {}},
+      {true, PointerAction::Back, 0, 0, 0, 0, {}},
+      {true, PointerAction::ZoomIn, 3, 4, 0, 0, {}},
+      {true, PointerAction::Drag, 10, 20, -30, 40, {}},
+      {true, PointerAction::ZoomOut, 0, 7, 0, 0, {}},
+      {false, {}, 0, 0, 0, 0, {'a', 0}},
+  };
+  for (const Expected& expected : kInputs) {
+    SCOPED_TRACE(static_cast<int>(&expected - kInputs));
+    ViewerInput input;
+    ASSERT_TRUE(takeScriptInput(script, input));
+    EXPECT_EQ(input.isPointer, expected.isPointer);
+    if (expected.isPointer) {
+      EXPECT_EQ(input.pointer.action, expected.action);
+      EXPECT_EQ(input.pointer.x, expected.x);
+      EXPECT_EQ(input.pointer.y, expected.y);
+      EXPECT_EQ(input.pointer.dx, expected.dx);
+      EXPECT_EQ(input.pointer.dy, expected.dy);
+    } else {
+      EXPECT_EQ(input.key.code, expected.key.code);
+      EXPECT_EQ(input.key.scan, expected.key.scan);
+    }
+  }
+  ViewerInput input;
+  EXPECT_FALSE(takeScriptInput(script, input));
+}
+
+// Catches a pointer entry without its whole place taken, or with more.
+TEST(KeyList, RefusesPointerEntriesWithoutTheirPlace) {
+  const char* const kLists[] = {"click@", "click@10", "click@10,", "click@x,1", "wheelup@1,2:3,4", "drag@1,2",
+                                "drag@1,2:3", "click@1.5,2", "backs"};
+  for (const char* list : kLists) {
+    SCOPED_TRACE(list);
+    KeyScript script;
+    const char* bad = nullptr;
+    std::size_t badLength = 0;
+    EXPECT_FALSE(parseKeyList(list, script, bad, badLength));
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "render/drawing.h"
 #include "render/font.h"
@@ -54,6 +55,43 @@ TEST(MeasureText, StyleSizeAndFamilyChangeTheMeasure) {
 
 DrawText textAt(std::string text, double x, double y, HAlign h, VAlign v) {
   return DrawText{std::move(text), kLabelFont, x, y, h, v, {}};
+}
+
+// Catches a kept measure handed to another font or text (a key that leaves
+// out the size, the style, or the text's end): each case measured after all
+// the others equals its measure taken first, with nothing kept.
+TEST(MeasureText, KeptMeasuresAreThoseOfTheirOwnFontAndText) {
+  struct Case {
+    FontSpec font;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {kLabelFont, "WWW"},
+      {kLabelFont, "WWWW"},                         // a text the last one's start
+      {{"SansSerif", true, false, 12}, "WWW"},      // bold
+      {{"SansSerif", false, true, 12}, "WWW"},      // italic
+      {{"SansSerif", false, false, 13}, "WWW"},     // one size up
+      {{"Monospaced", false, false, 12}, "WWW"},    // another family
+      {{"SansSerif", false, false, 12}, "WW W"},     // a space inside
+  };
+  std::vector<TextExtent> fresh;
+  for (const Case& c : kCases) {
+    releaseFontCaches();
+    fresh.push_back(measureText(c.font, c.text));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+      SCOPED_TRACE(i);
+      const TextExtent kept = measureText(kCases[i].font, kCases[i].text);
+      EXPECT_EQ(kept.advance, fresh[i].advance);
+      EXPECT_EQ(kept.ascent, fresh[i].ascent);
+      EXPECT_EQ(kept.inkRight, fresh[i].inkRight);
+      EXPECT_EQ(kept.inkTop, fresh[i].inkTop);
+    }
+  }
+  EXPECT_NE(fresh[0].advance, fresh[1].advance);
+  EXPECT_NE(fresh[0].advance, fresh[2].advance);
+  EXPECT_NE(fresh[0].advance, fresh[4].advance);
 }
 
 // Drawn text has the ink that measureText promises, where the alignments put

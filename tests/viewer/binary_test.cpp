@@ -373,6 +373,7 @@ TEST(VelvisProgram, ConsoleThatCannotBeWrittenFailsTheRun) {
       {{"--help"}, 1},
       {{"--version"}, 1},
       {{"--snapshot", png, file.path(), "main"}, 1},
+      {{"--diff", file.path(), file.path()}, 1},  // the listing of two files
       {{file.folder() + "/missing.circ"}, 254},  // the earlier failure keeps its status
       {{}, 255},
   };

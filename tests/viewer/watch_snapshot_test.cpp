@@ -426,4 +426,45 @@ TEST(WatchSnapshot, EditorStyleRewritesThePictureAfterAChange) {
   std::remove(picture.c_str());
 }
 
+// The editor style's --all --watch: every picture written again after a
+// change, as a one-off run of the changed file writes it, a circuit added
+// since included, the lines of --all each round and the Load line once;
+// the signal ends it with 0. Catches a round that is not written, or one
+// drawn from the file as it was.
+TEST(WatchSnapshot, EditorStyleRewritesEveryPictureAfterAChange) {
+  const auto project = [](const std::string& circuits) {
+    return "<?xml version=\"1.0\"?>\n<project version=\"1.0\">\n" + circuits + "</project>\n";
+  };
+  fixture::CircuitFile file(project(kFirstFile));
+  const std::vector<std::string> style{"--style", "editor", "--screen", "fit"};
+  std::vector<std::string> arguments = style;
+  arguments.insert(arguments.end(), {"--all", "--watch", "--snapshot", file.folder() + "/%c.png", file.path()});
+  BackgroundRun run = startVelvis(arguments);
+  ASSERT_TRUE(awaitLines(run, 3));
+  const auto pictureOf = [&](const std::string& name) {
+    return process::readWholeFile(file.folder() + "/" + name + ".png");
+  };
+  for (const char* name : {"main", "second"}) {
+    EXPECT_TRUE(pictureOf(name) == oneOffPicture(style, file.path(), name, ".png")) << name;
+  }
+  const std::string firstMain = pictureOf("main");
+  file.write(project(kChangedFile));
+  ASSERT_TRUE(awaitLines(run, 6));
+  for (const char* name : {"main", "second", "third"}) {
+    EXPECT_TRUE(pictureOf(name) == oneOffPicture(style, file.path(), name, ".png")) << name;
+  }
+  EXPECT_NE(firstMain, pictureOf("main"));
+  std::remove(file.path().c_str());  // gone: the pictures stay, nothing is written
+  ASSERT_TRUE(awaitMessage(run, "cannot read '" + file.path() + "'"));
+  EXPECT_EQ(linesWritten(run), 6);
+  const std::string out = process::readWholeFile(run.outPath);
+  EXPECT_EQ(endWith(run, SIGTERM), 0);
+  const std::string folder = file.folder() + "/";
+  EXPECT_EQ(out, "Load \"" + file.path() + "\"\n1\t" + folder + "main.png\tmain\n2\t" + folder +
+                     "second.png\tsecond\n1\t" + folder + "main.png\tmain\n2\t" + folder +
+                     "second.png\tsecond\n3\t" + folder + "third.png\tthird\n");
+  EXPECT_EQ(namesIn(file.folder()), (std::vector<std::string>{"main.png", "second.png", "third.png"}));
+  for (const char* name : {"main", "second", "third"}) std::remove((folder + name + ".png").c_str());
+}
+
 }  // namespace

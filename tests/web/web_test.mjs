@@ -68,13 +68,13 @@ async function visit(page, base, query) {
   return settled(page);
 }
 
+// The picture the page shows, at its own size (what Download PNG saves).
 async function canvasPicture(page) {
   const { width, height, data } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const { width, height, data: pixels } = window.velvisPage.picture();
     let text = '';
     for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
-    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+    return { width, height, data: btoa(text) };
   });
   return { width, height, rgba: Buffer.from(data, 'base64') };
 }
@@ -94,8 +94,24 @@ function samePicture(actual, expected, what) {
   return check(false, `${what}: ${differing} pixels differ, the first at (${first % expected.width}, ${Math.floor(first / expected.width)})`);
 }
 
-async function listedLines(page) {
-  return page.$$eval('#circuits li', (items) => items.map((item) => item.textContent));
+// Each item of the list: what it shows, the circuit it opens (null for a line
+// without a name), and the header line it stands for.
+async function listedItems(page) {
+  return page.$$eval('#circuits li > *', (items) => items.map((item) =>
+    ({ text: item.textContent, circuit: item.dataset.circuit ?? null, line: item.title })));
+}
+
+// A list of the file's raw header lines instead of the circuits' names, or
+// one that is not the listing: an item per header line of the listing mode,
+// in its order, showing the name that the line holds.
+function listShowsNames(what, listing, items) {
+  check(JSON.stringify(items.map((item) => item.line)) === JSON.stringify(listing),
+    `${what}: the list stands for ${JSON.stringify(items.map((item) => item.line))}, not the listing ${JSON.stringify(listing)}`);
+  for (const item of items) {
+    const shown = item.circuit === null ? item.line : item.circuit;
+    check(item.text === shown && (item.circuit === null || item.line.includes(`name="${item.circuit}"`)),
+      `${what}: the list shows ${JSON.stringify(item.text)} for ${JSON.stringify(item.line)}`);
+  }
 }
 
 async function listedNames(page) {
@@ -114,9 +130,7 @@ async function everyCircuit(page, base, files) {
     const local = path.join(served, file);
     const shown = await visit(page, base, query(file));
     check(shown.state === 'list', `${file}: the page shows '${shown.state}': ${shown.message}`);
-    const expected = listingOf(local);
-    const lines = await listedLines(page);
-    check(JSON.stringify(lines) === JSON.stringify(expected), `${file}: the list ${JSON.stringify(lines)} is not the listing ${JSON.stringify(expected)}`);
+    listShowsNames(file, listingOf(local), await listedItems(page));
     for (const circuit of await listedNames(page)) {
       for (const keys of ['', 'right,down']) {
         const what = `${file}, "${circuit}"${keys ? `, keys ${keys}` : ''}`;
@@ -221,7 +235,7 @@ async function localFiles(page, base) {
   await visit(page, base, '');
   await page.setInputFiles('#open', file);
   await settled(page);
-  check(JSON.stringify(await listedLines(page)) === JSON.stringify(listingOf(file)), 'the picked file: its list');
+  listShowsNames('the picked file', listingOf(file), await listedItems(page));
   await page.click('a[data-circuit="c"]');
   await settled(page);
   samePicture(await canvasPicture(page), snapshotOf(file, 'c'), 'the picked file');
@@ -311,6 +325,335 @@ function nativeRedraw(file, count) {
   return (timed(Array(count + 1).fill('r').join(',')) - timed('r')) / count;
 }
 
+// The share of pixels whose every channel is within `tolerance` grey levels
+// of the other picture's (0 for pictures of different sizes).
+function shareWithin(actual, expected, tolerance) {
+  if (actual.width !== expected.width || actual.height !== expected.height) return 0;
+  let near = 0;
+  for (let at = 0; at < expected.rgba.length; at += 4) {
+    const difference = Math.max(Math.abs(actual.rgba[at] - expected.rgba[at]), Math.abs(actual.rgba[at + 1] - expected.rgba[at + 1]),
+      Math.abs(actual.rgba[at + 2] - expected.rgba[at + 2]));
+    if (difference <= tolerance) near += 1;
+  }
+  return near / (expected.rgba.length / 4);
+}
+
+// The editor's style on the page drawn otherwise than the program draws it
+// (a rule of its own in the page's script, a path traced or a text placed
+// elsewhere): every circuit of examples/processor.circ and a few of the
+// corpus, on the default view, scrolled, and whole, against the program's
+// PNG with smooth edges (--antialias: the canvas smooths every edge), at
+// least 99% of the pixels within 16 grey levels.
+async function editorStyle(page, base) {
+  const picks = [['processor.circ', null], ['3410-pa1--main.circ', null], ['8bit-processor--main.circ', 3],
+    ['or1k-cpu--cpu.circ', 3], ['simple-calculator--main.circ', 2]];
+  for (const [file, most] of picks) {
+    const local = path.join(served, file);
+    if (!fs.existsSync(local)) continue;
+    await visit(page, base, query(file));
+    const circuits = (await listedNames(page)).slice(0, most ?? undefined);
+    for (const circuit of circuits) {
+      const views = [['', []], ['&keys=right,down,down', ['--keys', 'right,down,down']], ['&screen=fit', ['--screen', 'fit']]];
+      if (file === 'processor.circ') views.push(['&gates=rectangular&buses=thick', ['--gates', 'rectangular', '--buses', 'thick']]);
+      for (const [extra, options] of views) {
+        const what = `${file}, "${circuit}" in the editor's style${extra}`;
+        const drawn = await visit(page, base, query(file, circuit, `&style=editor${extra}`));
+        if (!check(drawn.state === 'drawn', `${what}: '${drawn.state}': ${drawn.message}`)) continue;
+        const expected = snapshotOf(local, circuit, ['--style', 'editor', '--antialias', ...options]);
+        const actual = await canvasPicture(page);
+        const share = shareWithin(actual, expected, 16);
+        check(share >= 0.99, `${what}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels (${actual.width} x ${actual.height} against ${expected.width} x ${expected.height})`);
+        if (process.env.VELVIS_WEB_SHARES) console.log(`${what}: ${(100 * share).toFixed(3)}%`);
+      }
+    }
+  }
+}
+
+// The editor's style that the switch, the address, the keys or Esc lose, or
+// keys read otherwise than the program's --keys: the switch turns it on and
+// off, the arrows scroll and another key reads the file again, the address
+// brings the view back, Esc goes to the list.
+async function editorKeysAndSwitch(page, base) {
+  const file = path.join(served, 'processor.circ');
+  const near = async (options, what) => {
+    const share = shareWithin(await canvasPicture(page), snapshotOf(file, 'main', options), 16);
+    check(share >= 0.99, `${what}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels`);
+  };
+  await visit(page, base, query('processor.circ', 'main'));
+  await page.click('#editor');
+  await settled(page);
+  check(new URL(page.url()).searchParams.get('style') === 'editor', `the switch on: ${page.url()}`);
+  await near(['--style', 'editor', '--antialias'], 'the editor-style switch on');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  samePicture(decodePng(fs.readFileSync(await download.path())), await canvasPicture(page), 'Download PNG in the editor style');
+  const bad = await visit(page, base, query('processor.circ', 'main', '&style=fancy'));
+  check(bad.state === 'error' && /style=fancy/.test(bad.message), `an unknown style: '${bad.state}': ${bad.message}`);
+  await page.goBack();
+  await settled(page);
+  for (const key of ['ArrowRight', 'ArrowDown', 'a', 'ArrowLeft', 'ArrowDown']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  const keys = ['--keys', 'right,down,a,left,down'];
+  await near(['--style', 'editor', '--antialias', ...keys], 'keys in the editor style');
+  check(new URL(page.url()).searchParams.get('keys') === 'down,down', `the address after the keys is ${page.url()}`);
+  await page.reload();
+  await settled(page);
+  await near(['--style', 'editor', '--antialias', ...keys], 'the address of the scrolled editor-style view, opened again');
+  await page.keyboard.press('Escape');
+  const back = await settled(page);
+  check(back.state === 'list', `Esc in the editor style: '${back.state}': ${back.message}`);
+  await page.goBack();
+  await settled(page);
+  await page.click('#editor');
+  await settled(page);
+  check(new URL(page.url()).searchParams.get('style') === null, `the switch off: ${page.url()}`);
+  samePicture(await canvasPicture(page), snapshotOf(file, 'main'), 'the editor-style switch off');
+}
+
+// XML that the fast reader leaves to the browser's parser (a comment, a
+// processing instruction, a character reference beyond ASCII) read otherwise
+// than expat reads it in the program, or a file whose XML breaks off drawn
+// without a word: what came before the fault is drawn, and the page says where.
+async function editorXml(page, base) {
+  const circuit = (extra) => `<?xml version="1.0" encoding="UTF-8"?>\n<project source="2.7.1" version="1.0">\n` +
+    `  <lib desc="#Wiring" name="0"/>\n  <!-- kept out -->\n  <circuit name="main">\n    <?note kept out?>\n` +
+    `    <wire from="(100,100)" to="(300,100)"/>\n    <comp lib="0" loc="(100,100)" name="Pin"><a name="label" val="in &#x00e9;"/></comp>\n` +
+    `    <wire from="(300,100)" to="(300,200)"/>\n${extra}`;
+  const cases = [
+    { file: 'comments.circ', text: circuit('  </circuit>\n</project>\n'), note: null },
+    { file: 'broken.circ', text: circuit('    <wire from="(300,200)" to="(400,200)"/>\n  </circuit>\n</projec>\n'), note: /drawn as far as it is XML/ },
+  ];
+  for (const { file, text, note } of cases) {
+    const local = path.join(served, file);
+    fs.writeFileSync(local, text);
+    const drawn = await visit(page, base, query(file, 'main', '&style=editor'));
+    check(drawn.state === 'drawn' && (note === null || note.test(drawn.message)), `${file}: '${drawn.state}': ${drawn.message}`);
+    const share = shareWithin(await canvasPicture(page), snapshotOf(local, 'main', ['--style', 'editor', '--antialias']), 16);
+    check(share >= 0.99, `${file}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels`);
+  }
+}
+
+// The speed of the editor's style on the page, on the corpus circuit with
+// the most wires and components: a redraw (the file read as XML again, the
+// circuit drawn, its drawing replayed on the shown canvas) and a scroll step
+// (the view moved, the drawing replayed), medians of 21 after one to warm up;
+// printed, not asserted. The canvas is drawn by the GPU process later; what
+// is timed is what the page's thread does.
+async function editorSpeed(page, base) {
+  const file = 'mips-cpu-whileskies--cpu24-redirect.circ';
+  if (!fs.existsSync(path.join(served, file))) return console.log('note: no corpus, so no speed of the editor style');
+  const circuit = '\u25c7\u63a7\u5236\u4fe1\u53f7\u751f\u6210';
+  for (const extra of ['', '&screen=fit']) {
+    await visit(page, base, query(file, circuit, `&style=editor${extra}`));
+    await editorTimes(page, file, circuit, extra);
+  }
+}
+
+async function editorTimes(page, file, circuit, extra) {
+  const times = await page.evaluate((name) => {
+    const core = window.velvisCore;
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const view = () => ({ x: core._velvisEditorViewX(), y: core._velvisEditorViewY(), width: core._velvisEditorViewWidth(),
+      height: core._velvisEditorViewHeight() });
+    const withString = (text, use) => {
+      const size = core.lengthBytesUTF8(text) + 1;
+      const pointer = core._malloc(size);
+      core.stringToUTF8(text, pointer, size);
+      const result = use(pointer);
+      core._free(pointer);
+      return result;
+    };
+    const median = (run) => {
+      const each = [];
+      for (let round = 0; round < 22; ++round) {
+        const started = performance.now();
+        run();
+        context.getImageData(0, 0, 1, 1);  // the replay done, not only queued
+        each.push(performance.now() - started);
+      }
+      return each.slice(1).sort((a, b) => a - b)[10];
+    };
+    const replay = () => velvisDrawing.replay(core, context, view(), canvas.width / view().width);
+    const redraw = median(() => {
+      withString(name, (pointer) => core._velvisEditorDraw(pointer, 640, 350, 0, 1, 0, 0));
+      replay();
+    });
+    const step = median(() => {
+      withString('right', (pointer) => core._velvisEditorScroll(pointer));
+      replay();
+    });
+    return { redraw, step, items: core._velvisEditorCommandCount(), width: canvas.width, height: canvas.height };
+  }, circuit);
+  console.log(`editor style on the page, ${file}${extra} (${times.items} numbers of drawing, canvas ${times.width} x ${times.height}): ` +
+    `redraw ${times.redraw.toFixed(1)} ms, scroll step ${times.step.toFixed(1)} ms`);
+}
+
+// The canvas as it is shown, its device pixels.
+async function shownPixels(page) {
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  const { width, height, data } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(data, 'base64') };
+}
+
+// The share of the pixels of `window` (x0, y0, x1, y1 in `expected`) that
+// `sample(x, y)` gives within `tolerance` grey levels of `expected`, of those
+// inked in either (white on both says nothing of where the drawing went).
+function windowShare(expected, window, sample, tolerance) {
+  let near = 0, all = 0;
+  for (let y = window[1]; y < window[3]; ++y) {
+    for (let x = window[0]; x < window[2]; ++x) {
+      const level = sample(x, y);
+      if (level === null || (level > 240 && expected.rgba[4 * (y * expected.width + x)] > 240)) continue;
+      all += 1;
+      if (Math.abs(level - expected.rgba[4 * (y * expected.width + x)]) <= tolerance) near += 1;
+    }
+  }
+  return all === 0 ? 0 : near / all;
+}
+
+// A wheel zoom of the editor style that drifts from the pointer or does not
+// come back, or a drag that moves the picture otherwise than the pointer:
+// zoomed twice about a point, the picture there is the one before at twice
+// the size (each 2 x 2 pixels averaged); zoomed back it is the one before;
+// dragged, it moves with the pointer.
+async function editorLens(page, base) {
+  await visit(page, base, query('processor.circ', 'main', '&style=editor'));
+  const box = await page.locator('#screen').boundingBox();
+  const before = await shownPixels(page);
+  const at = { x: Math.round(box.width * 0.45), y: Math.round(box.height * 0.5) };
+  const grey = (picture, x, y) => (x < 0 || y < 0 || x >= picture.width || y >= picture.height ? null : picture.rgba[4 * (y * picture.width + x)]);
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.mouse.wheel(0, -500);
+  const zoomed = await shownPixels(page);
+  const aroundPointer = [at.x - 100, at.y - 80, at.x + 100, at.y + 80];
+  const halved = (x, y) => {
+    const zx = at.x + 2 * (x - at.x), zy = at.y + 2 * (y - at.y);
+    const four = [grey(zoomed, zx, zy), grey(zoomed, zx + 1, zy), grey(zoomed, zx, zy + 1), grey(zoomed, zx + 1, zy + 1)];
+    return four.includes(null) ? null : four.reduce((sum, level) => sum + level, 0) / 4;
+  };
+  const aboutPointer = windowShare(before, aroundPointer, halved, 64);
+  if (process.env.VELVIS_WEB_SHARES) console.log(`zoom about the pointer: ${(100 * aboutPointer).toFixed(1)}%`);
+  check(aboutPointer >= 0.95, `the wheel zoom about the pointer: ${(100 * aboutPointer).toFixed(1)}% of the inked pixels as before at twice the size`);
+  await page.mouse.wheel(0, 500);
+  const back = shareWithin(await shownPixels(page), before, 16);
+  check(back >= 0.999, `zoomed in and out again: ${(100 * back).toFixed(2)}% of the pixels as before`);
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + at.x + 60, box.y + at.y + 40, { steps: 5 });
+  await page.mouse.up();
+  const dragged = await shownPixels(page);
+  const moved = windowShare(before, [0, 0, before.width - 60, before.height - 40], (x, y) => grey(dragged, x + 60, y + 40), 16);
+  check(moved >= 0.98, `dragged by (60, 40): ${(100 * moved).toFixed(2)}% of the inked pixels moved with the pointer`);
+}
+
+// Lines of the screen that come out 2 or 3 device pixels thick (the browser
+// scaling a canvas of the screen's own pixels by a factor that is no whole
+// number), or a canvas that the browser resamples again: at device pixel
+// ratios 1, 1.5 and 2 and two window sizes the page's device pixels are the
+// canvas's one to one, and each of 46 wires across and 13 down carries the
+// same ink, to the rounding of its few pixels.
+async function evenLines(base) {
+  let body = '';
+  for (let y = 20; y <= 335; y += 7) body += `    <wire from="(100,${y})" to="(600,${y})"/>\n`;
+  for (let x = 10; x <= 94; x += 7) body += `    <wire from="(${x},20)" to="(${x},330)"/>\n`;
+  fs.writeFileSync(path.join(served, 'lines.circ'), `<project>\n  <circuit name="main">\n${body}  </circuit>\n</project>\n`);
+  for (const ratio of [1, 1.5, 2]) {
+    for (const [width, height] of [[1000, 760], [917, 655]]) {
+      const what = `device pixel ratio ${ratio}, window ${width} x ${height}`;
+      // A browser of that ratio: the ratio playwright emulates is left out of
+      // what the page learns of its device pixels.
+      const browser = await chromium.launch({ executablePath: process.env.CHROMIUM,
+        args: [`--force-device-scale-factor=${ratio}`, `--window-size=${width},${height}`] });
+      const context = await browser.newContext({ viewport: null });
+      context.setDefaultTimeout(120000);
+      const page = await context.newPage();
+      page.on('pageerror', (error) => check(false, `${what}: the page threw: ${error.message}`));
+      const drawn = await visit(page, base, query('lines.circ', 'main'));
+      if (check(drawn.state === 'drawn', `${what}: '${drawn.state}': ${drawn.message}`)) {
+        const shown = await shownCanvas(page);
+        check(shown.matches, `${what}: the screen does not show the canvas's ${shown.width} x ${shown.height} pixels one to one`);
+        for (const [direction, runs, count] of [['across', shown.across, 46], ['down', shown.down, 13]]) {
+          const least = Math.min(...runs), most = Math.max(...runs);
+          check(runs.length === count && most - least <= 3,
+            `${what}: the ink of the wires ${direction} ${JSON.stringify(runs)}, not ${count} of one weight`);
+        }
+      }
+      await browser.close();
+    }
+  }
+}
+
+// The canvas once it holds the device pixels of its box: whether a screenshot
+// shows them unchanged, and the ink of each dark run along its middle column
+// (the wires across) and along its middle row left of x = 100 (the wires down).
+async function shownCanvas(page) {
+  await page.waitForFunction(() => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    new ResizeObserver(([entry], observer) => {
+      observer.disconnect();
+      const [size] = entry.devicePixelContentBoxSize;
+      resolve(canvas.width === size.inlineSize && canvas.height === size.blockSize);
+    }).observe(canvas, { box: 'device-pixel-content-box' });
+  }));
+  const canvasData = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let at = 0; at < pixels.length; at += 0x8000) text += String.fromCharCode(...pixels.subarray(at, at + 0x8000));
+    return { width: canvas.width, height: canvas.height, left: box.left * devicePixelRatio, top: box.top * devicePixelRatio, data: btoa(text) };
+  });
+  const { width, height } = canvasData;
+  const rgba = Buffer.from(canvasData.data, 'base64');
+  const screen = decodePng(await page.screenshot());
+  const grey = (x, y) => rgba[4 * (y * width + x)];
+  const inkRuns = (count, at) => {
+    const runs = [];
+    let ink = 0;
+    for (let i = 0; i <= count; ++i) {
+      const level = i < count ? 255 - at(i) : 0;
+      if (level > 0) ink += level;
+      else if (ink > 0) {
+        runs.push(ink);
+        ink = 0;
+      }
+    }
+    return runs;
+  };
+  return {
+    width, height,
+    matches: onScreenAt(screen, rgba, width, height, canvasData.left, canvasData.top),
+    across: inkRuns(height, (y) => grey(width >> 1, y)),
+    down: inkRuns(Math.floor(width * 100 / 640), (x) => grey(x, height >> 1)),
+  };
+}
+
+// Whether the screenshot holds the canvas's pixels exactly, at its box's
+// place to within a device pixel.
+function onScreenAt(screen, rgba, width, height, left, top) {
+  for (const dx of [0, -1, 1]) {
+    for (const dy of [0, -1, 1]) {
+      const x0 = Math.round(left) + dx, y0 = Math.round(top) + dy;
+      if (x0 < 0 || y0 < 0 || x0 + width > screen.width || y0 + height > screen.height) continue;
+      let same = true;
+      for (let y = 0; y < height && same; ++y) {
+        const row = screen.rgba.subarray(4 * ((y0 + y) * screen.width + x0), 4 * ((y0 + y) * screen.width + x0 + width));
+        same = row.equals(rgba.subarray(4 * y * width, 4 * (y + 1) * width));
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
 // ---- the run ----------------------------------------------------------------
 
 // Copies, in the scratch folder only: the server follows no link out of its folder.
@@ -341,11 +684,17 @@ async function main() {
   const page = await context.newPage();
   page.on('pageerror', (error) => check(false, `the page threw: ${error.message}`));
   try {
-    for (const run of [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
-      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed]) {
+    const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
+      screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
+      editorKeysAndSwitch, editorXml, editorLens, editorSpeed];
+    // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
+    const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
+    for (const run of runs) {
+      const name = run.name.replace('bound ', '');
+      if (only.length > 0 && !only.includes(name)) continue;
       const before = failures;
       await (run.length === 0 ? run() : run(page, base));
-      console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${run.name.replace('bound ', '')}`);
+      console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name}`);
     }
     if (process.env.VELVIS_WEB_PICTURE) {
       await visit(page, base, query('showcase.circ', 'main'));

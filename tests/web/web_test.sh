@@ -20,5 +20,5 @@ export CHROMIUM
 
 work=$(mktemp -d /tmp/velvis-web-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-"$root/scripts/build-web" "$work/page" >/dev/null
+VELVIS_FONT_METRICS="$(dirname "$velvis")/velvis_font_metrics" "$root/scripts/build-web" "$work/page" >/dev/null
 node "$here/web_test.mjs" "$velvis" "$work/page" "$root" "$work" "$generator"

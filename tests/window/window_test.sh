@@ -5,7 +5,8 @@
 # signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
 # screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
 # first-size, close-during-keys, watch, watch-circuit, watch-fit, watch-idle, diff,
-# diff-watch, difftool, no-display, missing-circuit. SOURCE_DIR is the source tree.
+# diff-watch, difftool, no-display, missing-circuit, editor-picture, editor-screen,
+# editor-watch, editor-explore, editor-watch-path. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # is for an event (a picture shown, a title, a file, an exit) with a deadline
 # that only a hang reaches, also on a machine whose every core is busy; how
@@ -610,6 +611,12 @@ case_no_display() {
   status=$?
   expect_status 0
   [ "$(grep -c '<circuit name=' "$work/list.out")" -eq 2 ] || fail "listing: $(cat "$work/list.out")"
+  timeout "$hang_seconds" "$velvis" --style editor "$circuit" main >"$work/editor.out" 2>"$work/editor.err"
+  status=$?
+  expect_status 253
+  grep -q -- 'no display for the window.*--snapshot' "$work/editor.err" || fail "editor style: $(cat "$work/editor.err")"
+  [ "$(cat "$work/editor.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
+    fail "editor style: not Load and Found before the window: $(cat "$work/editor.out")"
   DISPLAY=":$((RANDOM + 40000))" timeout "$hang_seconds" "$velvis" "$circuit" main >/dev/null 2>"$work/bad.err"
   status=$?
   expect_status 253
@@ -822,13 +829,216 @@ case_watch_idle() {
   expect_status 0
 }
 
+# The editor style's snapshot $1 after the keys $2, with the options after
+# them: what the window must show, at the size the options give.
+editor_snapshot() {
+  local name=$1 keys=$2
+  shift 2
+  "$velvis" --style editor --snapshot "$work/$name.png" ${keys:+--keys "$keys"} "$@" "$circuit" main \
+    >"$work/snapshot.out" 2>&1 || fail "editor snapshot $name failed: $(cat "$work/snapshot.out")"
+}
+
+# Resizes the window to $1 (WxH) and waits until it shows exactly the snapshot $2.
+resize_and_await() {
+  local width height
+  IFS=x read -r width height <<<"$1"
+  timeout "$hang_seconds" xdotool windowsize --sync "$window" "$width" "$height" || fail "windowsize $1"
+  await_picture "$2"
+}
+
+# The editor style in the window is drawn anew at the window's size, pixel
+# for pixel the snapshot of the same view at that scale: at 1280 x 700 the
+# 640 x 350 screen at --scale 2, at 640 x 350 at --scale 1, after the arrows
+# scrolled; a key other than an arrow draws the file again, Esc ends with 0.
+case_editor_picture() {
+  circuit="$source_dir/examples/processor.circ"
+  [ -f "$circuit" ] || { echo "SKIP: no $circuit"; exit 77; }
+  square_pixels=1
+  editor_snapshot first "" --scale 2
+  editor_snapshot small ""
+  editor_snapshot moved "right,down,a" --scale 2
+  compare -metric AE "$work/first.png" "$work/moved.png" null: 2>/dev/null &&
+    fail "the keys should change the picture"
+  start_velvis --style editor "$circuit" main
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "velvis - processor.circ - main" ] || fail "title is '$title'"
+  resize_and_await 1280x700 first
+  resize_and_await 640x350 small
+  resize_and_await 1280x700 first
+  send_keys Right Down a
+  await_picture moved
+  send_keys Escape
+  await_exit
+  expect_status 0
+  [ "$(cat "$work/velvis.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
+    fail "not Load and Found on standard output: $(cat "$work/velvis.out")"
+}
+
+# --screen WxH and --screen fit: the window shows that view, at twice its size
+# as the snapshot at --scale 2 draws it (the fitted one, wider than the
+# virtual screen at twice its size, at its own).
+case_editor_screen() {
+  circuit="$source_dir/examples/processor.circ"
+  [ -f "$circuit" ] || { echo "SKIP: no $circuit"; exit 77; }
+  square_pixels=1
+  local options size
+  for options in "--screen 300x200 --scale 2" "--screen fit"; do
+    # shellcheck disable=SC2086
+    editor_snapshot first "" $options
+    size=$(identify -format '%wx%h' "$work/first.png")
+    # shellcheck disable=SC2086
+    start_velvis --style editor ${options/--scale 2/} "$circuit" main
+    resize_and_await "$size" first
+    send_keys Escape
+    await_exit
+    expect_status 0
+    echo "$options: $size"
+  done
+}
+
+# --watch in the editor style: a change draws the file anew without a key,
+# the scroll kept; the title shows the time, and a file or circuit that is
+# gone keeps the last picture with a word in the title until it is back.
+case_editor_watch() {
+  cp "$circuit" "$work/original.circ"
+  square_pixels=1
+  editor_snapshot first "right" --scale 2
+  start_velvis --style editor --watch --keys right "$circuit" main
+  resize_and_await 1280x700 first
+  await_title '^velvis - window\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  write_variant 40 "$work/changed.circ"
+  mv "$work/changed.circ" "$circuit"
+  editor_snapshot changed "right" --scale 2
+  cmp -s "$work/changed.png" "$work/first.png" && fail "the change does not change the picture"
+  await_picture changed
+  mv "$circuit" "$work/away.circ"
+  await_title ' - the file is gone, showing the last picture$'
+  await_picture changed
+  sed 's/name="main"/name="renamed"/' "$work/away.circ" >"$circuit"
+  await_title ' - the circuit is not in the file, showing the last picture$'
+  await_picture changed
+  cp "$work/original.circ" "$circuit"
+  await_title ' - drawn [0-9:]{8}$'
+  await_picture first
+  send_keys Escape
+  await_exit
+  expect_status 0
+}
+
+# Moves the pointer to the window pixel ($1, $2).
+point_at() {
+  timeout "$hang_seconds" xdotool mousemove --sync --window "$window" "$1" "$2" || fail "mousemove $1 $2"
+}
+
+# Exploring in the editor style, the window at twice the picture's size
+# (its pixel x, y is the picture's x/2, y/2): the wheel zooms about the
+# pointer and back, Ctrl + and Ctrl 0 too, a drag moves the drawing, each as
+# the snapshot of the same inputs draws it; a click on the ALU, or Enter over
+# it, opens it (the title says the path), Backspace, a right click, Alt+Left
+# and the back button go back to the view that was; the title names the part under the pointer. Home, End and Up
+# move as the snapshot's keys do.
+case_editor_explore() {
+  circuit="$source_dir/examples/processor.circ"
+  [ -f "$circuit" ] || { echo "SKIP: no $circuit"; exit 77; }
+  square_pixels=1
+  editor_snapshot first "" --scale 2
+  editor_snapshot zoomed "wheelup@200,160" --scale 2
+  editor_snapshot dragged "drag@200,160:-60,40" --scale 2
+  # Down and back up again: held at the origin on the way down, so not where it started.
+  editor_snapshot dragged-back "drag@200,160:-60,40,drag@140,200:60,-40" --scale 2
+  editor_snapshot opened "click@760,400" --scale 2
+  "$velvis" --style editor --snapshot "$work/alu.png" --scale 2 "$circuit" alu4 >/dev/null 2>&1 ||
+    fail "snapshot of the ALU"
+  cmp -s "$work/opened.png" "$work/alu.png" || fail "the click's snapshot is not the ALU's"
+  start_velvis --style editor "$circuit" main
+  resize_and_await 1280x700 first
+  point_at 200 160
+  timeout "$hang_seconds" xdotool click 4 || fail "wheel up"
+  await_picture zoomed
+  timeout "$hang_seconds" xdotool click 5 || fail "wheel down"
+  await_picture first
+  send_keys ctrl+plus
+  await_picture zoomed
+  send_keys ctrl+0
+  await_picture first
+  timeout "$hang_seconds" xdotool mousedown 1 mousemove --sync --window "$window" 140 200 mouseup 1 ||
+    fail "drag"
+  await_picture dragged
+  timeout "$hang_seconds" xdotool mousedown 1 mousemove --sync --window "$window" 200 160 mouseup 1 ||
+    fail "drag back"
+  await_picture dragged-back
+  send_keys Home
+  editor_snapshot home "drag@200,160:-60,40,drag@140,200:60,-40,home" --scale 2
+  await_picture home
+  editor_snapshot home-end "drag@200,160:-60,40,drag@140,200:60,-40,home,end,up" --scale 2
+  send_keys End Up
+  await_picture home-end
+  send_keys Escape
+  await_exit
+  expect_status 0
+  start_velvis --style editor "$circuit" main
+  resize_and_await 1280x700 first
+  point_at 760 400
+  await_title '^velvis - processor\.circ - main - alu4$'
+  timeout "$hang_seconds" xdotool click 1 || fail "click"
+  await_picture alu
+  await_title '^velvis - processor\.circ - main > alu4( - .*)?$'
+  send_keys BackSpace
+  await_picture first
+  await_title '^velvis - processor\.circ - main - alu4$'
+  timeout "$hang_seconds" xdotool click 1 || fail "click"
+  await_picture alu
+  timeout "$hang_seconds" xdotool click 3 || fail "right click"
+  await_picture first
+  send_keys Return
+  await_picture alu
+  send_keys alt+Left
+  await_picture first
+  timeout "$hang_seconds" xdotool click 1 || fail "click"
+  await_picture alu
+  timeout "$hang_seconds" xdotool click 8 || fail "back button"
+  await_picture first
+  send_keys Escape
+  await_exit
+  expect_status 0
+}
+
+# --watch keeps the path: a change of the file draws the opened subcircuit
+# anew; once that circuit is gone, the view goes up to main with a notice.
+case_editor_watch_path() {
+  [ -f "$source_dir/examples/processor.circ" ] || { echo "SKIP: no examples/processor.circ"; exit 77; }
+  circuit="$work/processor.circ"
+  cp "$source_dir/examples/processor.circ" "$circuit"
+  square_pixels=1
+  editor_snapshot main "" --scale 2
+  start_velvis --style editor --watch --keys click@380,200 "$circuit" main
+  # The scripted click's place is where the pointer is, for the title too.
+  await_title '^velvis - processor\.circ - main > alu4 - Multiplexer - drawn [0-9:]{8}$'
+  sed '/<circuit name="alu4">/a <wire from="(20,300)" to="(300,300)"/>' "$source_dir/examples/processor.circ" \
+    >"$work/changed.circ"
+  cp "$work/changed.circ" "$circuit"
+  "$velvis" --style editor --snapshot "$work/changed-alu.png" --scale 2 "$circuit" alu4 >/dev/null 2>&1 ||
+    fail "snapshot of the changed ALU"
+  resize_and_await 1280x700 changed-alu
+  sed 's/name="alu4"/name="gone4"/' "$source_dir/examples/processor.circ" >"$work/renamed.circ"
+  mv "$work/renamed.circ" "$circuit"
+  await_title "^velvis - processor\\.circ - main - drawn [0-9:]{8} - 'alu4' is no longer in the file, showing 'main'\$"
+  "$velvis" --style editor --snapshot "$work/main-now.png" --scale 2 "$circuit" main >/dev/null 2>&1 ||
+    fail "snapshot of main"
+  await_picture main-now
+  send_keys Escape
+  await_exit
+  expect_status 0
+}
+
 case "$case_name" in
   no-display) case_no_display ;;
   missing-circuit) case_missing_circuit ;;
   picture | showcase | keys | script-then-keyboard | close-button | signals | signal-in-pass | resize-and-cover | \
     diff-fit | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
-    first-size | close-during-keys | watch | watch-circuit | watch-fit | watch-idle | diff | diff-watch | difftool)
+    first-size | close-during-keys | watch | watch-circuit | watch-fit | watch-idle | diff | diff-watch | difftool | \
+    editor-picture | editor-screen | editor-watch | editor-explore | editor-watch-path)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
     [ -x "$python" ] || python=python3
