@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands/command_run.h"
+#include "commands/picture_links.h"
 
 ModelRequest editorRequest(const Options& options) {
   ModelRequest request;
@@ -67,10 +68,12 @@ RenderView editorViewOfBounds(const Options& options, Box bounds, KeyScript& key
 }
 
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
-                         std::string& error) {
+                         std::string& error, std::span<const std::string> linkAddresses) {
   switch (format) {
     case SnapshotFormat::Png: return renderPng(drawing, view, bytes, error);
-    case SnapshotFormat::Svg: return renderSvg(drawing, view, bytes, error);
+    case SnapshotFormat::Svg:
+      if (linkAddresses.empty()) return renderSvg(drawing, view, bytes, error);
+      return renderLinkedSvg(drawing, view, linkAddresses, bytes, error);
     case SnapshotFormat::Pdf: return renderPdf(drawing, view, bytes, error);
   }
   return false;
@@ -103,9 +106,8 @@ Box shownBox(const RenderView& view) {
 
 }  // namespace
 
-RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
-                              const char* path, KeyScript keys, std::FILE* console) {
-  auto exploration = std::make_unique<Exploration>();
+bool exploreEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit, KeyScript keys,
+                          Exploration& exploration, RenderView& view) {
   // A screen onto the circuit is drawn with only what it shows: at once
   // when no input moves it, else once its place is known. A fitted screen
   // shows everything anyway.
@@ -113,25 +115,36 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
   const bool movesView = !keys.codes.empty() || !keys.pointer.empty();
   settings.cullsDrawing = !options.fitScreen;
   if (settings.cullsDrawing && !movesView) settings.drawnOnly = shownBox(startingView(settings, CircuitPicture{}));
-  startExploration(*exploration, settings, file, circuit);
+  startExploration(exploration, settings, file, circuit);
   keys.next = keys.nextPointer = 0;
   ViewerInput input;
-  while (takeScriptInput(keys, input) && applyInput(*exploration, input) != ExploreOutcome::Quit) {
+  while (takeScriptInput(keys, input) && applyInput(exploration, input) != ExploreOutcome::Quit) {
   }
-  const RenderView view = exploredView(*exploration);
+  view = exploredView(exploration);
   if (!isValidScreenSize({view.width, view.height})) {
     std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
-                 exploration->shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
-    return RunOutcome::DoesNotFit;
+                 exploration.shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
+    return false;
   }
   if (settings.cullsDrawing && movesView) {
-    exploration->picture = {};
-    drawCircuit(file, *exploration->shown, options.editor, exploration->libraries, exploration->picture,
-                shownBox(view));
+    exploration.picture = {};
+    drawCircuit(file, *exploration.shown, options.editor, exploration.libraries, exploration.picture, shownBox(view));
   }
+  return true;
+}
+
+RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
+                              const char* path, KeyScript keys, std::FILE* console,
+                              const std::unordered_map<std::string, std::string>* linkPaths) {
+  auto exploration = std::make_unique<Exploration>();
+  RenderView view;
+  if (!exploreEditorPicture(options, file, circuit, keys, *exploration, view)) return RunOutcome::DoesNotFit;
   std::string bytes, problem;
   char error[512];
-  if (!renderEditorPicture(exploration->picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
+  const Drawing& drawing = exploration->picture.drawing;
+  const std::vector<std::string> addresses =
+      linkPaths ? linkAddresses(drawing, *linkPaths, path) : std::vector<std::string>();
+  if (!renderEditorPicture(drawing, view, snapshotFormatOf(path), bytes, problem, addresses)) {
     std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
     reportSnapshotWrite(false, error, path, console);
     return RunOutcome::PictureFailed;

@@ -11,6 +11,7 @@
 #include "commands/editor_view.h"
 #include "commands/inventory_command.h"
 #include "commands/options.h"
+#include "commands/site_command.h"
 #include "commands/view_command.h"
 #include "platform/output_file.h"
 #include "platform/terminal_output.h"
@@ -38,6 +39,7 @@ bool asksForInventory(const Options& options) { return options.inventory; }
 bool asksForCheck(const Options& options) { return options.checkRulesPath != nullptr; }
 bool asksForDiff(const Options& options) { return options.diff; }
 bool asksForAll(const Options& options) { return options.allCircuits; }
+bool asksForSite(const Options& options) { return options.siteFolder != nullptr; }
 bool asksForView(const Options&) { return true; }
 
 using CommandRun = RunOutcome (*)(Options& options, CommandContext& context);
@@ -52,6 +54,7 @@ struct CommandRow {
   CommandRun runInStyle[2];
 };
 constexpr CommandRow kCommands[] = {
+    {"site", asksForSite, {runSiteCommand, runSiteCommand}},
     // Reports of what files are made of: no drawing, so one run for either style.
     {"inventory", asksForInventory, {runInventoryCommand, runInventoryCommand}},
     {"check", asksForCheck, {runCheckCommand, runCheckCommand}},
@@ -130,10 +133,11 @@ int main(int argc, char** argv) {
   }
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
   // The editor style measured and drew its texts (so did --diff, for the
-  // bounds of what it marks, and the inventory, for the box of a drawing):
-  // its font caches go before the end, so that a leak checker sees only
-  // what is the program's own.
-  if (options.style == DrawingStyle::Editor || options.diff || options.inventory || options.checkRulesPath) {
+  // bounds of what it marks, the inventory, for the box of a drawing, and a
+  // site, also of the classic style): its font caches go before the end, so
+  // that a leak checker sees only what is the program's own.
+  if (options.style == DrawingStyle::Editor || options.diff || options.inventory || options.checkRulesPath ||
+      options.siteFolder) {
     releaseFontCaches();
   }
   return exitStatusOf(finishConsole(gContext.console, outcome));

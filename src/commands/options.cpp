@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/all_circuits.h"
+#include "commands/picture_book.h"
 #include "platform/screen_size.h"
 
 const char kHelpText[] =
@@ -18,6 +19,7 @@ const char kHelpText[] =
     "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "       velvis --all --snapshot PATTERN [options] filename.circ\n"
     "       velvis --diff --all --snapshot PATTERN [options] OLD.circ NEW.circ\n"
+    "       velvis --site DIR [options] FILE.circ...\n"
     "       velvis --inventory [--format json|csv] [--output FILE] [--circuit NAME]\n"
     "              FILE.circ...\n"
     "       velvis --check RULES.json [--format text|json] [--output FILE]\n"
@@ -58,7 +60,17 @@ const char kHelpText[] =
     "                       name without .circ, %% a percent sign; %c or %n needed.\n"
     "                       A line per picture: position, tab, path, tab, name,\n"
     "                       a tab, newline or backslash in them written \\t, \\n,\n"
-    "                       \\\\; paths ending in .svg get SVG pictures\n"
+    "                       \\\\; paths ending in .svg get SVG pictures (in the\n"
+    "                       editor style each instance a link to its circuit's\n"
+    "                       picture); a .pdf path without %c or %n: one PDF, a\n"
+    "                       page per circuit, each instance a link to its\n"
+    "                       circuit's page, an outline of what places what\n"
+    "  --site DIR           a static site of the files' circuits in DIR (made when\n"
+    "                       missing): index.html (a sheet for several files), a\n"
+    "                       page per circuit with its picture (SVG, PNG, PDF),\n"
+    "                       links between circuits, pins and components; in the\n"
+    "                       editor style unless --style classic; a file of it\n"
+    "                       whose bytes are already there is not written again\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
     "                       green) and print, per circuit that differs, what\n"
@@ -152,7 +164,7 @@ enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
   kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption,  // these draw or watch
   kDiffColoursOption, kReportOption,
-  kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption
+  kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption, kSiteOption
 };
 
 const option kLongOptions[] = {
@@ -174,6 +186,7 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormatOption},
     {"output", required_argument, nullptr, kOutputOption},
     {"circuit", required_argument, nullptr, kCircuitOption},
+    {"site", required_argument, nullptr, kSiteOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -203,15 +216,16 @@ const char* longNameOf(int code) {
 // Only once every option is read: how many are kept depends on --diff,
 // which may come after them.
 void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
+  if (options.siteFolder) options.siteFiles = positionals;  // every one is a file of the site
   if (options.inventory || options.checkRulesPath) {
     options.files = positionals;  // every one a file, none a circuit
     options.positionalCount = static_cast<int>(positionals.size());
     return;
   }
-  const std::size_t kept = options.diff ? 3 : 2;
+  const std::size_t kept = options.siteFolder ? positionals.size() : options.diff ? 3 : 2;
   for (std::size_t i = 0; i < positionals.size(); ++i) {
-    if (i < kept) options.positional[i] = positionals[i];
-    else options.extraArguments.push_back(positionals[i]);
+    if (i >= kept) options.extraArguments.push_back(positionals[i]);
+    else if (i < 3) options.positional[i] = positionals[i];
   }
   options.positionalCount = static_cast<int>(positionals.size());
 }
@@ -251,6 +265,7 @@ OptionsOutcome takeChoice(int code, const char* value, Options& options, int& ex
       if (std::strcmp(value, choice.words[word]) == 0) {
         *choice.chosen = word == 1;
         options.style = editorStyle ? DrawingStyle::Editor : DrawingStyle::Classic;
+        options.styleAsked = options.styleAsked || code == kStyleOption;
         return OptionsOutcome::Run;
       }
     }
@@ -298,7 +313,10 @@ OptionsOutcome takeReportValue(int code, const char* value, Options& options, in
 
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
-  if (code >= kCheckOption) {
+  if (code == kSiteOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "site", value, "the folder name is empty");
+    options.siteFolder = value;
+  } else if (code >= kCheckOption) {
     return takeReportValue(code, value, options, exitStatus, err);
   } else if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
     return takeChoice(code, value, options, exitStatus, err);
@@ -346,7 +364,12 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
                   "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
   }
   std::string problem;
-  if (!checkPicturePattern(options.snapshotPath, problem)) {
+  const bool book = isBookPattern(options.snapshotPath);
+  if (book && (options.diff || options.watch)) {
+    return refuse(exitStatus, err, std::string("one PDF of every circuit ('") + options.snapshotPath +
+                                       "') is not written with --diff or --watch yet; use %c or %n in the path");
+  }
+  if (!book && !checkPicturePattern(options.snapshotPath, problem)) {
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
                                        "' with --all: " + problem);
   }
@@ -392,6 +415,22 @@ bool endsWith(const char* path, const char* suffix) {
   return length >= suffixLength && strcasecmp(path + length - suffixLength, suffix) == 0;
 }
 
+// --site draws every circuit whole into pictures of its own, in the editor
+// style unless the classic one is asked for.
+OptionsOutcome checkSite(Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.siteFolder) return OptionsOutcome::Run;
+  if (!options.styleAsked) options.style = DrawingStyle::Editor;
+  const bool asksOther = options.snapshotPath || options.allCircuits || options.diff || options.watch ||
+                         !options.keys.codes.empty() || options.fitScreen ||
+                         options.screenSize.width != kDefaultScreenWidth ||
+                         options.screenSize.height != kDefaultScreenHeight;
+  if (asksOther) {
+    return refuse(exitStatus, err, "--site writes every circuit whole, a picture each: no --snapshot, --all, --diff, "
+                                   "--watch, --keys or --screen with it");
+  }
+  return OptionsOutcome::Run;
+}
+
 // The options of the editor style mean nothing to the classic screen, which
 // has no PDF writer either; and a scale enlarges PNG pixels only.
 OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* err) {
@@ -405,7 +444,8 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
     return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys work in the editor style: add --style editor");
   }
   const char* path = options.snapshotPath;
-  if (!editor && path && endsWith(path, ".pdf")) {
+  const bool book = options.allCircuits && path && isBookPattern(path);
+  if (!editor && path && endsWith(path, ".pdf") && !book) {
     return refuse(exitStatus, err, std::string("the classic style writes PNG and SVG pictures only, not '") + path +
                                        "': use --style editor for PDF");
   }
@@ -488,6 +528,7 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
   if (checkReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkSite(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkFormat(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkDiffReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;

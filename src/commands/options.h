@@ -35,6 +35,9 @@ struct Options {
   std::vector<const char*> files;        // --inventory, --check: every positional argument
   OverlayColours diffColours;            // --diff-colours
   const char* reportPath = nullptr;      // --report: with --diff, a report of the changes
+  const char* siteFolder = nullptr;        // --site: the folder of the site, the positionals its files
+  std::vector<const char*> siteFiles;      // with --site, every positional argument
+  bool styleAsked = false;                 // --style was given
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

@@ -2,7 +2,8 @@
 
 // A whole circuit in the editor's style: its wires (coloured and thickened
 // by their nets), junction dots, then its components in file order, with
-// the box the editor frames its exported picture by.
+// the box the editor frames its exported picture by. Each instance of a
+// circuit of the same file is a link region of the drawing, to that circuit.
 
 #include <string>
 #include <vector>
