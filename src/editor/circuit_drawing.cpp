@@ -122,6 +122,16 @@ void drawPlacedComponent(const PlacedComponent& each, const EditorContext& conte
   }
 }
 
+// Whether the component can be left undrawn: its kind's ink reach, known
+// from its geometry, misses `shown`. Most components of a large circuit lie
+// off the screen, and drawing them only to drop them cost more than finding
+// the nets.
+bool missesShown(const PlacedComponent& each, const Box* shown) {
+  Box reach;
+  return shown != nullptr && each.rule != nullptr && knownInkReach(*each.rule, each.geometry, reach) &&
+         !boxesMeet(reach, *shown);
+}
+
 void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                    LibraryFiles& libraries, CircuitPicture& picture, const Box* shown) {
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
@@ -141,9 +151,11 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   drawWires(circuit, nets, options, shown, picture.drawing);
   picture.bounds = unitedBox(picture.bounds, wiresBounds(circuit));
   for (const PlacedComponent& each : placed) {
-    const std::size_t first = picture.drawing.items.size();
-    drawPlacedComponent(each, context, picture);
-    keepIfShown(picture.drawing, first, shown);
+    if (!missesShown(each, shown)) {
+      const std::size_t first = picture.drawing.items.size();
+      drawPlacedComponent(each, context, picture);
+      keepIfShown(picture.drawing, first, shown);
+    }
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
     const bool opens = each.definition != nullptr && each.component->lib.empty();
     picture.parts.push_back({each.geometry.bounds, each.component->name,
