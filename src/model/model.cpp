@@ -1,8 +1,8 @@
 #include "model/model.h"
 
-const std::string* findAttribute(const std::vector<Attribute>& attributes, std::string_view name) {
-  for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-    if (it->name == name) return &it->value;
+const std::string_view* findAttribute(AttributeList attributes, std::string_view name) {
+  for (std::size_t i = attributes.size(); i-- > 0;) {
+    if (attributes[i].name == name) return &attributes[i].value;
   }
   return nullptr;
 }

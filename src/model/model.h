@@ -6,7 +6,9 @@
 // Line numbers are those of the XML reader: the line where the element's start
 // tag begins, counted from 1.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,20 +18,48 @@ struct FilePoint {
 };
 
 // One `<a name="..." val="..."/>`, or an attribute of an element of `<appear>`.
+// Both texts are kept by the ModelFile they were read into (ModelStore).
 struct Attribute {
-  std::string name, value;
+  std::string_view name, value;
+};
+
+// The attributes of one element, side by side in the file's store (or in a
+// vector that outlives the list).
+struct AttributeList {
+  const Attribute* first = nullptr;
+  std::size_t count = 0;
+
+  AttributeList() = default;
+  AttributeList(const Attribute* from, std::size_t size) : first(from), count(size) {}
+  AttributeList(const std::vector<Attribute>& attributes)  // NOLINT: a vector is a list
+      : first(attributes.data()), count(attributes.size()) {}
+  AttributeList(std::vector<Attribute>&&) = delete;  // would point into a vector that goes away
+  const Attribute* begin() const { return first; }
+  const Attribute* end() const { return first + count; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const Attribute& operator[](std::size_t i) const { return first[i]; }
 };
 
 // The value of the last attribute of that name (the one the editor keeps), or
 // null when there is none.
-const std::string* findAttribute(const std::vector<Attribute>& attributes, std::string_view name);
+const std::string_view* findAttribute(AttributeList attributes, std::string_view name);
+
+// Where the texts and attribute lists of a model live: blocks that never move,
+// so that the views into them hold as long as the ModelFile does.
+struct ModelStore {
+  std::vector<std::unique_ptr<char[]>> textBlocks;
+  std::size_t textRoom = 0;  // free bytes at the end of the last text block
+  std::vector<std::unique_ptr<Attribute[]>> attributeBlocks;
+  std::size_t attributesUsed = 0, attributeBlockSize = 0;  // of the last attribute block
+};
 
 struct ModelComponent {
   std::string name;
   std::string lib;  // the `lib` as written; empty for a circuit of this file
   FilePoint loc;
   bool located = false;  // `loc` was read as a point
-  std::vector<Attribute> attributes;
+  AttributeList attributes;
   std::int64_t line = 0;
 };
 
@@ -57,7 +87,7 @@ struct ModelPin {
   std::string facing = "east";
   FilePoint loc;
   bool located = false;
-  std::vector<Attribute> attributes;  // all of them, as written
+  AttributeList attributes;  // all of them, as written
   std::int64_t line = 0;
 };
 
@@ -104,6 +134,7 @@ struct ModelFile {
   std::vector<ModelCircuit> circuits;  // every circuit, in file order
   int selected = -1;  // the index in `circuits` of the requested circuit, -1 when absent
   ReadProblem problem;
+  std::unique_ptr<ModelStore> store = std::make_unique<ModelStore>();  // moved with the file, never copied
 };
 
 // The first `<lib>` of that name, or null.
