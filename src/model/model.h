@@ -54,9 +54,10 @@ struct ModelStore {
   std::size_t attributesUsed = 0, attributeBlockSize = 0;  // of the last attribute block
 };
 
+// The texts of components and pins are kept by the ModelFile as well.
 struct ModelComponent {
-  std::string name;
-  std::string lib;  // the `lib` as written; empty for a circuit of this file
+  std::string_view name;
+  std::string_view lib;  // the `lib` as written; empty for a circuit of this file
   FilePoint loc;
   bool located = false;  // `loc` was read as a point
   AttributeList attributes;
@@ -81,10 +82,10 @@ struct AppearanceElement {
 // A Pin of the Wiring library (Base in old files), with the editor's defaults
 // where its attribute is missing: an input, 1 bit wide, facing east, no label.
 struct ModelPin {
-  std::string label;
+  std::string_view label;
   bool output = false;  // the `output` attribute is "true"
   int width = 1;
-  std::string facing = "east";
+  std::string_view facing = "east";
   FilePoint loc;
   bool located = false;
   AttributeList attributes;  // all of them, as written

@@ -50,7 +50,8 @@ Attribute* appendToRun(ModelStore& store, AttributeList& run) {
   return slot;
 }
 
-// The few names of attributes recur in every component: each is kept once.
+// The few names of attributes, components and libraries recur all through a
+// file: each is kept once, as far as this small table remembers.
 std::string_view keepName(ModelBuilder& builder, std::string_view name) {
   if (name.empty()) return {};
   const std::size_t slot = (name.size() * 7 + static_cast<unsigned char>(name[0]) +
@@ -138,8 +139,8 @@ ModelPlace openComponent(ModelBuilder& builder, ModelCircuit& circuit, TagAttrib
   const bool located = loc && parseFilePoint(*loc, point);
   if (builder.keepsComponent) {
     ModelComponent& component = circuit.components.emplace_back();
-    if (name) component.name = *name;
-    if (lib) component.lib = *lib;
+    if (name) component.name = keepName(builder, *name);
+    if (lib) component.lib = keepName(builder, *lib);
     component.loc = point;
     component.located = located;
     component.line = line;
@@ -264,7 +265,7 @@ void keepValueText(ModelBuilder& builder) {
 
 void applyToPin(ModelPin& pin, const Attribute& attribute) {
   if (attribute.name == "label") {
-    pin.label = attribute.value;
+    pin.label = attribute.value;  // both in the store already
   } else if (attribute.name == "facing") {
     pin.facing = attribute.value;
   } else if (attribute.name == "output") {
