@@ -152,6 +152,7 @@ class Scratch {
     bytes_[size_++] = c;
   }
   void append(const char* from, std::size_t count) {
+    if (count == 0) return;
     if (bytes_.size() - size_ < count) grow(count);
     std::memcpy(bytes_.data() + size_, from, count);
     size_ += count;
@@ -166,7 +167,7 @@ class Scratch {
 // A value that had to be decoded, at `offset` in the scratch buffer (which may
 // still move while the tag is read): it is pointed at when the tag is whole.
 struct DecodedValue {
-  std::size_t attribute, offset;
+  std::size_t attribute, offset, length;
 };
 
 struct Reader {
@@ -357,10 +358,9 @@ Step readValue(const char*& p, Reader& reader, char quote, std::int64_t& lines, 
     return Step::Done;
   }
   const std::size_t offset = reader.scratch.size();
-  reader.decoded.push_back({reader.attributes.size() - 1, offset});
   p = start;
   const Step step = decodeValue(p, reader, quote, lines);
-  attribute.value = std::string_view(nullptr, reader.scratch.size() - offset);
+  reader.decoded.push_back({reader.attributes.size() - 1, offset, reader.scratch.size() - offset});
   return step;
 }
 
@@ -389,7 +389,8 @@ bool pointAtAttributes(Reader& reader) {
   if (attributes.size() > kMostAttributes) return false;
   for (const DecodedValue& value : reader.decoded) {
     Attribute& attribute = attributes[value.attribute];
-    attribute.value = std::string_view(reader.scratch.data() + value.offset, attribute.value.size());
+    attribute.value =
+        value.length ? std::string_view(reader.scratch.data() + value.offset, value.length) : std::string_view();
   }
   for (std::size_t i = 1; i < attributes.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
