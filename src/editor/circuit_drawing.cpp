@@ -118,7 +118,7 @@ void drawPlacedComponent(const PlacedComponent& each, const EditorContext& conte
   else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
   else {
     drawUnknownComponent(*each.component, picture.drawing);
-    picture.boxedKinds.push_back(each.component->name);
+    picture.boxedKinds.emplace_back(each.component->name);
   }
 }
 
@@ -158,7 +158,7 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
     }
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
     const bool opens = each.definition != nullptr && each.component->lib.empty();
-    picture.parts.push_back({each.geometry.bounds, each.component->name,
+    picture.parts.push_back({each.geometry.bounds, std::string(each.component->name),
                              std::string(textAttribute(*each.component, "label")),
                              opens ? each.definition->name : std::string()});
   }

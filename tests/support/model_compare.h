@@ -11,11 +11,12 @@
 namespace model_compare {
 
 // The first difference of two lists of attributes, or "".
-inline std::string attributesDiffer(const std::vector<Attribute>& a, const std::vector<Attribute>& b) {
+inline std::string attributesDiffer(AttributeList a, AttributeList b) {
   if (a.size() != b.size()) return "attribute count " + std::to_string(a.size()) + " / " + std::to_string(b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].name != b[i].name || a[i].value != b[i].value) {
-      return "attribute " + a[i].name + "=\"" + a[i].value + "\" / " + b[i].name + "=\"" + b[i].value + "\"";
+      return "attribute " + std::string(a[i].name) + "=\"" + std::string(a[i].value) + "\" / " + std::string(b[i].name) +
+             "=\"" + std::string(b[i].value) + "\"";
     }
   }
   return "";
