@@ -137,6 +137,7 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
   const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
   std::vector<PlacedComponent> placed;
+  placed.reserve(circuit.components.size());
   std::vector<Port> ports;
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
@@ -150,6 +151,7 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   // wire through a Button).
   drawWires(circuit, nets, options, shown, picture.drawing);
   picture.bounds = unitedBox(picture.bounds, wiresBounds(circuit));
+  picture.parts.reserve(picture.parts.size() + placed.size());
   for (const PlacedComponent& each : placed) {
     if (!missesShown(each, shown)) {
       const std::size_t first = picture.drawing.items.size();

@@ -10,8 +10,8 @@
 namespace {
 
 // The component's attributes point into these lists, which last as long as the tests.
-ModelComponent componentWith(std::vector<Attribute> attributes) {
-  static std::list<std::vector<Attribute>> kept;
+ModelComponent componentWith(std::vector<AttributeView> attributes) {
+  static std::list<std::vector<AttributeView>> kept;
   ModelComponent component;
   component.name = "AND Gate";
   component.loc = {300, 300};

@@ -54,6 +54,11 @@ std::string valueOr(AttributeList attributes, const char* name, const char* abse
   return value ? std::string(*value) : std::string(absent);
 }
 
+std::string valueOr(const std::vector<Attribute>& attributes, const char* name, const char* absent = "<none>") {
+  const std::string* value = findAttribute(attributes, name);
+  return value ? *value : std::string(absent);
+}
+
 // Catches entities left undecoded, or decoded only in some places.
 TEST(ReadModel, DecodesEntitiesInNamesLabelsAndValues) {
   const std::string text = project(
