@@ -55,7 +55,7 @@ bool takeScreen(void* closure, const Surface& screen, ScrollOffset origin, const
 // Where the classic screen shows an instance; false for a row drawn without a box.
 bool classicInstanceBox(const ModelComponent& component, Box& box) {
   const double x = component.loc.x, y = component.loc.y;
-  const std::string name = component.name + "\"";  // as the name field ends in the line
+  const std::string name = std::string(component.name) + "\"";  // as the name field ends in the line
   const CatalogueRow* row = findCatalogueRowAt(name.c_str());
   if (row == nullptr) {
     // The circle of radius 5, 3 rows each way by the screen's aspect.
@@ -96,7 +96,7 @@ std::vector<std::vector<DrawLink>> classicLinks(const ModelFile& file, const Cla
     for (const ModelComponent& component : file.circuits[index].components) {
       Box box;
       if (component.located && placedCircuit(file, component) >= 0 && classicInstanceBox(component, box)) {
-        links[page].push_back({box, component.name});
+        links[page].push_back({box, std::string(component.name)});
       }
     }
   }

@@ -55,8 +55,8 @@ std::vector<std::string> textsOf(const ModelFile& file, const ModelCircuit& circ
   for (const ModelComponent& component : circuit.components) {
     const ModelLibrary* library = libraryOf(file, component);
     if (component.name != "Text" || library == nullptr || library->desc != "#Base") continue;
-    if (const std::string* text = findAttribute(component.attributes, "text"); text && !text->empty()) {
-      texts.push_back(*text);
+    if (const std::string_view* text = findAttribute(component.attributes, "text"); text && !text->empty()) {
+      texts.push_back(std::string(*text));
     }
   }
   return texts;

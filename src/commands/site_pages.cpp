@@ -43,7 +43,7 @@ std::string pageEnd(const char* styleName) {
   return std::string("<p class=\"note\">Drawn by velvis in the ") + styleName + " style.</p>\n</body>\n</html>\n";
 }
 
-std::string link(const std::string& address, const std::string& text) {
+std::string htmlLink(const std::string& address, const std::string& text) {
   return "<a href=\"" + htmlText(address) + "\">" + htmlText(text) + "</a>";
 }
 
@@ -79,7 +79,7 @@ std::string treeList(const SiteFile& file, const std::string& prefix) {
     const std::string base = prefix + file.folder + "/" + circuit.safe;
     out += "<li>";
     if (entry.repeated || entry.cycle) {
-      out += link(uriPath(base + ".html"), circuit.name) + " <span class=\"note\">" +
+      out += htmlLink(uriPath(base + ".html"), circuit.name) + " <span class=\"note\">" +
              (entry.cycle ? "(placed inside itself)" : "(see above)") + "</span>";
     } else {
       out += "<a href=\"" + htmlText(uriPath(base + ".html")) + "\">" + thumbnail(base + ".svg", circuit) +
@@ -106,7 +106,7 @@ std::string numberCell(long long value) {
 
 std::string sheetRow(const SiteFile& file) {
   std::string out = "<tr><td data-key=\"" + htmlText(file.path) + "\">" +
-                    link(uriPath(file.folder + ".html"), file.path) + "</td>";
+                    htmlLink(uriPath(file.folder + ".html"), file.path) + "</td>";
   if (file.main < 0) {
     out += "<td data-key=\"\">" + htmlText(file.problem.empty() ? "no circuit" : file.problem) + "</td>";
   } else {
@@ -161,7 +161,7 @@ std::string siteIndexPage(const std::vector<SiteFile>& files, const char* styleN
 }
 
 std::string filePage(const SiteFile& file, const char* styleName) {
-  return pageStart(baseName(file.path)) + "<nav>" + link("index.html", "All files") + "</nav>\n" + fileHeading(file) +
+  return pageStart(baseName(file.path)) + "<nav>" + htmlLink("index.html", "All files") + "</nav>\n" + fileHeading(file) +
          treeList(file, "") + pageEnd(styleName);
 }
 
@@ -169,7 +169,7 @@ namespace {
 
 std::string circuitLink(const SiteFile& file, int index) {
   const SiteCircuit& circuit = file.circuits[index];
-  return link(uriPath(circuit.safe + ".html"), circuit.name);
+  return htmlLink(uriPath(circuit.safe + ".html"), circuit.name);
 }
 
 // The ways down to the circuit, each a line from a root to the circuit itself.
@@ -244,13 +244,13 @@ std::string textsSection(const CircuitPageParts& parts) {
 std::string circuitPage(const SiteFile& file, int index, const CircuitPageParts& parts, const char* styleName) {
   const SiteCircuit& circuit = file.circuits[index];
   std::string out = pageStart(circuit.name + " - " + baseName(file.path));
-  out += "<nav>" + link("../index.html", "All files") + " &#8250; " +
-         link("../" + uriPath(file.folder + ".html"), baseName(file.path)) + " &#8250; " + htmlText(circuit.name) +
+  out += "<nav>" + htmlLink("../index.html", "All files") + " &#8250; " +
+         htmlLink("../" + uriPath(file.folder + ".html"), baseName(file.path)) + " &#8250; " + htmlText(circuit.name) +
          "</nav>\n<h1>" + htmlText(circuit.name) + "</h1>\n";
   out += waysSection(file, index, parts);
   const std::string base = uriPath(circuit.safe);
-  out += "<p>The picture as " + link(base + ".png", "PNG") + ", " + link(base + ".svg", "SVG") + " or " +
-         link(base + ".pdf", "PDF") + ".</p>\n<figure>\n" + parts.picture + "</figure>\n";
+  out += "<p>The picture as " + htmlLink(base + ".png", "PNG") + ", " + htmlLink(base + ".svg", "SVG") + " or " +
+         htmlLink(base + ".pdf", "PDF") + ".</p>\n<figure>\n" + parts.picture + "</figure>\n";
   out += placersSection(file, parts);
   if (parts.inventory != nullptr) out += pinsSection(*parts.inventory) + componentsSection(file, *parts.inventory);
   out += textsSection(parts);

@@ -279,11 +279,11 @@ ComponentGeometry bitFinderGeometry(const ModelComponent& c, const EditorContext
 // Files name the bit adder and bit finder without a space, as the editor's
 // tools are named.
 constexpr ComponentRule kRules[] = {
-    {"Adder", drawOperator, operatorGeometry},       {"Subtractor", drawOperator, operatorGeometry},
-    {"Multiplier", drawOperator, operatorGeometry},  {"Divider", drawOperator, operatorGeometry},
-    {"Negator", drawNegator, negatorGeometry},       {"Comparator", drawComparator, comparatorGeometry},
-    {"Shifter", drawShifter, shifterGeometry},       {"BitAdder", drawBitAdder, bitAdderGeometry},
-    {"BitFinder", drawBitFinder, bitFinderGeometry},
+    {"Adder", drawOperator, operatorGeometry, 6},       {"Subtractor", drawOperator, operatorGeometry, 6},
+    {"Multiplier", drawOperator, operatorGeometry, 6},  {"Divider", drawOperator, operatorGeometry, 6},
+    {"Negator", drawNegator, negatorGeometry, 6},       {"Comparator", drawComparator, comparatorGeometry, 6},
+    {"Shifter", drawShifter, shifterGeometry, 6},       {"BitAdder", drawBitAdder, bitAdderGeometry},
+    {"BitFinder", drawBitFinder, bitFinderGeometry, 6},
 };
 
 }  // namespace

@@ -61,9 +61,9 @@ ComponentGeometry textGeometry(const ModelComponent& component, const EditorCont
 
 // Files older than 2.7 keep Pin and Clock in Base; they draw as Wiring's.
 constexpr ComponentRule kBaseRules[] = {
-    {"Text", drawText, textGeometry},
-    {"Pin", drawPin, pinGeometry},
-    {"Clock", drawClock, clockGeometry},
+    {"Text", drawText, textGeometry, 6},
+    {"Pin", drawPin, pinGeometry, 6},
+    {"Clock", drawClock, clockGeometry, 6},
 };
 
 }  // namespace

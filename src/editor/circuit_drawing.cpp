@@ -118,8 +118,18 @@ void drawPlacedComponent(const PlacedComponent& each, const EditorContext& conte
   else if (each.definition != nullptr) drawSubcircuit(*each.definition, *each.component, picture.drawing);
   else {
     drawUnknownComponent(*each.component, picture.drawing);
-    picture.boxedKinds.push_back(each.component->name);
+    picture.boxedKinds.emplace_back(each.component->name);
   }
+}
+
+// Whether the component can be left undrawn: its kind's ink reach, known
+// from its geometry, misses `shown`. Most components of a large circuit lie
+// off the screen, and drawing them only to drop them cost more than finding
+// the nets.
+bool missesShown(const PlacedComponent& each, const Box* shown) {
+  Box reach;
+  return shown != nullptr && each.rule != nullptr && knownInkReach(*each.rule, each.geometry, reach) &&
+         !boxesMeet(reach, *shown);
 }
 
 void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
@@ -127,6 +137,7 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
   const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
   std::vector<PlacedComponent> placed;
+  placed.reserve(circuit.components.size());
   std::vector<Port> ports;
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
@@ -140,13 +151,16 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   // wire through a Button).
   drawWires(circuit, nets, options, shown, picture.drawing);
   picture.bounds = unitedBox(picture.bounds, wiresBounds(circuit));
+  picture.parts.reserve(picture.parts.size() + placed.size());
   for (const PlacedComponent& each : placed) {
-    const std::size_t first = picture.drawing.items.size();
-    drawPlacedComponent(each, context, picture);
-    keepIfShown(picture.drawing, first, shown);
+    if (!missesShown(each, shown)) {
+      const std::size_t first = picture.drawing.items.size();
+      drawPlacedComponent(each, context, picture);
+      keepIfShown(picture.drawing, first, shown);
+    }
     picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
     const bool opens = each.definition != nullptr && each.component->lib.empty();
-    picture.parts.push_back({each.geometry.bounds, each.component->name,
+    picture.parts.push_back({each.geometry.bounds, std::string(each.component->name),
                              std::string(textAttribute(*each.component, "label")),
                              opens ? each.definition->name : std::string()});
     // An instance of a circuit of this file is a link to it, over its box and

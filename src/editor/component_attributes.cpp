@@ -20,7 +20,7 @@ constexpr NamedPlace kPlaces[] = {{"north", LabelPlace::North}, {"south", LabelP
                                   {"east", LabelPlace::East},   {"west", LabelPlace::West},
                                   {"center", LabelPlace::Centre}};
 
-const std::string* attributeOf(const ModelComponent& component, std::string_view name) {
+const std::string_view* attributeOf(const ModelComponent& component, std::string_view name) {
   return findAttribute(component.attributes, name);
 }
 
@@ -34,13 +34,13 @@ Facing parseFacing(std::string_view text, Facing fallback) {
 }
 
 Facing facingAttribute(const ModelComponent& component, Facing fallback) {
-  const std::string* value = attributeOf(component, "facing");
+  const std::string_view* value = attributeOf(component, "facing");
   return value ? parseFacing(*value, fallback) : fallback;
 }
 
 int integerAttribute(const ModelComponent& component, std::string_view name, int fallback, int minimum,
                      int maximum) {
-  const std::string* value = attributeOf(component, name);
+  const std::string_view* value = attributeOf(component, name);
   if (value == nullptr) return fallback;
   int number = 0;
   const char* end = value->data() + value->size();
@@ -54,7 +54,7 @@ int widthAttribute(const ModelComponent& component, std::string_view name, int f
 }
 
 bool booleanAttribute(const ModelComponent& component, std::string_view name, bool fallback) {
-  const std::string* value = attributeOf(component, name);
+  const std::string_view* value = attributeOf(component, name);
   if (value == nullptr) return fallback;
   if (*value == "true") return true;
   if (*value == "false") return false;
@@ -62,13 +62,13 @@ bool booleanAttribute(const ModelComponent& component, std::string_view name, bo
 }
 
 std::string_view textAttribute(const ModelComponent& component, std::string_view name, std::string_view fallback) {
-  const std::string* value = attributeOf(component, name);
+  const std::string_view* value = attributeOf(component, name);
   return value ? std::string_view(*value) : fallback;
 }
 
 FontSpec fontAttribute(const ModelComponent& component, std::string_view name) {
   FontSpec font;
-  if (const std::string* value = attributeOf(component, name)) parseFontSpec(*value, font);
+  if (const std::string_view* value = attributeOf(component, name)) parseFontSpec(*value, font);
   return font;
 }
 
@@ -101,7 +101,7 @@ Box turnedBox(Point origin, Box eastBox, Facing facing) {
 }
 
 LabelPlace labelPlaceAttribute(const ModelComponent& component, LabelPlace fallback) {
-  const std::string* value = attributeOf(component, "labelloc");
+  const std::string_view* value = attributeOf(component, "labelloc");
   if (value == nullptr) return fallback;
   for (const NamedPlace& row : kPlaces) {
     if (row.name == *value) return row.place;

@@ -62,7 +62,16 @@ struct ComponentRule {
   // Appends the component's shapes and texts, its label included.
   void (*draw)(const ModelComponent& component, const EditorContext& context, Drawing& drawing);
   ComponentGeometry (*geometry)(const ModelComponent& component, const EditorContext& context);
+  // How far past `geometry`'s bounds the drawing can ink at any scale, in
+  // file units (stroke ends, glyphs past the measured label); negative for a
+  // kind whose texts can stand anywhere, which only its drawing tells.
+  double inkMargin = -1;
 };
+
+// The box a component of `rule` with `geometry` can ink, found without
+// drawing it: the bounds widened by the rule's inkMargin; false when the
+// rule gives no margin.
+bool knownInkReach(const ComponentRule& rule, const ComponentGeometry& geometry, Box& reach);
 
 // The rows of each library, by the library's `desc` (#Wiring, #Gates, ...).
 std::span<const ComponentRule> wiringRules();

@@ -35,6 +35,14 @@ const ComponentRule* findComponentRule(const ModelFile& file, const ModelCompone
   return nullptr;
 }
 
+bool knownInkReach(const ComponentRule& rule, const ComponentGeometry& geometry, Box& reach) {
+  if (rule.inkMargin < 0) return false;
+  const double margin = rule.inkMargin;
+  reach = {geometry.bounds.x0 - margin, geometry.bounds.y0 - margin, geometry.bounds.x1 + margin,
+           geometry.bounds.y1 + margin};
+  return true;
+}
+
 namespace {
 
 bool before(FilePoint a, FilePoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }

@@ -353,18 +353,18 @@ ComponentGeometry triangleGeometry(const ModelComponent& component, const Editor
 }
 
 constexpr ComponentRule kRules[] = {
-    {"NOT Gate", drawTriangleGate, triangleGeometry},
-    {"Buffer", drawTriangleGate, triangleGeometry},
-    {"AND Gate", drawFamily, familyGeometry},
-    {"OR Gate", drawFamily, familyGeometry},
-    {"NAND Gate", drawFamily, familyGeometry},
-    {"NOR Gate", drawFamily, familyGeometry},
-    {"XOR Gate", drawFamily, familyGeometry},
-    {"XNOR Gate", drawFamily, familyGeometry},
+    {"NOT Gate", drawTriangleGate, triangleGeometry, 6},
+    {"Buffer", drawTriangleGate, triangleGeometry, 6},
+    {"AND Gate", drawFamily, familyGeometry, 8},
+    {"OR Gate", drawFamily, familyGeometry, 8},
+    {"NAND Gate", drawFamily, familyGeometry, 6},
+    {"NOR Gate", drawFamily, familyGeometry, 6},
+    {"XOR Gate", drawFamily, familyGeometry, 6},
+    {"XNOR Gate", drawFamily, familyGeometry, 6},
     {"Odd Parity", drawFamily, familyGeometry},
     {"Even Parity", drawFamily, familyGeometry},
-    {"Controlled Buffer", drawTriangleGate, triangleGeometry},
-    {"Controlled Inverter", drawTriangleGate, triangleGeometry},
+    {"Controlled Buffer", drawTriangleGate, triangleGeometry, 6},
+    {"Controlled Inverter", drawTriangleGate, triangleGeometry, 6},
 };
 
 }  // namespace

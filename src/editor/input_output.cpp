@@ -329,14 +329,14 @@ void drawMatrix(const ModelComponent& component, const EditorContext&, Drawing& 
 }
 
 constexpr ComponentRule kInputOutputRules[] = {
-    {"Button", drawButton, buttonGeometry},
+    {"Button", drawButton, buttonGeometry, 6},
     {"Joystick", drawJoystick, joystickGeometry},
-    {"Keyboard", drawKeyboard, keyboardGeometry},
-    {"LED", drawLed, ledGeometry},
-    {"7-Segment Display", drawSevenSegment, sevenSegmentGeometry},
-    {"Hex Digit Display", drawHexDigit, hexDigitGeometry},
-    {"DotMatrix", drawMatrix, matrixGeometry},
-    {"TTY", drawTty, ttyGeometry},
+    {"Keyboard", drawKeyboard, keyboardGeometry, 11},
+    {"LED", drawLed, ledGeometry, 6},
+    {"7-Segment Display", drawSevenSegment, sevenSegmentGeometry, 6},
+    {"Hex Digit Display", drawHexDigit, hexDigitGeometry, 6},
+    {"DotMatrix", drawMatrix, matrixGeometry, 6},
+    {"TTY", drawTty, ttyGeometry, 6},
 };
 
 }  // namespace

@@ -269,16 +269,16 @@ void drawMemory(const ModelComponent& component, const EditorContext& context, D
 }
 
 constexpr ComponentRule kMemoryRules[] = {
-    {"D Flip-Flop", drawFlipFlop, flipFlopGeometry},
-    {"T Flip-Flop", drawFlipFlop, flipFlopGeometry},
-    {"J-K Flip-Flop", drawFlipFlop, flipFlopGeometry},
-    {"S-R Flip-Flop", drawFlipFlop, flipFlopGeometry},
-    {"Register", drawRegister, registerGeometry},
-    {"Counter", drawCounter, counterGeometry},
+    {"D Flip-Flop", drawFlipFlop, flipFlopGeometry, 6},
+    {"T Flip-Flop", drawFlipFlop, flipFlopGeometry, 6},
+    {"J-K Flip-Flop", drawFlipFlop, flipFlopGeometry, 6},
+    {"S-R Flip-Flop", drawFlipFlop, flipFlopGeometry, 6},
+    {"Register", drawRegister, registerGeometry, 6},
+    {"Counter", drawCounter, counterGeometry, 6},
     {"Shift Register", drawShiftRegister, shiftGeometry},
     {"Random", drawRandom, randomGeometry},
-    {"RAM", drawMemory, memoryGeometry},
-    {"ROM", drawMemory, memoryGeometry},
+    {"RAM", drawMemory, memoryGeometry, 6},
+    {"ROM", drawMemory, memoryGeometry, 6},
 };
 
 }  // namespace

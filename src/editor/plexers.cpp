@@ -333,11 +333,11 @@ ComponentGeometry bitSelectorGeometry(const ModelComponent& c, const EditorConte
 // Files name the kinds as the editor's tool names them: the bit selector
 // without a space.
 constexpr ComponentRule kRules[] = {
-    {"Multiplexer", drawMultiplexer, multiplexerGeometry},
-    {"Demultiplexer", drawDemultiplexer, demultiplexerGeometry},
-    {"Decoder", drawDecoder, decoderGeometry},
-    {"Priority Encoder", drawPriorityEncoder, priorityEncoderGeometry},
-    {"BitSelector", drawBitSelector, bitSelectorGeometry},
+    {"Multiplexer", drawMultiplexer, multiplexerGeometry, 6},
+    {"Demultiplexer", drawDemultiplexer, demultiplexerGeometry, 6},
+    {"Decoder", drawDecoder, decoderGeometry, 6},
+    {"Priority Encoder", drawPriorityEncoder, priorityEncoderGeometry, 6},
+    {"BitSelector", drawBitSelector, bitSelectorGeometry, 6},
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ Box layOut(const ModelComponent& component, Drawing* drawing) {
     addRectangle(out, body, ShapeStyle{false, {}, true, {kInk, 2}});
     FontSpec font;
     font.size = 9;
-    addText(out, DrawText{component.name, font, (body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2, HAlign::Centre,
+    addText(out, DrawText{std::string(component.name), font, (body.x0 + body.x1) / 2, (body.y0 + body.y1) / 2, HAlign::Centre,
                           VAlign::Middle, kInk});
   }
   const Box label = drawLabelBeside(component, body, LabelPlace::North, 2, out);

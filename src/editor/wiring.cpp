@@ -5,18 +5,18 @@
 namespace {
 
 constexpr ComponentRule kWiringRules[] = {
-    {"Pin", drawPin, pinGeometry},
-    {"Probe", drawProbe, probeGeometry},
-    {"Clock", drawClock, clockGeometry},
+    {"Pin", drawPin, pinGeometry, 6},
+    {"Probe", drawProbe, probeGeometry, 6},
+    {"Clock", drawClock, clockGeometry, 6},
     {"Constant", drawConstant, constantGeometry},
-    {"Tunnel", drawTunnel, tunnelGeometry},
+    {"Tunnel", drawTunnel, tunnelGeometry, 8},
     {"Splitter", drawSplitter, splitterGeometry},
-    {"Power", drawPower, powerGeometry},
-    {"Ground", drawGround, groundGeometry},
-    {"Pull Resistor", drawPullResistor, pullResistorGeometry},
-    {"Transistor", drawTransistor, transistorGeometry},
-    {"Transmission Gate", drawTransmissionGate, transmissionGateGeometry},
-    {"Bit Extender", drawBitExtender, bitExtenderGeometry},
+    {"Power", drawPower, powerGeometry, 6},
+    {"Ground", drawGround, groundGeometry, 6},
+    {"Pull Resistor", drawPullResistor, pullResistorGeometry, 8},
+    {"Transistor", drawTransistor, transistorGeometry, 6},
+    {"Transmission Gate", drawTransmissionGate, transmissionGateGeometry, 6},
+    {"Bit Extender", drawBitExtender, bitExtenderGeometry, 6},
 };
 
 }  // namespace

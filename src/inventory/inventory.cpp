@@ -20,9 +20,13 @@ const std::string* attributeValue(const std::vector<Attribute>& attributes, std:
   return findAttribute(attributes, name);
 }
 
+const std::string_view* attributeValue(AttributeList attributes, std::string_view name) {
+  return findAttribute(attributes, name);
+}
+
 template <typename Visit>
-void forEachAttribute(const std::vector<Attribute>& attributes, Visit visit) {
-  for (const Attribute& attribute : attributes) visit(attribute.name, attribute.value);
+void forEachAttribute(AttributeList attributes, Visit visit) {
+  for (const AttributeView& attribute : attributes) visit(attribute.name, attribute.value);
 }
 
 // Kinds the editor does not face east unless told.
@@ -39,20 +43,21 @@ std::string defaultFacing(std::string_view kind) {
   return "east";
 }
 
-std::optional<int> parsedWidth(const std::string* text) {
-  if (text == nullptr || text->empty()) return std::nullopt;
+std::optional<int> parsedWidth(const std::string_view* view) {
+  if (view == nullptr || view->empty()) return std::nullopt;
+  const std::string text(*view);
   char* end = nullptr;
   errno = 0;
-  const long value = std::strtol(text->c_str(), &end, 10);
+  const long value = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0' || errno != 0 || value < 1 || value > 64) return std::nullopt;
   return static_cast<int>(value);
 }
 
-std::vector<Attribute> lastOfEachName(const std::vector<Attribute>& attributes) {
+std::vector<Attribute> lastOfEachName(AttributeList attributes) {
   std::vector<Attribute> kept;
-  forEachAttribute(attributes, [&](const std::string& name, const std::string& value) {
+  forEachAttribute(attributes, [&](std::string_view name, std::string_view value) {
     auto same = std::find_if(kept.begin(), kept.end(), [&](const Attribute& a) { return a.name == name; });
-    if (same == kept.end()) kept.push_back({name, value});
+    if (same == kept.end()) kept.push_back({std::string(name), std::string(value)});
     else same->value = value;
   });
   return kept;
@@ -71,15 +76,15 @@ InventoryComponent inventoryComponent(const ModelFile& file, const ModelComponen
     const ModelLibrary* library = libraryOf(file, component);
     out.lib = library != nullptr ? library->desc : component.lib;
   }
-  const std::string* facing = attributeValue(component.attributes, "facing");
-  out.facing = facing != nullptr ? *facing : defaultFacing(component.name);
-  if (const std::string* label = attributeValue(component.attributes, "label")) out.label = *label;
+  const std::string_view* facing = attributeValue(component.attributes, "facing");
+  out.facing = facing != nullptr ? std::string(*facing) : defaultFacing(component.name);
+  if (const std::string_view* label = attributeValue(component.attributes, "label")) out.label = *label;
   if (!own) out.width = parsedWidth(attributeValue(component.attributes, "width")).value_or(1);
   out.attributes = lastOfEachName(component.attributes);
   return out;
 }
 
-void countName(NameCounts& counts, const std::string& name) {
+void countName(NameCounts& counts, std::string_view name) {
   auto same = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == name; });
   if (same == counts.end()) counts.emplace_back(name, 1);
   else ++same->second;
@@ -117,11 +122,12 @@ std::optional<PinSide> appearanceSide(const ModelCircuit& circuit, const ModelPi
   if (port == nullptr) return std::nullopt;
   ModelComponent instance;
   instance.name = circuit.name;
+  std::vector<AttributeView> anchorFacing;
   if (const AppearanceElement* anchor = elementOf(circuit, "circ-anchor", nullptr)) {
     instance.loc = {static_cast<std::int32_t>(numberOf(*anchor, "x")), static_cast<std::int32_t>(numberOf(*anchor, "y"))};
-    if (const std::string* facing = attributeValue(anchor->attributes, "facing"))
-      instance.attributes.push_back({"facing", *facing});
+    if (const std::string* facing = attributeValue(anchor->attributes, "facing")) anchorFacing.push_back({"facing", *facing});
   }
+  instance.attributes = anchorFacing;
   instance.located = true;
   const Box box = appearanceGeometry(circuit, instance).bounds;
   // The port's x and y are the corner of its square mark; its middle is on the edge.
@@ -134,7 +140,7 @@ std::vector<InventoryPin> inventoryPins(const ModelCircuit& circuit) {
   std::vector<InventoryPin> pins;
   for (std::size_t i = 0; i < circuit.pins.size(); ++i) {
     const ModelPin& pin = circuit.pins[i];
-    InventoryPin out{pin.label, pin.output, pin.width, pin.facing, pin.loc, PinSide::West};
+    InventoryPin out{std::string(pin.label), pin.output, pin.width, std::string(pin.facing), pin.loc, PinSide::West};
     std::optional<PinSide> side = circuit.hasAppearance ? appearanceSide(circuit, pin) : std::nullopt;
     if (!side && i < layout.pinPlaces.size()) side = nearestSide(layout.pinPlaces[i], layout.body);
     out.side = side.value_or(PinSide::West);
@@ -165,8 +171,8 @@ InventoryCircuit inventoryCircuit(const ModelFile& file, const ModelCircuit& cir
     out.components.push_back(inventoryComponent(file, component));
     countName(out.counts, component.name);
     if (component.name == "Tunnel" && !component.lib.empty()) {
-      const std::string* label = attributeValue(component.attributes, "label");
-      countName(out.tunnels, label != nullptr ? *label : std::string());
+      const std::string_view* label = attributeValue(component.attributes, "label");
+      countName(out.tunnels, label != nullptr ? *label : std::string_view());
     }
     if (isOwnCircuit(file, component)) countName(out.subcircuits, component.name);
   }

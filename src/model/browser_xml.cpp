@@ -40,16 +40,15 @@ const char* takeWord(const char*& at, const char* end) {
   return word;
 }
 
-void startFromEvent(ModelBuilder& builder, const char*& at, const char* end, std::vector<const char*>& attributes) {
+void startFromEvent(ModelBuilder& builder, const char*& at, const char* end, std::vector<AttributeView>& attributes) {
   const char* tag = takeWord(at, end);
   attributes.clear();
   while (at < end && *at != '\0') {
-    attributes.push_back(takeWord(at, end));
-    attributes.push_back(takeWord(at, end));
+    const char* name = takeWord(at, end);
+    attributes.push_back({name, takeWord(at, end)});
   }
   if (at < end) ++at;
-  attributes.push_back(nullptr);
-  startElement(builder, tag, attributes.data(), 0);
+  startElement(builder, tag, attributes.data(), attributes.size(), 0);
 }
 
 void noteFault(ModelFile& file, const char*& at, const char* end) {
@@ -61,7 +60,7 @@ void noteFault(ModelFile& file, const char*& at, const char* end) {
 
 // Replays the events into the builder; BadXml after a fault.
 ModelReadOutcome replayEvents(const char* at, const char* end, ModelBuilder& builder) {
-  std::vector<const char*> attributes;
+  std::vector<AttributeView> attributes;
   while (at < end) {
     const char kind = *at++;
     if (kind == 'S') {

@@ -24,20 +24,22 @@ std::vector<Candidate> candidatesOf(const ModelFile& file, const ModelCircuit* c
     if (!component.located) continue;
     const ModelLibrary* library = libraryOf(file, component);
     // A library the file does not declare is named by its number alone.
-    std::string desc = library ? library->desc : component.lib.empty() ? "" : "lib " + component.lib;
-    const std::string* label = findAttribute(component.attributes, "label");
-    candidates.push_back({&component, std::move(desc), label ? *label : std::string(), false});
+    std::string desc = library ? std::string(library->desc)
+                       : component.lib.empty() ? std::string()
+                                               : "lib " + std::string(component.lib);
+    const std::string_view* label = findAttribute(component.attributes, "label");
+    candidates.push_back({&component, std::move(desc), label ? std::string(*label) : std::string(), false});
   }
   return candidates;
 }
 
 ComponentRef refOf(const Candidate& candidate) {
   const ModelComponent& component = *candidate.component;
-  return {candidate.library, component.name, candidate.label, component.loc, component.line};
+  return {candidate.library, std::string(component.name), candidate.label, component.loc, component.line};
 }
 
 std::string kindKey(const Candidate& candidate) {
-  return candidate.library + '\n' + candidate.component->name;
+  return candidate.library + '\n' + std::string(candidate.component->name);
 }
 
 using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;  // older index, newer index
@@ -115,16 +117,18 @@ std::vector<AttributeChange> attributeChanges(const ModelComponent& before, cons
     seen.push_back(name);
     return true;
   };
-  for (const Attribute& attribute : after.attributes) {
+  for (const AttributeView& attribute : after.attributes) {
     if (!firstTime(attribute.name)) continue;
-    const std::string* now = findAttribute(after.attributes, attribute.name);
-    const std::string* was = findAttribute(before.attributes, attribute.name);
+    const std::string_view* now = findAttribute(after.attributes, attribute.name);
+    const std::string_view* was = findAttribute(before.attributes, attribute.name);
     if (was && *was == *now) continue;
-    changes.push_back({attribute.name, was ? *was : std::string(), *now, was != nullptr, true});
+    changes.push_back({std::string(attribute.name), was ? std::string(*was) : std::string(), std::string(*now),
+                       was != nullptr, true});
   }
-  for (const Attribute& attribute : before.attributes) {
+  for (const AttributeView& attribute : before.attributes) {
     if (!firstTime(attribute.name)) continue;
-    changes.push_back({attribute.name, *findAttribute(before.attributes, attribute.name), std::string(), true, false});
+    changes.push_back({std::string(attribute.name), std::string(*findAttribute(before.attributes, attribute.name)),
+                       std::string(), true, false});
   }
   return changes;
 }

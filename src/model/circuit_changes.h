@@ -43,7 +43,9 @@ struct MatchedComponent {
 // order (from the smaller x, then y).
 struct WireStretch {
   FilePoint from, to;
-  friend bool operator==(const WireStretch&, const WireStretch&) = default;
+  friend bool operator==(const WireStretch& a, const WireStretch& b) {
+    return a.from.x == b.from.x && a.from.y == b.from.y && a.to.x == b.to.x && a.to.y == b.to.y;
+  }
 };
 
 struct CircuitChanges {

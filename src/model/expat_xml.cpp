@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/conforming_xml.h"
 #include "model/model_builder.h"
@@ -18,6 +19,7 @@ struct XmlSession {
   XML_Parser parser = nullptr;
   ModelBuilder builder;
   bool collectsText = false;  // the character data handler is set
+  std::vector<AttributeView> attributes;  // of the start tag being handed over
 };
 
 void XMLCALL onText(void* data, const XML_Char* text, int length) {
@@ -37,7 +39,9 @@ void followTextTarget(XmlSession& session) {
 void XMLCALL onStart(void* data, const XML_Char* tag, const XML_Char** attributes) {
   auto& session = *static_cast<XmlSession*>(data);
   const auto line = static_cast<std::int64_t>(XML_GetCurrentLineNumber(session.parser));
-  startElement(session.builder, tag, attributes, line);
+  session.attributes.clear();
+  for (; attributes[0]; attributes += 2) session.attributes.push_back({attributes[0], attributes[1]});
+  startElement(session.builder, tag, session.attributes.data(), session.attributes.size(), line);
   followTextTarget(session);
 }
 
@@ -106,6 +110,7 @@ ModelReadOutcome readExpatXml(std::FILE* stream, const ModelRequest& request, Mo
   XmlSession session;
   if (!openSession(session, request, out)) return ModelReadOutcome::BadXml;
   const ModelReadOutcome outcome = readStream(session, stream, fileErrno);
+  finishModel(session.builder);
   XML_ParserFree(session.parser);
   return outcome;
 }
@@ -120,6 +125,7 @@ ModelReadOutcome readExpatXml(const char* data, std::size_t size, const ModelReq
     read = feed(session, data + done, piece, done + piece == size);
     done += piece;
   } while (read && done < size);
+  finishModel(session.builder);
   XML_ParserFree(session.parser);
   return read ? ModelReadOutcome::Complete : ModelReadOutcome::BadXml;
 }

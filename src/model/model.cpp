@@ -7,6 +7,13 @@ const std::string* findAttribute(const std::vector<Attribute>& attributes, std::
   return nullptr;
 }
 
+const std::string_view* findAttribute(AttributeList attributes, std::string_view name) {
+  for (std::size_t i = attributes.size(); i-- > 0;) {
+    if (attributes[i].name == name) return &attributes[i].value;
+  }
+  return nullptr;
+}
+
 const ModelLibrary* findLibrary(const ModelFile& file, std::string_view name) {
   for (const ModelLibrary& library : file.libraries) {
     if (library.name == name) return &library;

@@ -1,27 +1,90 @@
 #include "model/model_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/file_values.h"
 
 namespace {
 
-const char* attributeOf(const char* const* attributes, const char* name) {
-  for (; attributes[0]; attributes += 2) {
-    if (attributes[0][0] == name[0] && std::strcmp(attributes[0], name) == 0) return attributes[1];
+constexpr std::size_t kTextBlock = 64 * 1024;
+constexpr std::size_t kAttributeBlock = 4096;
+
+// A copy of `text` in the store, where it stays put.
+std::string_view keepText(ModelStore& store, std::string_view text) {
+  if (text.empty()) return {};
+  char* at = nullptr;
+  if (text.size() > kTextBlock / 4) {
+    // A long text (a memory's contents) takes a block of its own, before the one being filled.
+    auto block = std::unique_ptr<char[]>(new char[text.size()]);
+    at = block.get();
+    store.textBlocks.insert(store.textBlocks.end() - (store.textBlocks.empty() ? 0 : 1), std::move(block));
+  } else {
+    if (text.size() > store.textRoom) {
+      store.textBlocks.push_back(std::unique_ptr<char[]>(new char[kTextBlock]));
+      store.textRoom = kTextBlock;
+    }
+    at = store.textBlocks.back().get() + (kTextBlock - store.textRoom);
+    store.textRoom -= text.size();
+  }
+  std::memcpy(at, text.data(), text.size());
+  return {at, text.size()};
+}
+
+// One more attribute at the end of `run`, which must stay side by side: a run
+// that reaches the end of a block moves whole to a new one.
+AttributeView* appendToRun(ModelStore& store, AttributeList& run) {
+  if (store.attributesUsed == store.attributeBlockSize) {
+    const std::size_t size = std::max(kAttributeBlock, 2 * (run.count + 1));
+    store.attributeBlocks.push_back(std::make_unique<AttributeView[]>(size));
+    store.attributeBlockSize = size;
+    store.attributesUsed = 0;
+    AttributeView* block = store.attributeBlocks.back().get();
+    std::copy(run.begin(), run.end(), block);
+    store.attributesUsed = run.count;
+    if (run.count > 0) run.first = block;
+  }
+  AttributeView* slot = store.attributeBlocks.back().get() + store.attributesUsed++;
+  if (run.count == 0) run.first = slot;
+  ++run.count;
+  return slot;
+}
+
+// The few names of attributes, components and libraries recur all through a
+// file: each is kept once, as far as this small table remembers.
+std::string_view keepName(ModelBuilder& builder, std::string_view name) {
+  if (name.empty()) return {};
+  const std::size_t slot = (name.size() * 7 + static_cast<unsigned char>(name[0]) +
+                            3 * static_cast<unsigned char>(name.back())) % builder.keptNames.size();
+  std::string_view& kept = builder.keptNames[slot];
+  if (kept != name) kept = keepText(*builder.file->store, name);
+  return kept;
+}
+
+struct TagAttributes {
+  const AttributeView* first;
+  std::size_t count;
+};
+
+// Equality with a literal, of a length known where it is inlined.
+inline bool isText(std::string_view text, std::string_view wanted) {
+  return text.size() == wanted.size() && std::memcmp(text.data(), wanted.data(), wanted.size()) == 0;
+}
+
+const std::string_view* attributeOf(TagAttributes attributes, std::string_view name) {
+  for (std::size_t i = 0; i < attributes.count; ++i) {
+    if (isText(attributes.first[i].name, name)) return &attributes.first[i].value;
   }
   return nullptr;
 }
 
-std::string attributeText(const char* const* attributes, const char* name) {
-  const char* value = attributeOf(attributes, name);
-  return value ? std::string(value) : std::string();
+std::string attributeText(TagAttributes attributes, std::string_view name) {
+  const std::string_view* value = attributeOf(attributes, name);
+  return value ? std::string(*value) : std::string();
 }
 
-bool isTag(const char* tag, const char* wanted) { return tag[0] == wanted[0] && std::strcmp(tag, wanted) == 0; }
-
-ModelPlace openProject(ModelBuilder& builder, const char* tag, const char* const* attributes) {
-  if (!isTag(tag, "project")) return ModelPlace::Ignored;
+ModelPlace openProject(ModelBuilder& builder, std::string_view tag, TagAttributes attributes) {
+  if (!isText(tag, "project")) return ModelPlace::Ignored;
   builder.file->source = attributeText(attributes, "source");
   builder.file->version = attributeText(attributes, "version");
   return ModelPlace::Project;
@@ -33,7 +96,7 @@ bool isRequested(const ModelBuilder& builder, const std::string& name) {
   return !builder.request.circuitName.empty() && builder.request.circuitName == name;
 }
 
-void openCircuit(ModelBuilder& builder, const char* const* attributes, std::int64_t line) {
+void openCircuit(ModelBuilder& builder, TagAttributes attributes, std::int64_t line) {
   ModelCircuit circuit;
   circuit.name = attributeText(attributes, "name");
   circuit.position = ++builder.circuitsSeen;
@@ -44,38 +107,43 @@ void openCircuit(ModelBuilder& builder, const char* const* attributes, std::int6
   builder.file->circuits.push_back(std::move(circuit));
 }
 
-ModelPlace openInProject(ModelBuilder& builder, const char* tag, const char* const* attributes, std::int64_t line) {
+ModelPlace openInProject(ModelBuilder& builder, std::string_view tag, TagAttributes attributes, std::int64_t line) {
   ModelFile& file = *builder.file;
-  if (isTag(tag, "circuit")) {
+  if (isText(tag, "circuit")) {
     openCircuit(builder, attributes, line);
     return ModelPlace::Circuit;
   }
-  if (isTag(tag, "lib")) {
+  if (isText(tag, "lib")) {
     file.libraries.push_back({attributeText(attributes, "name"), attributeText(attributes, "desc"), {}, line});
     return ModelPlace::Library;
   }
-  if (isTag(tag, "main")) file.mainCircuit = attributeText(attributes, "name");
+  if (isText(tag, "main")) file.mainCircuit = attributeText(attributes, "name");
   return ModelPlace::Ignored;
 }
 
-bool isPinComponent(const ModelFile& file, const char* lib, const char* name) {
-  if (!lib || !*lib || !name || std::strcmp(name, "Pin") != 0) return false;
-  const ModelLibrary* library = findLibrary(file, lib);
-  return library && isPinKind(library->desc, name);
+bool isPinComponent(const ModelFile& file, const std::string_view* lib, const std::string_view* name) {
+  if (!lib || lib->empty() || !name || !isText(*name, "Pin")) return false;
+  const ModelLibrary* library = findLibrary(file, *lib);
+  return library && isPinKind(library->desc, *name);
 }
 
-ModelPlace openComponent(ModelBuilder& builder, ModelCircuit& circuit, const char* const* attributes,
+ModelPlace openComponent(ModelBuilder& builder, ModelCircuit& circuit, TagAttributes attributes,
                          std::int64_t line) {
-  const char* lib = attributeOf(attributes, "lib");
-  const char* name = attributeOf(attributes, "name");
+  const std::string_view* lib = attributeOf(attributes, "lib");
+  const std::string_view* name = attributeOf(attributes, "name");
   builder.keepsComponent = circuit.detailed;
   builder.componentIsPin = isPinComponent(*builder.file, lib, name);
   if (!builder.keepsComponent && !builder.componentIsPin) return ModelPlace::Ignored;
-  const char* loc = attributeOf(attributes, "loc");
+  const std::string_view* loc = attributeOf(attributes, "loc");
   FilePoint point;
-  const bool located = loc && parseFilePoint(loc, point);
+  const bool located = loc && parseFilePoint(*loc, point);
   if (builder.keepsComponent) {
-    circuit.components.push_back({name ? name : "", lib ? lib : "", point, located, {}, line});
+    ModelComponent& component = circuit.components.emplace_back();
+    if (name) component.name = keepName(builder, *name);
+    if (lib) component.lib = keepName(builder, *lib);
+    component.loc = point;
+    component.located = located;
+    component.line = line;
   }
   if (builder.componentIsPin) {
     ModelPin pin;
@@ -87,69 +155,75 @@ ModelPlace openComponent(ModelBuilder& builder, ModelCircuit& circuit, const cha
   return ModelPlace::Component;
 }
 
-void addWire(ModelCircuit& circuit, const char* const* attributes, std::int64_t line) {
-  const char* from = attributeOf(attributes, "from");
-  const char* to = attributeOf(attributes, "to");
+void addWire(ModelCircuit& circuit, TagAttributes attributes, std::int64_t line) {
+  const std::string_view* from = attributeOf(attributes, "from");
+  const std::string_view* to = attributeOf(attributes, "to");
   ModelWire wire;
   wire.line = line;
-  const bool fromRead = from && parseFilePoint(from, wire.from);
-  const bool toRead = to && parseFilePoint(to, wire.to);
+  const bool fromRead = from && parseFilePoint(*from, wire.from);
+  const bool toRead = to && parseFilePoint(*to, wire.to);
   wire.located = fromRead && toRead;
   circuit.wires.push_back(wire);
 }
 
-ModelPlace openInCircuit(ModelBuilder& builder, const char* tag, const char* const* attributes, std::int64_t line) {
+ModelPlace openInCircuit(ModelBuilder& builder, std::string_view tag, TagAttributes attributes, std::int64_t line) {
   ModelCircuit& circuit = builder.file->circuits.back();
-  if (isTag(tag, "a")) {
+  if (isText(tag, "a")) {
     builder.attributeList = &circuit.attributes;
+    builder.componentRun = nullptr;
     return ModelPlace::Attribute;
   }
-  if (isTag(tag, "comp")) return openComponent(builder, circuit, attributes, line);
-  if (isTag(tag, "wire")) {
+  if (isText(tag, "comp")) return openComponent(builder, circuit, attributes, line);
+  if (isText(tag, "wire")) {
     if (circuit.detailed) addWire(circuit, attributes, line);
     return ModelPlace::Ignored;
   }
-  if (isTag(tag, "appear")) {
+  if (isText(tag, "appear")) {
     circuit.hasAppearance = true;
     return ModelPlace::Appearance;
   }
   return ModelPlace::Ignored;
 }
 
-std::vector<Attribute>* componentAttributes(ModelBuilder& builder) {
+AttributeList* componentAttributes(ModelBuilder& builder) {
   ModelCircuit& circuit = builder.file->circuits.back();
   return builder.keepsComponent ? &circuit.components.back().attributes : &circuit.pins.back().attributes;
 }
 
-void openAppearanceElement(ModelBuilder& builder, const char* tag, const char* const* attributes,
+void openAppearanceElement(ModelBuilder& builder, std::string_view tag, TagAttributes attributes,
                            std::int64_t line) {
   AppearanceElement element;
   element.tag = tag;
   element.line = line;
-  for (; attributes[0]; attributes += 2) element.attributes.push_back({attributes[0], attributes[1]});
+  element.attributes.reserve(attributes.count);
+  for (std::size_t i = 0; i < attributes.count; ++i) {
+    element.attributes.push_back({std::string(attributes.first[i].name), std::string(attributes.first[i].value)});
+  }
   builder.file->circuits.back().appearance.push_back(std::move(element));
 }
 
-// The place the element takes inside its parent; the `<a>` in a tool, a circuit
-// or a component name their list in `attributeList`.
-ModelPlace placeOf(ModelBuilder& builder, ModelPlace parent, const char* tag, const char* const* attributes,
+// The place the element takes inside its parent; the `<a>` in a tool or a
+// circuit name their list in `attributeList`, in a component its run.
+ModelPlace placeOf(ModelBuilder& builder, ModelPlace parent, std::string_view tag, TagAttributes attributes,
                    std::int64_t line) {
   switch (parent) {
     case ModelPlace::Project:
       return openInProject(builder, tag, attributes, line);
     case ModelPlace::Library:
-      if (!isTag(tag, "tool")) return ModelPlace::Ignored;
+      if (!isText(tag, "tool")) return ModelPlace::Ignored;
       builder.file->libraries.back().tools.push_back({attributeText(attributes, "name"), {}, line});
       return ModelPlace::Tool;
     case ModelPlace::Tool:
-      if (!isTag(tag, "a")) return ModelPlace::Ignored;
+      if (!isText(tag, "a")) return ModelPlace::Ignored;
       builder.attributeList = &builder.file->libraries.back().tools.back().attributes;
+      builder.componentRun = nullptr;
       return ModelPlace::Attribute;
     case ModelPlace::Circuit:
       return openInCircuit(builder, tag, attributes, line);
     case ModelPlace::Component:
-      if (!isTag(tag, "a")) return ModelPlace::Ignored;
-      builder.attributeList = componentAttributes(builder);
+      if (!isText(tag, "a")) return ModelPlace::Ignored;
+      builder.attributeList = nullptr;
+      builder.componentRun = componentAttributes(builder);
       return ModelPlace::Attribute;
     case ModelPlace::Appearance:
       openAppearanceElement(builder, tag, attributes, line);
@@ -160,16 +234,39 @@ ModelPlace placeOf(ModelBuilder& builder, ModelPlace parent, const char* tag, co
 }
 
 // Some editor versions write a long value (a memory's contents) as the
-// element's text instead of its `val`.
-std::string* openAttribute(ModelBuilder& builder, const char* const* attributes) {
-  const char* value = attributeOf(attributes, "val");
-  builder.attributeList->push_back({attributeText(attributes, "name"), value ? value : ""});
-  return value ? nullptr : &builder.attributeList->back().value;
+// element's text instead of its `val`: it is kept when the element ends.
+std::string* openAttribute(ModelBuilder& builder, TagAttributes attributes) {
+  ModelStore& store = *builder.file->store;
+  const std::string_view* name = attributeOf(attributes, "name");
+  const std::string_view* value = attributeOf(attributes, "val");
+  builder.openView = nullptr;
+  builder.openOwned = nullptr;
+  if (builder.componentRun) {
+    AttributeView* slot = appendToRun(store, *builder.componentRun);
+    slot->name = name ? keepName(builder, *name) : std::string_view();
+    slot->value = value ? keepText(store, *value) : std::string_view();
+    builder.openView = slot;
+  } else {
+    Attribute& slot = builder.attributeList->emplace_back();
+    if (name) slot.name = *name;
+    if (value) slot.value = *value;
+    builder.openOwned = &slot;
+  }
+  builder.valueFromText = !value;
+  builder.valueText.clear();
+  return value ? nullptr : &builder.valueText;
 }
 
-void applyToPin(ModelPin& pin, const Attribute& attribute) {
+void keepValueText(ModelBuilder& builder) {
+  if (!builder.valueFromText) return;
+  if (builder.openView) builder.openView->value = keepText(*builder.file->store, builder.valueText);
+  else builder.openOwned->value = builder.valueText;
+  builder.valueFromText = false;
+}
+
+void applyToPin(ModelPin& pin, const AttributeView& attribute) {
   if (attribute.name == "label") {
-    pin.label = attribute.value;
+    pin.label = attribute.value;  // both in the store already
   } else if (attribute.name == "facing") {
     pin.facing = attribute.value;
   } else if (attribute.name == "output") {
@@ -179,13 +276,15 @@ void applyToPin(ModelPin& pin, const Attribute& attribute) {
   }
 }
 
-// An attribute of a pin, read to its end: the pin takes it (a copy when the
-// component is kept as well).
+// An attribute of a pin, read to its end: the pin takes it (in the run of
+// the component when that is kept as well).
 void closeAttribute(ModelBuilder& builder, ModelPlace parent) {
+  keepValueText(builder);
   if (parent != ModelPlace::Component || !builder.componentIsPin) return;
-  ModelPin& pin = builder.file->circuits.back().pins.back();
-  if (builder.keepsComponent) pin.attributes.push_back(builder.attributeList->back());
-  applyToPin(pin, pin.attributes.back());
+  ModelCircuit& circuit = builder.file->circuits.back();
+  ModelPin& pin = circuit.pins.back();
+  if (builder.keepsComponent) pin.attributes = {circuit.components.back().attributes.first, pin.attributes.count + 1};
+  applyToPin(pin, pin.attributes[pin.attributes.count - 1]);
 }
 
 }  // namespace
@@ -197,7 +296,9 @@ void startModel(ModelBuilder& builder, const ModelRequest& request, ModelFile& o
   builder.request = request;
 }
 
-void startElement(ModelBuilder& builder, const char* tag, const char* const* attributes, std::int64_t line) {
+void startElement(ModelBuilder& builder, std::string_view tag, const AttributeView* tagAttributes, std::size_t count,
+                  std::int64_t line) {
+  const TagAttributes attributes{tagAttributes, count};
   const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
   ModelPlace place = ModelPlace::Ignored;
   if (builder.open.empty()) {
@@ -217,3 +318,5 @@ void endElement(ModelBuilder& builder) {
   builder.open.pop_back();
   if (place == ModelPlace::Attribute) closeAttribute(builder, builder.open.back().place);
 }
+
+void finishModel(ModelBuilder& builder) { keepValueText(builder); }

@@ -3,8 +3,11 @@
 // Builds a ModelFile from the elements of the XML as a reader meets them:
 // start tags with their attributes, character content, end tags.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/model.h"
@@ -35,14 +38,27 @@ struct ModelBuilder {
   int circuitsSeen = 0;
   bool keepsComponent = false;  // the open `<comp>` is in `components`
   bool componentIsPin = false;  // ...and is the last of `pins`
-  std::vector<Attribute>* attributeList = nullptr;  // where the open `<a>` is
+  // Where the open `<a>` goes: a vector, or the run of the open `<comp>` in the store.
+  std::vector<Attribute>* attributeList = nullptr;
+  AttributeList* componentRun = nullptr;
+  AttributeView* openView = nullptr;  // the open `<a>` of a component, else
+  Attribute* openOwned = nullptr;     // ...that of a circuit or a tool
+  bool valueFromText = false;  // the open `<a>` has no `val`: its text is its value
+  std::string valueText;
+  std::array<std::string_view, 64> keptNames{};  // attribute names already in the store, by a hash
 };
 
 void startModel(ModelBuilder& builder, const ModelRequest& request, ModelFile& out);
 
-// `attributes` as name, value, name, value ..., ending with a null.
-void startElement(ModelBuilder& builder, const char* tag, const char* const* attributes, std::int64_t line);
+// The attributes of the start tag as the reader decoded them; the builder
+// keeps copies of what it needs.
+void startElement(ModelBuilder& builder, std::string_view tag, const AttributeView* attributes, std::size_t count,
+                  std::int64_t line);
 void endElement(ModelBuilder& builder);
+
+// After the last element the reader could read (at the end, or at a fault):
+// the value of an `<a>` still open is kept as read so far.
+void finishModel(ModelBuilder& builder);
 
 // Where character content goes now, or null when it is not kept.
 inline std::string* textTarget(const ModelBuilder& builder) {

@@ -152,6 +152,7 @@ class Scratch {
     bytes_[size_++] = c;
   }
   void append(const char* from, std::size_t count) {
+    if (count == 0) return;
     if (bytes_.size() - size_ < count) grow(count);
     std::memcpy(bytes_.data() + size_, from, count);
     size_ += count;
@@ -163,6 +164,12 @@ class Scratch {
   std::size_t size_ = 0;
 };
 
+// A value that had to be decoded, at `offset` in the scratch buffer (which may
+// still move while the tag is read): it is pointed at when the tag is whole.
+struct DecodedValue {
+  std::size_t attribute, offset, length;
+};
+
 struct Reader {
   Source source;
   ModelBuilder* builder = nullptr;
@@ -170,9 +177,9 @@ struct Reader {
   std::string openNames;  // the names of the open elements, one after another
   std::vector<std::size_t> openStarts;
   bool rootSeen = false;
-  Scratch scratch;  // the tag's name and attributes, each ended by a NUL
-  std::vector<std::size_t> offsets;
-  std::vector<const char*> pointers;
+  Scratch scratch;  // the attribute values that had to be decoded
+  std::vector<DecodedValue> decoded;
+  std::vector<AttributeView> attributes;
   std::string discarded;  // character content that is checked but not kept
 };
 
@@ -306,9 +313,10 @@ inline __attribute__((always_inline)) Step readName(const char*& p, const Source
   return static_cast<unsigned char>(*p) >= 0x80 ? Step::GiveUp : Step::Done;
 }
 
-// An attribute value up to its closing quote, normalised as XML does: each
-// tab and line end a space, references decoded.
-Step readValue(const char*& p, Reader& reader, char quote, std::int64_t& lines) {
+// The rest of an attribute value that holds more than plain bytes, decoded
+// into the scratch buffer from `p`, up to its closing quote: normalised as
+// XML does, each tab and line end a space, references decoded.
+Step decodeValue(const char*& p, Reader& reader, char quote, std::int64_t& lines) {
   const Source& source = reader.source;
   for (;;) {
     const char* run = p;
@@ -319,7 +327,6 @@ Step readValue(const char*& p, Reader& reader, char quote, std::int64_t& lines) 
     Step step = Step::Done;
     if (c == quote) {
       ++p;
-      reader.scratch.push_back('\0');
       return Step::Done;
     } else if (c == '"' || c == '\'') {
       reader.scratch.push_back(*p++);
@@ -340,13 +347,29 @@ Step readValue(const char*& p, Reader& reader, char quote, std::int64_t& lines) 
   }
 }
 
+// A value of plain bytes is taken where it stands; only the others are copied.
+Step readValue(const char*& p, Reader& reader, char quote, std::int64_t& lines, AttributeView& attribute) {
+  const char* start = p;
+  p = valueRunEnd(p, reader.source.end);
+  if (p == reader.source.end) return more(reader.source);
+  if (*p == quote) {
+    attribute.value = std::string_view(start, static_cast<std::size_t>(p - start));
+    ++p;
+    return Step::Done;
+  }
+  const std::size_t offset = reader.scratch.size();
+  p = start;
+  const Step step = decodeValue(p, reader, quote, lines);
+  reader.decoded.push_back({reader.attributes.size() - 1, offset, reader.scratch.size() - offset});
+  return step;
+}
+
 Step readAttribute(const char*& p, Reader& reader, std::int64_t& lines) {
   const char* name = p;
   Step step = readName(p, reader.source);
   if (step != Step::Done) return step;
-  reader.offsets.push_back(reader.scratch.size());
-  reader.scratch.append(name, static_cast<std::size_t>(p - name));
-  reader.scratch.push_back('\0');
+  AttributeView& attribute = reader.attributes.emplace_back();
+  attribute.name = std::string_view(name, static_cast<std::size_t>(p - name));
   bool skipped = false;
   if ((step = skipSpaces(p, reader.source, lines, skipped)) != Step::Done) return step;
   if (p == reader.source.end) return more(reader.source);
@@ -355,26 +378,27 @@ Step readAttribute(const char*& p, Reader& reader, std::int64_t& lines) {
   if (p == reader.source.end) return more(reader.source);
   const char quote = *p++;
   if (quote != '"' && quote != '\'') return Step::GiveUp;
-  reader.offsets.push_back(reader.scratch.size());
-  return readValue(p, reader, quote, lines);
+  return readValue(p, reader, quote, lines, attribute);
 }
 
 // The attributes as the builder takes them; false when a name is repeated,
 // or when there are too many to compare each with each (expat hashes them).
 bool pointAtAttributes(Reader& reader) {
   constexpr std::size_t kMostAttributes = 32;
-  if (reader.offsets.size() > 2 * kMostAttributes) return false;
-  const char* base = reader.scratch.data();
-  reader.pointers.clear();
-  for (std::size_t i = 0; i < reader.offsets.size(); i += 2) {
-    for (std::size_t j = 0; j < i; j += 2) {
-      const char* a = base + reader.offsets[i];
-      const char* b = base + reader.offsets[j];
-      if (a[0] == b[0] && std::strcmp(a, b) == 0) return false;
+  std::vector<AttributeView>& attributes = reader.attributes;
+  if (attributes.size() > kMostAttributes) return false;
+  for (const DecodedValue& value : reader.decoded) {
+    AttributeView& attribute = attributes[value.attribute];
+    attribute.value =
+        value.length ? std::string_view(reader.scratch.data() + value.offset, value.length) : std::string_view();
+  }
+  for (std::size_t i = 1; i < attributes.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (attributes[i].name.size() == attributes[j].name.size() && attributes[i].name == attributes[j].name) {
+        return false;
+      }
     }
   }
-  for (const std::size_t offset : reader.offsets) reader.pointers.push_back(base + offset);
-  reader.pointers.push_back(nullptr);
   return true;
 }
 
@@ -401,16 +425,15 @@ Step readStartTag(Reader& reader) {
   const char* p = reader.source.at + 1;
   std::int64_t lines = 0;
   reader.scratch.clear();
-  reader.offsets.clear();
+  reader.attributes.clear();
+  reader.decoded.clear();
   Step step = readName(p, reader.source);
   if (step != Step::Done) return step;
-  const std::size_t nameLength = static_cast<std::size_t>(p - reader.source.at - 1);
-  reader.scratch.append(reader.source.at + 1, nameLength);
-  reader.scratch.push_back('\0');
+  const std::string_view name(reader.source.at + 1, static_cast<std::size_t>(p - reader.source.at - 1));
   bool empty = false;
   if ((step = readAttributes(p, reader, lines, empty)) != Step::Done) return step;
   if ((reader.openStarts.empty() && reader.rootSeen) || !pointAtAttributes(reader)) return Step::GiveUp;
-  startElement(*reader.builder, reader.scratch.data(), reader.pointers.data(), reader.line);
+  startElement(*reader.builder, name, reader.attributes.data(), reader.attributes.size(), reader.line);
   reader.rootSeen = true;
   reader.line += lines;
   reader.source.at = p;
@@ -418,7 +441,7 @@ Step readStartTag(Reader& reader) {
     endElement(*reader.builder);
   } else {
     reader.openStarts.push_back(reader.openNames.size());
-    reader.openNames.append(reader.scratch.data(), nameLength);
+    reader.openNames.append(name);
   }
   return Step::Done;
 }
@@ -571,6 +594,7 @@ PlainXmlOutcome readAll(Reader& reader) {
     if (step == Step::GiveUp || (step == Step::NeedMore && source.atEnd)) return PlainXmlOutcome::GaveUp;
     if (step == Step::NeedMore && !refill(source)) return PlainXmlOutcome::ReadFailed;
   }
+  finishModel(*reader.builder);
   const bool whole = reader.rootSeen && reader.openStarts.empty();
   return whole ? PlainXmlOutcome::Complete : PlainXmlOutcome::GaveUp;
 }

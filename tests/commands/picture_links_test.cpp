@@ -62,7 +62,7 @@ std::vector<std::string> placedNames(const ModelFile& file, const ModelCircuit& 
     if (!component.lib.empty()) continue;
     for (const ModelCircuit& other : file.circuits) {
       if (other.name == component.name) {
-        names.push_back(component.name);
+        names.emplace_back(component.name);
         break;
       }
     }

@@ -52,7 +52,7 @@ bool isBuiltIn(const ModelFile& file, const ModelComponent& component) {
 // A Text without text: the editor shows nothing for it either.
 bool isEmptyText(const ModelFile& file, const ModelComponent& component) {
   const ModelLibrary* library = libraryOf(file, component);
-  const std::string* text = findAttribute(component.attributes, "text");
+  const std::string_view* text = findAttribute(component.attributes, "text");
   return library != nullptr && library->desc == "#Base" && component.name == "Text" &&
          (text == nullptr || text->empty());
 }

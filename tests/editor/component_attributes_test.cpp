@@ -1,16 +1,21 @@
 #include "editor/component_attributes.h"
 
+#include <list>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/editor_fixture.h"
 
 namespace {
 
-ModelComponent componentWith(std::vector<Attribute> attributes) {
+// The component's attributes point into these lists, which last as long as the tests.
+ModelComponent componentWith(std::vector<AttributeView> attributes) {
+  static std::list<std::vector<AttributeView>> kept;
   ModelComponent component;
   component.name = "AND Gate";
   component.loc = {300, 300};
-  component.attributes = std::move(attributes);
+  component.attributes = kept.emplace_back(std::move(attributes));
   return component;
 }
 

@@ -218,4 +218,62 @@ TEST(CulledDrawing, AWireInViewTakesItsWidthFromAPinFarAway) {
   EXPECT_EQ(both.shown.bounds.x1, both.whole.bounds.x1);
 }
 
+// Every component of `circuit` drawn alone by its rule inks nothing outside
+// the reach its rule's margin gives its geometry.
+void expectInkWithinKnownReach(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options) {
+  const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
+  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
+  for (const ModelComponent& component : circuit.components) {
+    const ComponentRule* rule = component.located ? findComponentRule(file, component) : nullptr;
+    Box reach;
+    if (rule == nullptr || !knownInkReach(*rule, rule->geometry(component, context), reach)) continue;
+    Drawing drawing;
+    rule->draw(component, context, drawing);
+    const Box ink = drawingBounds(drawing);
+    if (ink.x0 > ink.x1) continue;
+    EXPECT_TRUE(reach.x0 <= ink.x0 && reach.y0 <= ink.y0 && ink.x1 <= reach.x1 && ink.y1 <= reach.y1)
+        << circuit.name << ": " << rule->name << " at " << component.loc.x << "," << component.loc.y << " inks "
+        << ink.x0 << "," << ink.y0 << " to " << ink.x1 << "," << ink.y1 << ", reach " << reach.x0 << "," << reach.y0
+        << " to " << reach.x1 << "," << reach.y1;
+  }
+}
+
+std::vector<EditorOptions> everyOptions() {
+  std::vector<EditorOptions> all;
+  for (const bool rectangular : {false, true}) {
+    for (const bool thick : {false, true}) all.push_back({rectangular, thick});
+  }
+  return all;
+}
+
+// Catches a kind's margin smaller than what it draws past its bounds (a
+// gate's input lines, a keyboard's text, a label's glyphs), which would leave
+// a component at a screen's edge undrawn: every component of the corpus,
+// under shaped and rectangular gates and thin and thick buses. The margins
+// hold 3 units more than the worst ink found here at scale 1, for the ink of
+// other scales and of anti-aliasing.
+TEST(KnownInkReach, HoldsTheInkOfEveryComponentOfTheCorpus) {
+  const std::vector<std::filesystem::path> files = changed_corpus::corpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+  for (const std::filesystem::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    ModelFile file;
+    ModelRequest request;
+    request.detail = ModelDetail::AllCircuits;
+    int fileErrno = 0;
+    readModelFromFile(path.c_str(), request, file, fileErrno);
+    for (const EditorOptions& options : everyOptions()) {
+      SCOPED_TRACE(std::to_string(options.rectangularGates) + std::to_string(options.thickBuses));
+      for (const ModelCircuit& circuit : file.circuits) expectInkWithinKnownReach(file, circuit, options);
+    }
+  }
+}
+
+// The same over the components of the bench files, each kind with its
+// attributes as the generator writes them.
+TEST(KnownInkReach, HoldsTheInkOfTheBenchShapedCells) {
+  const ModelFile file = editorModel(benchShapedCells());
+  for (const EditorOptions& options : everyOptions()) expectInkWithinKnownReach(file, *selectedCircuit(file), options);
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ std::vector<std::string> listedNames(const fs::path& path) {
   return names;
 }
 
-bool sameAttributes(const std::vector<Attribute>& a, const std::vector<Attribute>& b) {
+bool sameAttributes(AttributeList a, AttributeList b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].name != b[i].name || a[i].value != b[i].value) return false;
@@ -180,7 +180,7 @@ TEST(ModelCorpus, ReadsEveryComponentAndPin) {
       for (const ModelComponent& component : circuit.components) EXPECT_TRUE(component.located) << component.line;
       for (const ModelWire& wire : circuit.wires) EXPECT_TRUE(wire.located) << wire.line;
       for (const ModelPin& pin : circuit.pins) {
-        const std::string* width = findAttribute(pin.attributes, "width");
+        const std::string_view* width = findAttribute(pin.attributes, "width");
         if (width) {
           EXPECT_EQ(std::to_string(pin.width), *width) << pin.line;
         }

@@ -49,9 +49,14 @@ const ModelCircuit& circuitAt(const ModelFile& file, std::size_t index) {
   return index < file.circuits.size() ? file.circuits[index] : kNone;
 }
 
+std::string valueOr(AttributeList attributes, const char* name, const char* absent = "<none>") {
+  const std::string_view* value = findAttribute(attributes, name);
+  return value ? std::string(*value) : std::string(absent);
+}
+
 std::string valueOr(const std::vector<Attribute>& attributes, const char* name, const char* absent = "<none>") {
   const std::string* value = findAttribute(attributes, name);
-  return value ? *value : absent;
+  return value ? *value : std::string(absent);
 }
 
 // Catches entities left undecoded, or decoded only in some places.

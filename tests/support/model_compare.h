@@ -10,12 +10,15 @@
 
 namespace model_compare {
 
-// The first difference of two lists of attributes, or "".
-inline std::string attributesDiffer(const std::vector<Attribute>& a, const std::vector<Attribute>& b) {
+// The first difference of two lists of attributes (a component's or a
+// circuit's, an appearance's), or "".
+template <typename Attributes>
+std::string attributesDiffer(const Attributes& a, const Attributes& b) {
   if (a.size() != b.size()) return "attribute count " + std::to_string(a.size()) + " / " + std::to_string(b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].name != b[i].name || a[i].value != b[i].value) {
-      return "attribute " + a[i].name + "=\"" + a[i].value + "\" / " + b[i].name + "=\"" + b[i].value + "\"";
+      return "attribute " + std::string(a[i].name) + "=\"" + std::string(a[i].value) + "\" / " + std::string(b[i].name) +
+             "=\"" + std::string(b[i].value) + "\"";
     }
   }
   return "";
