@@ -287,7 +287,12 @@
   }
 
   const showsEditorDrawing = () => page.style === 'editor' && page.painted && !element('drawing-view').hidden;
-  const devicePoint = (event) => ({ x: event.offsetX * canvas.width / canvas.clientWidth, y: event.offsetY * canvas.height / canvas.clientHeight });
+  // The event's place in the canvas's device pixels, from its box (an
+  // event's offsetX may be cut to a whole CSS pixel).
+  const devicePoint = (event) => {
+    const box = canvas.getBoundingClientRect();
+    return { x: (event.clientX - box.left) * canvas.width / box.width, y: (event.clientY - box.top) * canvas.height / box.height };
+  };
   // The whole picture pixel of the snapshot's size under a device pixel, as
   // `--keys` names the pointer's place: the page's inputs are those of a script.
   function picturePoint(device) {
@@ -368,7 +373,13 @@
   function pressed(event) {
     if (!showsEditorDrawing() || (event.button !== 0 && event.button !== 1)) return;
     event.preventDefault();
-    canvas.setPointerCapture(event.pointerId);
+    // The moves outside the canvas are the drag's too (a pointer the browser
+    // does not track, as one made by a script, cannot be captured).
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (error) {
+      // It drags while over the canvas.
+    }
     pointers.set(event.pointerId, devicePoint(event));
     if (pointers.size === 1) {
       gesture = { kind: 'press', at: picturePoint(devicePoint(event)), down: devicePoint(event) };
@@ -408,11 +419,11 @@
       gesture.at = point;
       enqueue(() => pointerInput(Pointer.Drag, from, point.x - from.x, point.y - from.y));
     }
-    const ratio = middle.distance / gesture.distance;
-    if (ratio >= Math.SQRT2 || ratio <= Math.SQRT1_2) {
-      gesture.distance = middle.distance;
-      enqueue(() => pointerInput(ratio > 1 ? Pointer.ZoomIn : Pointer.ZoomOut, point));
-    }
+    // A step for each factor of the square root of 2 that the fingers moved apart or together.
+    const steps = Math.trunc(2 * Math.log2(middle.distance / gesture.distance) + (middle.distance > gesture.distance ? 1e-9 : -1e-9));
+    if (steps === 0) return;
+    gesture.distance *= Math.pow(Math.SQRT2, steps);
+    for (let i = 0; i < Math.abs(steps); ++i) enqueue(() => pointerInput(steps > 0 ? Pointer.ZoomIn : Pointer.ZoomOut, point));
   }
 
   function released(event) {
@@ -859,7 +870,7 @@
       const view = editorView();
       own.width = view.width;
       own.height = view.height;
-      velvisDrawing.replay(page.core, own.getContext('2d'), view, 1);
+      velvisDrawing.replay(page.core, own.getContext('2d'), view, view.scale);
       return own;
     }
     const image = screenPicture();

@@ -189,9 +189,13 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
     return kBadKeys;
   }
   ViewerInput input;
-  while (takeScriptInput(keys, input) && applyInput(page.exploration, input) != ExploreOutcome::Quit) {
+  bool opened = false;
+  for (ExploreOutcome outcome; takeScriptInput(keys, input) &&
+                               (outcome = applyInput(page.exploration, input)) != ExploreOutcome::Quit;) {
+    opened = opened || outcome == ExploreOutcome::Opened;
   }
-  encodeDrawing(page);
+  // A move replays the drawing the page holds; a level opened or left is drawn anew.
+  if (opened) encodeDrawing(page);
   return kDrawn;
 }
 
