@@ -190,8 +190,9 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
   }
   ViewerInput input;
   bool opened = false;
-  for (ExploreOutcome outcome; takeScriptInput(keys, input) &&
-                               (outcome = applyInput(page.exploration, input)) != ExploreOutcome::Quit;) {
+  while (takeScriptInput(keys, input)) {
+    const ExploreOutcome outcome = applyInput(page.exploration, input);
+    if (outcome == ExploreOutcome::Quit) break;
     opened = opened || outcome == ExploreOutcome::Opened;
   }
   // A move replays the drawing the page holds; a level opened or left is drawn anew.
