@@ -382,7 +382,7 @@
     }
     pointers.set(event.pointerId, devicePoint(event));
     if (pointers.size === 1) {
-      gesture = { kind: 'press', at: picturePoint(devicePoint(event)), down: devicePoint(event) };
+      gesture = { kind: 'press', at: picturePoint(devicePoint(event)), down: devicePoint(event), button: event.button };
     } else if (pointers.size === 2) {
       const middle = middleOf();
       gesture = { kind: 'pinch', at: picturePoint(middle), distance: middle.distance };
@@ -431,7 +431,8 @@
     const ended = gesture;
     if (pointers.size === 0) gesture = null;
     else if (ended && ended.kind === 'pinch') gesture = { kind: 'drag', at: picturePoint([...pointers.values()][0]) };
-    if (event.type === 'pointerup' && ended && ended.kind === 'press') enqueue(() => pointerInput(Pointer.Click, ended.at));
+    // A click of the left button, or a tap; the middle button only drags.
+    if (event.type === 'pointerup' && ended && ended.kind === 'press' && ended.button === 0) enqueue(() => pointerInput(Pointer.Click, ended.at));
   }
 
   // The part under the pointer is named beside the path, and the pointer
@@ -534,7 +535,7 @@
     for (; opened < path.length; ++opened) {
       if (!withCoreString(path[opened], (pointer) => page.core._velvisEditorOpen(pointer))) break;
     }
-    if (opened === path.length && view) page.core._velvisEditorPlaceView(view.x, view.y, view.zoomStep);
+    if (opened >= path.length && view) page.core._velvisEditorPlaceView(view.x, view.y, view.zoomStep);
     if (opened < path.length) {
       page.pathNote = `path=: "${path[opened - 1]}" places no circuit "${path[opened]}"`;
     }

@@ -583,6 +583,14 @@ async function editorLens(page, base) {
   const aboutPointer = shareWithin(zoomed, expected, 16);
   if (process.env.VELVIS_WEB_SHARES) console.log(`zoom about the pointer: ${(100 * aboutPointer).toFixed(2)}%`);
   check(aboutPointer >= 0.99, `the wheel zoom about the pointer: ${(100 * aboutPointer).toFixed(2)}% of the pixels within 16 levels of two steps in there`);
+  // The zoomed view's address, opened again, shows it again.
+  await page.waitForFunction(() => new URLSearchParams(location.search).has('view'));
+  const address = page.url();
+  await page.reload();
+  await settled(page);
+  const reloaded = shareWithin(await canvasPicture(page), expected, 16);
+  check(reloaded >= 0.99, `the zoomed view's address ${address} opened again: ${(100 * reloaded).toFixed(2)}% of the pixels within 16 levels`);
+  await page.mouse.move(pointer.x, pointer.y);
   await page.mouse.wheel(0, 200);
   await settled(page);
   const back = shareWithin(await canvasPicture(page), before, 16);
