@@ -626,6 +626,11 @@ async function editorExplore(page, base) {
   };
   await visit(page, base, query('processor.circ', 'main', '&style=editor&keys=right'));
   const instance = await pointerAt(page, 370, 200);
+  // Over the instance, the heading names it and the pointer says a click opens it.
+  await page.mouse.move(instance.x, instance.y);
+  const over = await page.evaluate(() => ({ under: document.getElementById('under').textContent,
+    cursor: document.getElementById('screen').style.cursor }));
+  check(/alu4/.test(over.under) && over.cursor === 'pointer', `the pointer over the ALU: ${JSON.stringify(over)}`);
   await page.mouse.click(instance.x, instance.y);
   await settled(page);
   await near('right,click@370,200', 'a click on the ALU');
