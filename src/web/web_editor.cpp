@@ -137,14 +137,32 @@ int outcomeCode(ExploreOutcome outcome) {
   }
 }
 
+// Whether a circuit is being explored: not before the first drawing, nor
+// after a file that could not be read or lost its circuit, whose levels
+// would stand for circuits that are gone.
+bool exploring() { return !gEditor.exploration.navigation.path.empty(); }
+
+void stopExploring(EditorPage& page) {
+  page.exploration = Exploration();
+  page.commands.clear();
+  page.words.clear();
+  page.wordCount = 0;
+}
+
 int applyPageInput(const ViewerInput& input) {
   EditorPage& page = gEditor;
+  if (!exploring()) return 0;
   const ExploreOutcome outcome = applyInput(page.exploration, input);
   if (outcome == ExploreOutcome::Opened) encodeDrawing(page);
   return outcomeCode(outcome);
 }
 
-const NavigationLevel& shownLevel() { return gEditor.exploration.navigation.path.back(); }
+const NavigationLevel& shownLevel() {
+  static const NavigationLevel kNone;
+  return exploring() ? gEditor.exploration.navigation.path.back() : kNone;
+}
+
+RenderView shownView() { return exploring() ? exploredView(gEditor.exploration) : RenderView{}; }
 
 }  // namespace
 
@@ -158,11 +176,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int velvisEditorDraw(const char* circuit, int width, int height, int fit, int keepView,
                                           int rectangularGates, int thickBuses) {
   EditorPage& page = gEditor;
-  if (!readPageModel(circuit, page.file, page.note, sizeof page.note)) return kCannotRead;
+  // The file is read anew over the one the levels point into.
+  const bool keepsPath = keepView && exploring();
+  if (!readPageModel(circuit, page.file, page.note, sizeof page.note)) {
+    stopExploring(page);
+    return kCannotRead;
+  }
   const ModelCircuit* selected = selectedCircuit(page.file);
-  if (!selected) return kNotInFile;
+  if (!selected) {
+    stopExploring(page);
+    return kNotInFile;
+  }
   const EditorOptions options{rectangularGates != 0, thickBuses != 0};
-  if (keepView && !page.exploration.navigation.path.empty()) {
+  if (keepsPath) {
     const int dropped = exploreAgain(page.exploration, page.file, *selected);
     if (dropped > 0 && page.note[0] == '\0') {
       std::snprintf(page.note, sizeof page.note, "no longer has the circuit shown: %d level%s up", dropped,
@@ -188,6 +214,7 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
     std::snprintf(page.note, sizeof page.note, "unknown key: %.*s", static_cast<int>(badLength), bad);
     return kBadKeys;
   }
+  if (!exploring()) return kDrawn;
   ViewerInput input;
   bool opened = false;
   while (takeScriptInput(keys, input)) {
@@ -214,7 +241,7 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorPointer(int action, double x, double y, dou
 // Opens `circuit` below the level shown, as a click on its instance there
 // does (an address's path); 0 when the level shown places none.
 EMSCRIPTEN_KEEPALIVE int velvisEditorOpen(const char* circuit) {
-  if (!openPlaced(gEditor.exploration, circuit)) return 0;
+  if (!exploring() || !openPlaced(gEditor.exploration, circuit)) return 0;
   encodeDrawing(gEditor);
   return 1;
 }
@@ -222,6 +249,7 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorOpen(const char* circuit) {
 // Puts the level shown's view at the file point (x, y), zoomed by `zoomStep`
 // steps (an address's view=), never above or left of its floor.
 EMSCRIPTEN_KEEPALIVE void velvisEditorPlaceView(double x, double y, int zoomStep) {
+  if (!exploring()) return;
   NavigationLevel& level = gEditor.exploration.navigation.path.back();
   level.view = {std::max(x, level.floor.x), std::max(y, level.floor.y),
                 std::clamp(zoomStep, kSmallestZoomStep, kLargestZoomStep)};
@@ -238,12 +266,12 @@ EMSCRIPTEN_KEEPALIVE const char* velvisEditorLevelName(int level) {
 // window's title says them, "" for nothing; whether a click opens it.
 EMSCRIPTEN_KEEPALIVE const char* velvisEditorPartAt(double x, double y) {
   static std::string text;
-  const CircuitPart* part = partUnder(gEditor.exploration, x, y);
+  const CircuitPart* part = exploring() ? partUnder(gEditor.exploration, x, y) : nullptr;
   text = part ? partText(*part) : "";
   return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int velvisEditorOpensAt(double x, double y) {
-  const CircuitPart* part = partUnder(gEditor.exploration, x, y);
+  const CircuitPart* part = exploring() ? partUnder(gEditor.exploration, x, y) : nullptr;
   return part && !part->opens.empty() ? 1 : 0;
 }
 
@@ -258,9 +286,9 @@ EMSCRIPTEN_KEEPALIVE const char* velvisEditorNote() { return gEditor.note; }
 // started (its snapshot's origin).
 EMSCRIPTEN_KEEPALIVE double velvisEditorViewX() { return shownLevel().view.x; }
 EMSCRIPTEN_KEEPALIVE double velvisEditorViewY() { return shownLevel().view.y; }
-EMSCRIPTEN_KEEPALIVE int velvisEditorViewWidth() { return exploredView(gEditor.exploration).width; }
-EMSCRIPTEN_KEEPALIVE int velvisEditorViewHeight() { return exploredView(gEditor.exploration).height; }
-EMSCRIPTEN_KEEPALIVE double velvisEditorViewScale() { return exploredView(gEditor.exploration).scale; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorViewWidth() { return shownView().width; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorViewHeight() { return shownView().height; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorViewScale() { return shownView().scale; }
 EMSCRIPTEN_KEEPALIVE int velvisEditorZoomStep() { return shownLevel().view.zoomStep; }
 EMSCRIPTEN_KEEPALIVE double velvisEditorStartX() { return shownLevel().start.x; }
 EMSCRIPTEN_KEEPALIVE double velvisEditorStartY() { return shownLevel().start.y; }

@@ -682,6 +682,30 @@ async function editorExplore(page, base) {
   await shows(['main', 'alu4'], 'a tap on the ALU');
 }
 
+// A subcircuit that leaves the file while it is shown, kept on the page as
+// if it were there (or the page broken): the file read again takes the view
+// up to the level still there, and the page says so.
+async function editorPathGone(page, base) {
+  const file = path.join(served, 'shrinking.circ');
+  const sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n';
+  const main = (placed) => `  <circuit name="main">\n    <wire from="(40,40)" to="(600,40)"/>\n${placed ? '    <comp loc="(300,200)" name="sub"/>\n' : ''}  </circuit>\n`;
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(true)}${sub}</project>\n`);
+  const opened = await visit(page, base, query('shrinking.circ', 'main', '&style=editor&path=main/sub'));
+  check(opened.state === 'drawn' && /"main > sub" drawn/.test(opened.message), `the path into sub: '${opened.state}': ${opened.message}`);
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(false)}</project>\n`);
+  await page.keyboard.press('Space');
+  const shown = await settled(page);
+  check(shown.state === 'drawn' && /no longer has the circuit shown: 1 level up/.test(shown.message) &&
+    (await page.evaluate(() => document.getElementById('path').textContent)) === 'main',
+    `sub gone from the file: '${shown.state}': ${shown.message}`);
+  samePicture(await canvasPicture(page), await canvasPictureOf(page, base, query('shrinking.circ', 'main', '&style=editor')), 'the level still there');
+}
+
+async function canvasPictureOf(page, base, address) {
+  await visit(page, base, address);
+  return canvasPicture(page);
+}
+
 // Two fingers that move apart zoom in about their middle, as a pinch does on
 // a touch screen: twice as far apart, the view is the program's after two
 // steps in (wheelup@) about that middle.
@@ -837,7 +861,7 @@ async function main() {
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
-      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPinch, editorSpeed];
+      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorSpeed];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
