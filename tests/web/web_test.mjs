@@ -706,6 +706,30 @@ async function canvasPictureOf(page, base, address) {
   return canvasPicture(page);
 }
 
+// A zoomed view shown as a bitmap enlarged (blurred, or its lines as thick
+// as the zoom) instead of drawn anew as vectors at its scale: in a window
+// where the canvas holds 2 device pixels a picture pixel, two steps in (2x)
+// show 4 device pixels a unit: the program's picture at --scale 2 after the
+// same two steps about the same file point.
+async function editorCrisp(base) {
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM });
+  const context = await browser.newContext({ viewport: { width: 1312, height: 900 } });
+  context.setDefaultTimeout(120000);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, `the zoomed view's page threw: ${error.message}`));
+  await visit(page, base, query('processor.circ', 'main', '&style=editor'));
+  const pointer = await pointerAt(page, 290, 175);
+  await page.mouse.move(pointer.x, pointer.y);
+  await page.mouse.wheel(0, -200);
+  await settled(page);
+  const shown = await shownPixels(page);
+  const expected = snapshotOf(path.join(served, 'processor.circ'), 'main',
+    ['--style', 'editor', '--antialias', '--scale', '2', '--keys', 'wheelup@580,350,wheelup@580,350']);
+  const share = shareWithin(shown, expected, 16);
+  check(share >= 0.99, `the zoomed canvas (${shown.width} x ${shown.height}) against --scale 2 (${expected.width} x ${expected.height}): ${(100 * share).toFixed(2)}% of the pixels within 16 levels`);
+  await browser.close();
+}
+
 // Two fingers that move apart zoom in about their middle, as a pinch does on
 // a touch screen: twice as far apart, the view is the program's after two
 // steps in (wheelup@) about that middle.
@@ -861,7 +885,7 @@ async function main() {
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
-      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorSpeed];
+      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorCrisp.bind(null, base), editorSpeed];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
