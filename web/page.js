@@ -594,7 +594,7 @@
   // A key of the keyboard as the viewer reads it: a name `--keys` knows, or a code.
   function keyOf(event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return null;
-    if (Object.hasOwn(NAMED_KEYS, event.key)) return { name: NAMED_KEYS[event.key] };
+    if (Object.hasOwn(NAMED_KEYS, event.key)) return { name: NAMED_KEYS[event.key], shift: event.shiftKey };
     const characters = [...event.key];
     if (characters.length !== 1) return null;
     const code = characters[0].codePointAt(0);
@@ -602,7 +602,8 @@
   }
 
   // A key in the editor's style, as the window takes it: the arrows step
-  // by 10 units at 1:1, Page Up and Down, Home and End by the picture, +
+  // by 10 units at 1:1, with Shift, or Page Up and Down, Home and End, by
+  // the picture; +
   // and - zoom about the pointer (Ctrl and + or - are the browser's), 0
   // goes back to 1:1, Enter opens the subcircuit under the pointer,
   // Backspace goes back up as the browser's Back does, Esc goes back to the
@@ -628,7 +629,9 @@
       return;
     }
     if (key.name && MOVE_KEYS.has(key.name)) {
-      withCoreString(key.name, (pointer) => page.core._velvisEditorScroll(pointer));
+      // Shift and an arrow move by the picture, as the key of that side does.
+      const name = key.shift ? { left: 'home', right: 'end', up: 'pgup', down: 'pgdn' }[key.name] || key.name : key.name;
+      withCoreString(name, (pointer) => page.core._velvisEditorScroll(pointer));
       report(Outcome.Drawn, started);
       remember('replace');
       return;

@@ -661,6 +661,12 @@ async function editorExplore(page, base) {
   await page.goForward();
   await settled(page);
   await near(explored, 'Forward into the ALU again');
+  // Keys of the window on the zoomed view: Shift and an arrow, Page Down and 0 (1:1 about the pointer).
+  for (const key of ['Shift+ArrowRight', 'PageDown', '0']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  await near(`${explored},end,pgdn,0`, 'Shift+Right, Page Down and 0 in the ALU');
   // An address typed or shared: the path opened as the clicks open it.
   await visit(page, base, query('processor.circ', 'main', '&style=editor&path=main/alu4'));
   await near('click@370,200', 'an address with &path=main/alu4');
