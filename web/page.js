@@ -15,6 +15,8 @@
     F1: 'f1', F2: 'f2', F3: 'f3', F4: 'f4', F5: 'f5', F6: 'f6', F7: 'f7', F8: 'f8', F9: 'f9', F10: 'f10', F11: 'f11', F12: 'f12',
   };
   const SCROLL_KEYS = new Set(['up', 'down', 'left', 'right']);
+  // In the editor's style these move the view; the others redraw.
+  const MOVE_KEYS = new Set([...SCROLL_KEYS, 'pgup', 'pgdn', 'home', 'end']);
 
   const element = (id) => document.getElementById(id);
   const canvas = element('screen');
@@ -29,9 +31,8 @@
     screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
     screenText: '',  // the &screen= text as given
     style: 'classic',  // or 'editor': the circuit as the circuit editor draws it
-    // The editor style's wheel zoom and drag pan: a transform of the view as
-    // shown, in the page alone (the core's view and the address keep none of it).
-    lens: { zoom: 1, x: 0, y: 0 },
+    // The editor style's path into subcircuits, the top circuit first, as the core holds it.
+    levels: [],
     shapes: { gates: 'shaped', buses: 'thin' },  // &gates= and &buses=, as --gates and --buses
     work: Promise.resolve(),  // steps run one after another
   };
@@ -47,6 +48,7 @@
     element('list-view').hidden = view !== 'list';
     element('drawing-view').hidden = view !== 'drawing';
     element('download').disabled = view !== 'drawing';
+    showPath();
   }
 
   // Runs `action` after the steps before it; a failure shows its message.
@@ -247,15 +249,17 @@
     page.painted = true;
   }
 
-  // The editor's view in file units.
+  // The editor's view: where it starts in file units, its size in picture
+  // pixels (the snapshot's), and its picture pixels a unit.
   function editorView() {
     const core = page.core;
     return { x: core._velvisEditorViewX(), y: core._velvisEditorViewY(), width: core._velvisEditorViewWidth(),
-      height: core._velvisEditorViewHeight() };
+      height: core._velvisEditorViewHeight(), scale: core._velvisEditorViewScale() };
   }
 
-  // The editor's drawing replayed on the device pixels of the canvas, the
-  // view as large as the box: vectors, crisp at every size.
+  // The editor's drawing replayed on the device pixels of the canvas at the
+  // view's zoom, the view as large as the box: vectors, crisp at every size
+  // and zoom.
   function paintEditorShown() {
     const { width, height } = shownSize();
     if (canvas.width !== width || canvas.height !== height) {
@@ -263,63 +267,202 @@
       canvas.height = height;
     }
     const view = editorView();
-    const { zoom, x, y } = page.lens;
-    velvisDrawing.replay(page.core, canvas.getContext('2d'), { x: view.x + x, y: view.y + y }, zoom * width / view.width);
+    velvisDrawing.replay(page.core, canvas.getContext('2d'), view, view.scale * width / view.width);
     page.painted = true;
   }
 
-  // The shown scale: device pixels a file unit.
-  function lensScale() {
-    return page.lens.zoom * canvas.width / editorView().width;
+  // The path of the level shown, as the core holds it.
+  function readLevels() {
+    const core = page.core;
+    page.levels = Array.from({ length: core._velvisEditorLevelCount() }, (_, level) => core.UTF8ToString(core._velvisEditorLevelName(level)));
   }
 
-  // Zooms the editor style's view by `factor` about the device pixel (px, py),
-  // which keeps showing the same file point; 1/16 to 16 times.
-  function zoomAbout(factor, px, py) {
-    const before = lensScale();
-    const zoom = Math.min(16, Math.max(1 / 16, page.lens.zoom * factor));
-    const after = zoom * canvas.width / editorView().width;
-    page.lens = { zoom, x: page.lens.x + px / before - px / after, y: page.lens.y + py / before - py / after };
-    paintEditorShown();
-  }
+  const pathText = () => (page.style === 'editor' && page.levels.length > 0 ? page.levels.join(' > ') : page.circuit);
 
-  function panBy(dx, dy) {
-    const scale = lensScale();
-    page.lens = { ...page.lens, x: page.lens.x - dx / scale, y: page.lens.y - dy / scale };
-    paintEditorShown();
+  // The title and the heading say which circuit is shown, and where it is in the design.
+  function showPath() {
+    const shown = page.circuit === '' || element('drawing-view').hidden ? '' : pathText();
+    document.title = shown ? `velvis - ${page.file.name} - ${shown}` : 'velvis';
+    element('path').textContent = shown;
   }
 
   const showsEditorDrawing = () => page.style === 'editor' && page.painted && !element('drawing-view').hidden;
-  const devicePoint = (event) => ({ x: event.offsetX * canvas.width / canvas.clientWidth, y: event.offsetY * canvas.height / canvas.clientHeight });
+  // The event's place in the canvas's device pixels, from its box (an
+  // event's offsetX may be cut to a whole CSS pixel).
+  const devicePoint = (event) => {
+    const box = canvas.getBoundingClientRect();
+    return { x: (event.clientX - box.left) * canvas.width / box.width, y: (event.clientY - box.top) * canvas.height / box.height };
+  };
+  // The whole picture pixel of the snapshot's size under a device pixel, as
+  // `--keys` names the pointer's place: the page's inputs are those of a script.
+  function picturePoint(device) {
+    const perPixel = canvas.width / page.core._velvisEditorViewWidth();
+    return { x: Math.round(device.x / perPixel), y: Math.round(device.y / perPixel) };
+  }
 
-  function listenForLens() {
+  // What the pointer does, as the core's PointerAction numbers it.
+  const Pointer = { ZoomIn: 0, ZoomOut: 1, ZoomReset: 2, Click: 3, Drag: 4, Back: 5 };
+  // What an input did (web_editor.cpp's outcomeCode).
+  const Input = { Unchanged: 0, Moved: 1, Opened: 2, Reread: 3 };
+
+  // The address follows the view once a gesture rests: a burst of wheel or
+  // drag steps replaces the history's entry once, which browsers limit.
+  let rememberLater = 0;
+  function rememberSoon() {
+    clearTimeout(rememberLater);
+    rememberLater = setTimeout(() => enqueue(() => remember('replace')), 300);
+  }
+
+  // A pointer input given to the core; what it did shown.
+  async function pointerInput(action, point, dx = 0, dy = 0) {
+    if (!showsEditorDrawing()) return;
+    const started = performance.now();
+    // The level above keeps its view in its own entry of the history.
+    if (action === Pointer.Click) {
+      clearTimeout(rememberLater);
+      remember('replace');
+    }
+    const outcome = page.core._velvisEditorPointer(action, point.x, point.y, dx, dy);
+    if (outcome === Input.Opened) {
+      await openedLevel(started);
+      return;
+    }
+    if (outcome === Input.Moved) {
+      report(Outcome.Drawn, started);
+      rememberSoon();
+    }
+  }
+
+  // A level opened or closed: drawn again once its texts' fonts are there,
+  // then a new entry of the history, so that Back goes up again.
+  async function openedLevel(started) {
+    if (await velvisDrawing.loadMissingFaces()) await redrawEditorInPlace();
+    readLevels();
+    report(Outcome.Drawn, started);
+    remember('push');
+  }
+
+  function redrawEditorInPlace() {
+    return step((core) => withCoreString(page.circuit, (pointer) => core._velvisEditorDraw(pointer, 0, 0, 0, 1,
+      page.shapes.gates === 'rectangular' ? 1 : 0, page.shapes.buses === 'thick' ? 1 : 0)));
+  }
+
+  // The wheel zooms about the pointer by steps of the square root of 2: a
+  // notch of a mouse a step, a touchpad's small deltas summed to one.
+  let wheelSum = 0;
+  function wheelSteps(event) {
+    const unit = [1, 40, 800][event.deltaMode] || 1;
+    wheelSum += event.deltaY * unit;
+    if (Math.abs(wheelSum) < 50) return 0;
+    const steps = Math.sign(wheelSum) * Math.max(1, Math.round(Math.abs(wheelSum) / 100));
+    wheelSum = 0;
+    return steps;
+  }
+
+  // The pointers down on the canvas: one drags (past a few pixels; else it is
+  // a click or a tap), two pinch (their distance zooms about their middle,
+  // their middle drags).
+  const pointers = new Map();
+  let gesture = null;  // { kind: 'press' | 'drag' | 'pinch', at (picture point), down (device point), distance }
+
+  function middleOf() {
+    const [a, b] = [...pointers.values()];
+    return { x: (a.x + b.x) / 2, y: (a.y + b.y) / 2, distance: Math.hypot(a.x - b.x, a.y - b.y) };
+  }
+
+  function pressed(event) {
+    if (!showsEditorDrawing() || (event.button !== 0 && event.button !== 1)) return;
+    event.preventDefault();
+    // The moves outside the canvas are the drag's too (a pointer the browser
+    // does not track, as one made by a script, cannot be captured).
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (error) {
+      // It drags while over the canvas.
+    }
+    pointers.set(event.pointerId, devicePoint(event));
+    if (pointers.size === 1) {
+      gesture = { kind: 'press', at: picturePoint(devicePoint(event)), down: devicePoint(event), button: event.button };
+    } else if (pointers.size === 2) {
+      const middle = middleOf();
+      gesture = { kind: 'pinch', at: picturePoint(middle), distance: middle.distance };
+    }
+  }
+
+  function movedPointer(event) {
+    if (!pointers.has(event.pointerId)) {
+      if (showsEditorDrawing()) hovered(devicePoint(event));
+      return;
+    }
+    pointers.set(event.pointerId, devicePoint(event));
+    if (gesture.kind === 'pinch' && pointers.size === 2) {
+      pinched();
+      return;
+    }
+    const device = devicePoint(event);
+    const slop = 4 * devicePixelRatio;
+    if (gesture.kind === 'press' && Math.hypot(device.x - gesture.down.x, device.y - gesture.down.y) < slop) return;
+    gesture.kind = 'drag';
+    const point = picturePoint(device);
+    const dx = point.x - gesture.at.x, dy = point.y - gesture.at.y;
+    if (dx === 0 && dy === 0) return;
+    const from = gesture.at;
+    gesture.at = point;
+    enqueue(() => pointerInput(Pointer.Drag, from, dx, dy));
+  }
+
+  function pinched() {
+    const middle = middleOf();
+    const point = picturePoint(middle);
+    const from = gesture.at;
+    if (point.x !== from.x || point.y !== from.y) {
+      gesture.at = point;
+      enqueue(() => pointerInput(Pointer.Drag, from, point.x - from.x, point.y - from.y));
+    }
+    // A step for each factor of the square root of 2 that the fingers moved apart or together.
+    const steps = Math.trunc(2 * Math.log2(middle.distance / gesture.distance) + (middle.distance > gesture.distance ? 1e-9 : -1e-9));
+    if (steps === 0) return;
+    gesture.distance *= Math.pow(Math.SQRT2, steps);
+    for (let i = 0; i < Math.abs(steps); ++i) enqueue(() => pointerInput(steps > 0 ? Pointer.ZoomIn : Pointer.ZoomOut, point));
+  }
+
+  function released(event) {
+    if (!pointers.delete(event.pointerId)) return;
+    const ended = gesture;
+    if (pointers.size === 0) gesture = null;
+    else if (ended && ended.kind === 'pinch') gesture = { kind: 'drag', at: picturePoint([...pointers.values()][0]) };
+    // A click of the left button, or a tap; the middle button only drags.
+    if (event.type === 'pointerup' && ended && ended.kind === 'press' && ended.button === 0) enqueue(() => pointerInput(Pointer.Click, ended.at));
+  }
+
+  // The part under the pointer is named beside the path, and the pointer
+  // says where a click opens a subcircuit.
+  function hovered(device) {
+    const point = picturePoint(device);
+    page.pointer = point;
+    const part = page.core.UTF8ToString(page.core._velvisEditorPartAt(point.x, point.y));
+    element('under').textContent = part;
+    canvas.style.cursor = page.core._velvisEditorOpensAt(point.x, point.y) ? 'pointer' : '';
+  }
+
+  function listenForPointer() {
     canvas.addEventListener('wheel', (event) => {
       if (!showsEditorDrawing()) return;
       event.preventDefault();
-      const point = devicePoint(event);
-      const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40 : 1;
-      zoomAbout(Math.pow(2, -event.deltaY * lines / 500), point.x, point.y);
+      const steps = wheelSteps(event);
+      const point = picturePoint(devicePoint(event));
+      for (let i = 0; i < Math.abs(steps); ++i) enqueue(() => pointerInput(steps < 0 ? Pointer.ZoomIn : Pointer.ZoomOut, point));
     }, { passive: false });
-    let dragged = null;
-    canvas.addEventListener('pointerdown', (event) => {
-      if (!showsEditorDrawing() || (event.button !== 0 && event.button !== 1)) return;
-      event.preventDefault();
-      canvas.setPointerCapture(event.pointerId);
-      dragged = devicePoint(event);
-    });
-    canvas.addEventListener('pointermove', (event) => {
-      if (!dragged) return;
-      const point = devicePoint(event);
-      panBy(point.x - dragged.x, point.y - dragged.y);
-      dragged = point;
-    });
-    const drop = () => { dragged = null; };
-    canvas.addEventListener('pointerup', drop);
-    canvas.addEventListener('pointercancel', drop);
+    canvas.addEventListener('pointerdown', pressed);
+    canvas.addEventListener('pointermove', movedPointer);
+    canvas.addEventListener('pointerup', released);
+    canvas.addEventListener('pointercancel', released);
+    canvas.addEventListener('pointerleave', () => { page.pointer = null; });
   }
 
   function paint() {
     const editor = page.style === 'editor';
+    document.body.classList.toggle('editor', editor);
     const width = editor ? page.core._velvisEditorViewWidth() : page.core._velvisScreenWidth();
     const height = editor ? page.core._velvisEditorViewHeight() : page.core._velvisScreenHeight();
     // The default screen is shown at 4:3, as on the monitor it was made for.
@@ -360,9 +503,10 @@
     if (outcome === Outcome.Drawn) {
       showView('drawing');
       paint();
+      showPath();
       const milliseconds = (performance.now() - started).toFixed(1);
       const copy = page.file.stale ? ` (the copy the page was given: the browser does not let it read ${name} again)` : '';
-      show('drawn', `${name}: "${page.circuit}" drawn in ${milliseconds} ms${copy}`);
+      show('drawn', `${name}: "${pathText()}" drawn in ${milliseconds} ms${copy}`);
       return true;
     }
     if (outcome === Outcome.Quit) return false;
@@ -383,10 +527,26 @@
   // The core's fitted screen, where this build of it has one (`--screen fit`).
   const canFit = () => typeof page.core._velvisDrawFitted === 'function';
 
+  // Opens the levels of an address's path below the circuit drawn, each as a
+  // click on its instance opens it, as far as the design has them; the view
+  // of the last one at the address's view=.
+  function openPath(path, view) {
+    let opened = 1;
+    for (; opened < path.length; ++opened) {
+      if (!withCoreString(path[opened], (pointer) => page.core._velvisEditorOpen(pointer))) break;
+    }
+    if (opened >= path.length && view) page.core._velvisEditorPlaceView(view.x, view.y, view.zoomStep);
+    if (opened < path.length) {
+      page.pathNote = `path=: "${path[opened - 1]}" places no circuit "${path[opened]}"`;
+    }
+  }
+
   // The circuit in the editor's style: drawn by the core, once more when
   // its texts asked for fonts the page had not loaded yet; `keepView` keeps
-  // the view where it is (a redraw after the file was read again).
-  async function drawEditor(name, keys, history, keepView = false) {
+  // the path and views where they are (a redraw after the file was read
+  // again); else the levels of `path` below it are opened, the last one's
+  // view put at `view`.
+  async function drawEditor(name, keys, history, keepView = false, path = [], view = null) {
     page.circuit = name;
     const started = performance.now();
     const { width, height, fit } = page.screen.fit ? { width: 0, height: 0, fit: true } : page.screen;
@@ -395,22 +555,22 @@
         page.shapes.gates === 'rectangular' ? 1 : 0, page.shapes.buses === 'thick' ? 1 : 0)));
     let outcome = draw();
     if (outcome === Outcome.Drawn && await velvisDrawing.loadMissingFaces()) outcome = draw();
-    if (!keepView) {
-      page.origin = { x: page.core._velvisEditorViewX(), y: page.core._velvisEditorViewY() };
-      page.lens = { zoom: 1, x: 0, y: 0 };
-    }
+    if (outcome === Outcome.Drawn && !keepView) openPath(path, view);
     if (outcome === Outcome.Drawn && keys) outcome = withCoreString(keys, (pointer) => page.core._velvisEditorScroll(pointer));
+    if (outcome === Outcome.Drawn) readLevels();
     if (outcome === Outcome.BadKeys) throw new PageError(`keys=: ${page.core.UTF8ToString(page.core._velvisEditorNote())}`);
     if (report(outcome, started)) {
       const note = page.core.UTF8ToString(page.core._velvisEditorNote());
       if (note) show('drawn', `${element('message').textContent}; ${page.file.name} ${note}`);
       if (!velvisDrawing.hasFonts()) show('drawn', `${element('message').textContent} (in the browser's fonts: the page's own could not be read)`);
+      if (page.pathNote) show('drawn', `${element('message').textContent}; ${page.pathNote}, so "${page.levels.at(-1)}" is shown`);
     }
+    page.pathNote = '';
     remember(history);
   }
 
-  function drawCircuit(name, keys, history) {
-    if (page.style === 'editor') return drawEditor(name, keys, history);
+  function drawCircuit(name, keys, history, path = [], view = null) {
+    if (page.style === 'editor') return drawEditor(name, keys, history, false, path, view);
     page.circuit = name;
     const started = performance.now();
     const { width, height, fit } = page.screen;
@@ -434,23 +594,44 @@
   // A key of the keyboard as the viewer reads it: a name `--keys` knows, or a code.
   function keyOf(event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return null;
-    if (Object.hasOwn(NAMED_KEYS, event.key)) return { name: NAMED_KEYS[event.key] };
+    if (Object.hasOwn(NAMED_KEYS, event.key)) return { name: NAMED_KEYS[event.key], shift: event.shiftKey };
     const characters = [...event.key];
     if (characters.length !== 1) return null;
     const code = characters[0].codePointAt(0);
-    return { code: code < 0x80 ? code : '?'.codePointAt(0) };
+    return { code: code < 0x80 ? code : '?'.codePointAt(0), text: event.key };
   }
 
-  // A key in the editor's style: the arrows scroll the drawing the page
-  // holds, Esc goes back to the list, every other key reads the file again.
+  // A key in the editor's style, as the window takes it: the arrows step
+  // by 10 units at 1:1, with Shift, or Page Up and Down, Home and End, by
+  // the picture; +
+  // and - zoom about the pointer (Ctrl and + or - are the browser's), 0
+  // goes back to 1:1, Enter opens the subcircuit under the pointer,
+  // Backspace goes back up as the browser's Back does, Esc goes back to the
+  // list, every other key reads the file again.
   async function pressEditorKey(key) {
     if (key.name === 'esc') {
       showList('push');
       return;
     }
-    if (key.name && SCROLL_KEYS.has(key.name)) {
-      const started = performance.now();
-      withCoreString(key.name, (pointer) => page.core._velvisEditorScroll(pointer));
+    if (key.name === 'backspace' && page.levels.length > 1) {
+      history.back();
+      return;
+    }
+    const started = performance.now();
+    const pointer = page.pointer || { x: page.core._velvisEditorViewWidth() / 2, y: page.core._velvisEditorViewHeight() / 2 };
+    const zoom = { '+': Pointer.ZoomIn, '=': Pointer.ZoomIn, '-': Pointer.ZoomOut, '0': Pointer.ZoomReset }[key.text];
+    if (zoom !== undefined) {
+      await pointerInput(zoom, pointer);
+      return;
+    }
+    if (key.name === 'enter' && page.pointer && page.core._velvisEditorOpensAt(page.pointer.x, page.pointer.y)) {
+      await pointerInput(Pointer.Click, page.pointer);
+      return;
+    }
+    if (key.name && MOVE_KEYS.has(key.name)) {
+      // Shift and an arrow move by the picture, as the key of that side does.
+      const name = key.shift ? { left: 'home', right: 'end', up: 'pgup', down: 'pgdn' }[key.name] || key.name : key.name;
+      withCoreString(name, (pointer) => page.core._velvisEditorScroll(pointer));
       report(Outcome.Drawn, started);
       remember('replace');
       return;
@@ -481,15 +662,48 @@
   // The arrows that bring the view from where the run began to where it is
   // now. Up and Left stop only at 0, or at a fitted origin left of or above
   // it, and the run began at or right of and below that stop.
+  // In the editor's style the arrows count from where the level shown
+  // started, at 1:1; a view they cannot bring back is a view= instead.
   function scrollKeys() {
-    const arrows = (from, to, back, forth) => Array(Math.abs(to - from) / 10).fill(to < from ? back : forth);
+    const arrows = (from, to, back, forth) => Array(Math.round(Math.abs(to - from) / 10)).fill(to < from ? back : forth);
     const editor = page.style === 'editor';
+    if (editor && editorViewPlace()) return '';
     const x = editor ? page.core._velvisEditorViewX() : page.core._velvisScrollX();
     const y = editor ? page.core._velvisEditorViewY() : page.core._velvisScrollY();
-    return [...arrows(page.origin.x, x, 'left', 'right'), ...arrows(page.origin.y, y, 'up', 'down')].join(',');
+    const origin = editor ? { x: page.core._velvisEditorStartX(), y: page.core._velvisEditorStartY() } : page.origin;
+    return [...arrows(origin.x, x, 'left', 'right'), ...arrows(origin.y, y, 'up', 'down')].join(',');
   }
 
-  function addressOf({ circuit, keys }) {
+  // The editor's view as view=X,Y,ZOOM (the file point at its top-left
+  // corner, exactly, and its zoom step) when the arrows cannot bring it
+  // back: zoomed, or moved otherwise than by steps of 10; else ''.
+  function editorViewPlace() {
+    const core = page.core;
+    const x = core._velvisEditorViewX(), y = core._velvisEditorViewY(), zoomStep = core._velvisEditorZoomStep();
+    const onSteps = (from, to) => Math.abs((to - from) / 10 - Math.round((to - from) / 10)) < 1e-9;
+    if (zoomStep === 0 && onSteps(core._velvisEditorStartX(), x) && onSteps(core._velvisEditorStartY(), y)) return '';
+    return `${x},${y},${zoomStep}`;
+  }
+
+  // The address's path=: names joined by '/', a '/' in a name written %2F.
+  const pathParameter = (levels) => levels.map((name) => encodeURIComponent(name).replace(/%2C/g, ',')).join('/');
+
+  function pathOfAddress(search) {
+    const found = /(?:^\?|&)path=([^&]*)/.exec(search);
+    if (!found || found[1] === '') return [];
+    return found[1].split('/').map((name) => decodeURIComponent(name.replace(/\+/g, ' ')));
+  }
+
+  function viewOfAddress(text) {
+    if (text === null) return null;
+    const numbers = text.split(',').map(Number);
+    if (numbers.length !== 3 || !numbers.every(Number.isFinite) || !Number.isInteger(numbers[2])) {
+      throw new PageError(`view=${text}: it is X,Y,ZOOM (the file point at the top-left corner, and a whole zoom step)`);
+    }
+    return { x: numbers[0], y: numbers[1], zoomStep: numbers[2] };
+  }
+
+  function addressOf({ circuit, keys, levels = [], view = '' }) {
     const parameters = new URLSearchParams();
     if (page.file && page.file.address !== undefined) parameters.set('file', page.file.address);
     if (circuit) parameters.set('circuit', circuit);
@@ -498,14 +712,26 @@
     if (page.shapes.gates !== 'shaped') parameters.set('gates', page.shapes.gates);
     if (page.shapes.buses !== 'thin') parameters.set('buses', page.shapes.buses);
     if (circuit && keys) parameters.set('keys', keys);
-    const query = parameters.toString().replace(/%2C/g, ',').replace(/%2F/g, '/');
+    let query = parameters.toString().replace(/%2C/g, ',').replace(/%2F/g, '/');
+    // Below the top circuit the path and the view come before the keys.
+    const deeper = [];
+    if (circuit && levels.length > 1) deeper.push(`path=${pathParameter(levels)}`);
+    if (circuit && view) deeper.push(`view=${view}`);
+    if (deeper.length > 0) {
+      const keysAt = query.search(/(?:^|&)keys=/);
+      const head = keysAt < 0 ? query : query.slice(0, keysAt);
+      query = [head, ...deeper, keysAt < 0 ? '' : query.slice(keysAt).replace(/^&/, '')].filter(Boolean).join('&');
+    }
     return `${location.pathname}${query ? `?${query}` : ''}`;
   }
 
   // The address always says what the page shows, so that it can be shared.
   function remember(history) {
-    const drawn = page.circuit !== '' && document.body.dataset.velvis === 'drawn';
-    const address = addressOf({ circuit: page.circuit, keys: drawn ? scrollKeys() : '' });
+    // Also while an input is being taken (the page says it is loading).
+    const drawn = page.circuit !== '' && page.painted && !element('drawing-view').hidden && document.body.dataset.velvis !== 'error';
+    const editor = drawn && page.style === 'editor';
+    const address = addressOf({ circuit: page.circuit, keys: drawn ? scrollKeys() : '', levels: editor ? page.levels : [],
+      view: editor ? editorViewPlace() : '' });
     if (address === location.pathname + location.search) return;
     if (history === 'push') window.history.pushState(null, '', address);
     else window.history.replaceState(null, '', address);
@@ -570,8 +796,11 @@
       show('loading', `Loading ${address}…`);
       hold({ name: address, address, bytes: await fetchBytes(address) });
     }
-    const circuit = parameters.get('circuit');
-    if (circuit) await drawCircuit(circuit, parameters.get('keys') || '', 'replace');
+    const path = pathOfAddress(location.search);
+    const circuit = parameters.get('circuit') || path[0];
+    if (path.length > 0 && path[0] !== circuit) throw new PageError(`path=${path.join('/')}: it starts at the circuit drawn, "${circuit}"`);
+    const view = viewOfAddress(parameters.get('view'));
+    if (circuit) await drawCircuit(circuit, parameters.get('keys') || '', 'replace', path, view);
     else showList('replace');
   }
 
@@ -645,7 +874,7 @@
       const view = editorView();
       own.width = view.width;
       own.height = view.height;
-      velvisDrawing.replay(page.core, own.getContext('2d'), view, 1);
+      velvisDrawing.replay(page.core, own.getContext('2d'), view, view.scale);
       return own;
     }
     const image = screenPicture();
@@ -668,7 +897,7 @@
   listenForFiles();
   listenForKeys();
   watchShownSize();
-  listenForLens();
+  listenForPointer();
   // For tests and pages that embed this one: the picture at its own size.
   window.velvisPage = { picture: () => {
     const own = picture();

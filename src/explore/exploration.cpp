@@ -183,6 +183,16 @@ ExploreOutcome applyInput(Exploration& exploration, const ViewerInput& input) {
   return input.isPointer ? applyPointer(exploration, input) : applyKey(exploration, input);
 }
 
+bool openPlaced(Exploration& exploration, const std::string& circuit) {
+  const auto places = [&](const CircuitPart& part) { return part.opens == circuit; };
+  const ModelCircuit* placed = std::any_of(exploration.parts.begin(), exploration.parts.end(), places)
+                                   ? circuitNamed(*exploration.file, circuit)
+                                   : nullptr;
+  if (!placed) return false;
+  openShown(exploration, *placed);
+  return true;
+}
+
 RenderView exploredView(const Exploration& exploration) {
   RenderView view = exploration.start;
   const ViewPlace& place = exploration.navigation.path.back().view;

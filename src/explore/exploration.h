@@ -74,6 +74,11 @@ enum class ExploreOutcome {
 // itself, drags, opens by a click and goes back.
 ExploreOutcome applyInput(Exploration& exploration, const ViewerInput& input);
 
+// Opens `circuit` below the level shown, as a click on one of its instances
+// there does; false when the level shown places none (an address that names
+// a path the design does not have).
+bool openPlaced(Exploration& exploration, const std::string& circuit);
+
 // The view of the level shown, at its picture's size; anti-aliased when
 // zoomed out below 1:1.
 RenderView exploredView(const Exploration& exploration);

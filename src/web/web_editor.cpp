@@ -1,7 +1,8 @@
 // The entry points of the editor's style on the page: the file the page
-// holds read as XML, a circuit drawn by the same rules as in the program, and
-// the drawing handed to the page's script as a compact list of paths and
-// texts, which it replays on its canvas. Texts are measured and placed here,
+// holds read as XML, a circuit explored by the same rules as in the program
+// (explore/: zoom, pan, the path into subcircuits), and the drawing of the
+// level shown handed to the page's script as a compact list of paths and
+// texts, which it replays on its canvas at the view's scale. Texts are measured and placed here,
 // as the program places them with smooth edges (--antialias); strokes carry
 // the width and the shift that the program's renderer gives them.
 
@@ -17,6 +18,7 @@
 
 #include "editor/circuit_drawing.h"
 #include "editor/subcircuit.h"
+#include "explore/exploration.h"
 #include "model/model_reader.h"
 #include "platform/keys.h"
 #include "render/drawing.h"
@@ -28,13 +30,9 @@ namespace {
 // What a step ended in, as the page reads it (the classic entry points' numbers).
 enum EditorOutcome : int { kDrawn = 0, kNotInFile = 2, kCannotRead = 3, kBadKeys = 6 };
 
-constexpr double kScrollStep = 10;
-
 struct EditorPage {
   ModelFile file;
-  CircuitPicture picture;
-  RenderView view;
-  double floorX = 0, floorY = 0;  // Up and Left stop here
+  Exploration exploration;
   std::vector<double> commands;
   std::string words;  // the texts and font families, each ended by a NUL
   int wordCount = 0;
@@ -46,8 +44,9 @@ EditorPage gEditor;
 EM_JS(double, pageFileLength, (), { return Module.pageFile ? Module.pageFile.length : -1; });
 EM_JS(void, copyPageFile, (char* destination), { HEAPU8.set(Module.pageFile, destination); });
 
-// Reads the page's file with the circuit `name` in detail; false when it
-// holds none or its memory cannot be had.
+// Reads the page's file, every circuit in detail (a click may open any of
+// them), `name` the one selected; false when it holds none or its memory
+// cannot be had.
 bool readPageModel(const char* name, ModelFile& file, char* note, std::size_t noteSize) {
   const double length = pageFileLength();
   if (length < 0) return false;
@@ -57,6 +56,7 @@ bool readPageModel(const char* name, ModelFile& file, char* note, std::size_t no
   copyPageFile(bytes.get());
   ModelRequest request;
   request.circuitName = name;
+  request.detail = ModelDetail::AllCircuits;
   file = ModelFile();
   note[0] = '\0';
   if (readModelFromBytes(bytes.get(), size, request, file) == ModelReadOutcome::BadXml) {
@@ -77,9 +77,9 @@ double word(EditorPage& page, const std::string& text) {
 
 // 1, steps, filled, fill, stroked, stroke colour, width, shift, cap, join,
 // then per step its verb and six coordinates.
-void encodeShape(EditorPage& page, const DrawShape& shape) {
+void encodeShape(EditorPage& page, const DrawShape& shape, double scale) {
   const ShapeStyle& style = shape.style;
-  const StrokePlacement placement = strokePlacement(style.stroke.width, page.view.scale, true);
+  const StrokePlacement placement = strokePlacement(style.stroke.width, scale, true);
   page.commands.insert(page.commands.end(),
                        {1, static_cast<double>(shape.path.size()), style.filled ? 1.0 : 0.0, packed(style.fillColour),
                         style.stroked ? 1.0 : 0.0, packed(style.stroke.colour), placement.width, placement.shift,
@@ -104,21 +104,65 @@ void encodeText(EditorPage& page, const DrawText& text) {
                         static_cast<double>(normalQuarterTurns(text.quarterTurns)), packed(text.colour)});
 }
 
+// The drawing of the level shown, encoded once per level: a zoom or a pan
+// replays it as it is (the strokes' placement is the same at every scale).
 void encodeDrawing(EditorPage& page) {
   page.commands.clear();
   page.words.clear();
   page.wordCount = 0;
-  for (const DrawItem& item : page.picture.drawing.items) {
-    if (const auto* shape = std::get_if<DrawShape>(&item)) encodeShape(page, *shape);
+  const double scale = pixelsPerUnit(page.exploration.navigation);
+  for (const DrawItem& item : page.exploration.picture.drawing.items) {
+    if (const auto* shape = std::get_if<DrawShape>(&item)) encodeShape(page, *shape, scale);
     else encodeText(page, std::get<DrawText>(item));
   }
 }
 
-double scrolled(double origin, int direction, double floor) {
-  if (direction > 0) return origin + kScrollStep;
-  if (direction < 0 && origin - kScrollStep >= floor) return origin - kScrollStep;
-  return origin;
+ExploreSettings pageSettings(int width, int height, bool fit, const EditorOptions& options) {
+  ExploreSettings settings;
+  settings.editor = options;
+  settings.screenSize = {width, height};
+  settings.fitScreen = fit;
+  settings.antialias = true;
+  return settings;
 }
+
+// What the page reads of an input: 0 nothing changed, 1 the view moved, 2 a
+// level opened or closed (the drawing is new), 3 a key that reads the file again.
+int outcomeCode(ExploreOutcome outcome) {
+  switch (outcome) {
+    case ExploreOutcome::Moved: return 1;
+    case ExploreOutcome::Opened: return 2;
+    case ExploreOutcome::Reread: return 3;
+    default: return 0;
+  }
+}
+
+// Whether a circuit is being explored: not before the first drawing, nor
+// after a file that could not be read or lost its circuit, whose levels
+// would stand for circuits that are gone.
+bool exploring() { return !gEditor.exploration.navigation.path.empty(); }
+
+void stopExploring(EditorPage& page) {
+  page.exploration = Exploration();
+  page.commands.clear();
+  page.words.clear();
+  page.wordCount = 0;
+}
+
+int applyPageInput(const ViewerInput& input) {
+  EditorPage& page = gEditor;
+  if (!exploring()) return 0;
+  const ExploreOutcome outcome = applyInput(page.exploration, input);
+  if (outcome == ExploreOutcome::Opened) encodeDrawing(page);
+  return outcomeCode(outcome);
+}
+
+const NavigationLevel& shownLevel() {
+  static const NavigationLevel kNone;
+  return exploring() ? gEditor.exploration.navigation.path.back() : kNone;
+}
+
+RenderView shownView() { return exploring() ? exploredView(gEditor.exploration) : RenderView{}; }
 
 }  // namespace
 
@@ -126,29 +170,41 @@ extern "C" {
 
 // Draws `circuit` of the page's file on a view of width x height units from
 // the origin, or with `fit` the editor's export of the whole circuit; with
-// `keepView` where the view already is (a redraw after the file was read again).
+// `keepView` the path and views where they are (a redraw after the file was
+// read again: a level whose circuit has gone takes the view up, and the note
+// says so).
 EMSCRIPTEN_KEEPALIVE int velvisEditorDraw(const char* circuit, int width, int height, int fit, int keepView,
                                           int rectangularGates, int thickBuses) {
   EditorPage& page = gEditor;
-  if (!readPageModel(circuit, page.file, page.note, sizeof page.note)) return kCannotRead;
+  // The file is read anew over the one the levels point into.
+  const bool keepsPath = keepView && exploring();
+  if (!readPageModel(circuit, page.file, page.note, sizeof page.note)) {
+    stopExploring(page);
+    return kCannotRead;
+  }
   const ModelCircuit* selected = selectedCircuit(page.file);
-  if (!selected) return kNotInFile;
+  if (!selected) {
+    stopExploring(page);
+    return kNotInFile;
+  }
   const EditorOptions options{rectangularGates != 0, thickBuses != 0};
-  LibraryFiles libraries;
-  page.picture = CircuitPicture();
-  drawCircuit(page.file, *selected, options, libraries, page.picture);
-  if (!keepView) {
-    page.view = fit ? exportView(page.picture.bounds, 1) : RenderView{0, 0, width, height, 1, true};
-    page.view.antialias = true;
-    page.floorX = std::min(page.view.originX, 0.0);
-    page.floorY = std::min(page.view.originY, 0.0);
+  if (keepsPath) {
+    const int dropped = exploreAgain(page.exploration, page.file, *selected);
+    if (dropped > 0 && page.note[0] == '\0') {
+      std::snprintf(page.note, sizeof page.note, "no longer has the circuit shown: %d level%s up", dropped,
+                    dropped == 1 ? "" : "s");
+    }
+  } else {
+    startExploration(page.exploration, pageSettings(width, height, fit != 0, options), page.file, *selected);
   }
   encodeDrawing(page);
   return kDrawn;
 }
 
-// Scrolls the view by the arrows of a key list as `--keys` takes it, 10
-// units a step, as the program's picture does; other keys change nothing.
+// Applies a key list as `--keys` takes it to the level shown: the arrows and
+// the keys that move by a picture, and what the pointer does (wheelup@X,Y,
+// click@X,Y, drag@X,Y:DX,DY, back); other keys change nothing, Esc ends the
+// list. Returns kDrawn or kBadKeys.
 EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
   EditorPage& page = gEditor;
   KeyScript keys;
@@ -158,15 +214,65 @@ EMSCRIPTEN_KEEPALIVE int velvisEditorScroll(const char* list) {
     std::snprintf(page.note, sizeof page.note, "unknown key: %.*s", static_cast<int>(badLength), bad);
     return kBadKeys;
   }
-  std::uint8_t code = 0, scan = 0;
-  while (takeKeyCode(keys, code) && code != kEscapeCode) {
-    if (code != 0 || !takeKeyCode(keys, scan)) continue;
-    if (const KeyRow* row = extendedKeyRow(scan)) {
-      page.view.originX = scrolled(page.view.originX, row->scrollX, page.floorX);
-      page.view.originY = scrolled(page.view.originY, row->scrollY, page.floorY);
-    }
+  if (!exploring()) return kDrawn;
+  ViewerInput input;
+  bool opened = false;
+  while (takeScriptInput(keys, input)) {
+    const ExploreOutcome outcome = applyInput(page.exploration, input);
+    if (outcome == ExploreOutcome::Quit) break;
+    opened = opened || outcome == ExploreOutcome::Opened;
   }
+  // A move replays the drawing the page holds; a level opened or left is drawn anew.
+  if (opened) encodeDrawing(page);
   return kDrawn;
+}
+
+// What the pointer did at the picture pixel (x, y) of the view's own size
+// (a PointerAction: 0 zoom in, 1 zoom out, 2 back to 1:1, 3 click, 4 drag by
+// dx, dy, 5 back); the outcome as outcomeCode gives it.
+EMSCRIPTEN_KEEPALIVE int velvisEditorPointer(int action, double x, double y, double dx, double dy) {
+  ViewerInput input;
+  input.isPointer = true;
+  input.pointer = {static_cast<PointerAction>(action), x, y, dx, dy};
+  input.pointerKnown = true;
+  return applyPageInput(input);
+}
+
+// Opens `circuit` below the level shown, as a click on its instance there
+// does (an address's path); 0 when the level shown places none.
+EMSCRIPTEN_KEEPALIVE int velvisEditorOpen(const char* circuit) {
+  if (!exploring() || !openPlaced(gEditor.exploration, circuit)) return 0;
+  encodeDrawing(gEditor);
+  return 1;
+}
+
+// Puts the level shown's view at the file point (x, y), zoomed by `zoomStep`
+// steps (an address's view=), never above or left of its floor.
+EMSCRIPTEN_KEEPALIVE void velvisEditorPlaceView(double x, double y, int zoomStep) {
+  if (!exploring()) return;
+  NavigationLevel& level = gEditor.exploration.navigation.path.back();
+  level.view = {std::max(x, level.floor.x), std::max(y, level.floor.y),
+                std::clamp(zoomStep, kSmallestZoomStep, kLargestZoomStep)};
+}
+
+EMSCRIPTEN_KEEPALIVE int velvisEditorLevelCount() {
+  return static_cast<int>(gEditor.exploration.navigation.path.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* velvisEditorLevelName(int level) {
+  return gEditor.exploration.navigation.path[static_cast<std::size_t>(level)].circuit.c_str();
+}
+
+// What stands under the picture pixel (x, y): its kind and label as the
+// window's title says them, "" for nothing; whether a click opens it.
+EMSCRIPTEN_KEEPALIVE const char* velvisEditorPartAt(double x, double y) {
+  static std::string text;
+  const CircuitPart* part = exploring() ? partUnder(gEditor.exploration, x, y) : nullptr;
+  text = part ? partText(*part) : "";
+  return text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int velvisEditorOpensAt(double x, double y) {
+  const CircuitPart* part = exploring() ? partUnder(gEditor.exploration, x, y) : nullptr;
+  return part && !part->opens.empty() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const double* velvisEditorCommands() { return gEditor.commands.data(); }
@@ -175,9 +281,16 @@ EMSCRIPTEN_KEEPALIVE const char* velvisEditorWords() { return gEditor.words.data
 EMSCRIPTEN_KEEPALIVE int velvisEditorWordsLength() { return static_cast<int>(gEditor.words.size()); }
 // A fault of the XML (what came before it is drawn), or why keys were refused.
 EMSCRIPTEN_KEEPALIVE const char* velvisEditorNote() { return gEditor.note; }
-EMSCRIPTEN_KEEPALIVE double velvisEditorViewX() { return gEditor.view.originX; }
-EMSCRIPTEN_KEEPALIVE double velvisEditorViewY() { return gEditor.view.originY; }
-EMSCRIPTEN_KEEPALIVE int velvisEditorViewWidth() { return gEditor.view.width; }
-EMSCRIPTEN_KEEPALIVE int velvisEditorViewHeight() { return gEditor.view.height; }
+// The view of the level shown: where it starts in file units, its size in
+// picture pixels, its pixels a unit, its zoom step, and where the level
+// started (its snapshot's origin).
+EMSCRIPTEN_KEEPALIVE double velvisEditorViewX() { return shownLevel().view.x; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorViewY() { return shownLevel().view.y; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorViewWidth() { return shownView().width; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorViewHeight() { return shownView().height; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorViewScale() { return shownView().scale; }
+EMSCRIPTEN_KEEPALIVE int velvisEditorZoomStep() { return shownLevel().view.zoomStep; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorStartX() { return shownLevel().start.x; }
+EMSCRIPTEN_KEEPALIVE double velvisEditorStartY() { return shownLevel().start.y; }
 
 }  // extern "C"

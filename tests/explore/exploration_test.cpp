@@ -67,6 +67,41 @@ TEST(Exploration, EnterOpensUnderThePointerAndBackspaceGoesBack) {
   EXPECT_EQ(applyInput(exploration, key(kKeyTable[kKeyEsc].key)), ExploreOutcome::Quit);
 }
 
+// Catches an address's path opening a circuit that the level shown does not
+// place (the top circuit itself, a circuit placed nowhere), or opening one
+// otherwise than a click on its instance does.
+TEST(Exploration, OpensOnlyACircuitThatTheLevelShownPlaces) {
+  const ModelFile file = editorModel(kMain, kSub + "  <circuit name=\"lone\"/>\n");
+  Exploration clicked;
+  startExploration(clicked, ExploreSettings{}, file, *selectedCircuit(file));
+  const FileSpot middle = instanceMiddle(clicked);
+  ViewerInput click;
+  click.isPointer = true;
+  click.pointer = {PointerAction::Click, middle.x, middle.y, 0, 0};
+  click.pointerKnown = true;
+  ASSERT_EQ(applyInput(clicked, click), ExploreOutcome::Opened);
+  Exploration named;
+  startExploration(named, ExploreSettings{}, file, *selectedCircuit(file));
+  struct Case {
+    const char* circuit;
+    bool opens;
+  };
+  const Case kCases[] = {
+      {"lone", false},  // in the file, placed nowhere
+      {"c", false},     // the level shown itself
+      {"nosuch", false},
+      {"sub", true},
+  };
+  for (const Case& each : kCases) {
+    SCOPED_TRACE(each.circuit);
+    EXPECT_EQ(openPlaced(named, each.circuit), each.opens);
+  }
+  EXPECT_EQ(pathText(named.navigation), pathText(clicked.navigation));
+  EXPECT_EQ(exploredView(named).originX, exploredView(clicked).originX);
+  EXPECT_EQ(exploredView(named).originY, exploredView(clicked).originY);
+  EXPECT_FALSE(openPlaced(named, "sub"));  // sub places nothing
+}
+
 // Catches a move by a picture taken in file units when zoomed, along the
 // wrong side, or Home and Page Up let past the floor.
 TEST(Exploration, KeysMoveByAPicture) {

@@ -436,8 +436,10 @@ async function editorXml(page, base) {
 
 // The speed of the editor's style on the page, on the corpus circuit with
 // the most wires and components: a redraw (the file read as XML again, the
-// circuit drawn, its drawing replayed on the shown canvas) and a scroll step
-// (the view moved, the drawing replayed), medians of 21 after one to warm up;
+// circuit drawn, its drawing replayed on the shown canvas), a scroll step
+// (the view moved, the drawing replayed), a zoom step and a pan step through
+// the core's view (also zoomed out to 1/16, the whole drawing on the
+// canvas), medians of 21 after one to warm up;
 // printed, not asserted. The canvas is drawn by the GPU process later; what
 // is timed is what the page's thread does.
 async function editorSpeed(page, base) {
@@ -475,7 +477,11 @@ async function editorTimes(page, file, circuit, extra) {
       }
       return each.slice(1).sort((a, b) => a - b)[10];
     };
-    const replay = () => velvisDrawing.replay(core, context, view(), canvas.width / view().width);
+    // As the page paints: the view's own scale times the canvas's pixels a picture pixel.
+    const replay = () => {
+      const shown = view();
+      velvisDrawing.replay(core, context, shown, core._velvisEditorViewScale() * canvas.width / shown.width);
+    };
     const redraw = median(() => {
       withString(name, (pointer) => core._velvisEditorDraw(pointer, 640, 350, 0, 1, 0, 0));
       replay();
@@ -484,10 +490,30 @@ async function editorTimes(page, file, circuit, extra) {
       withString('right', (pointer) => core._velvisEditorScroll(pointer));
       replay();
     });
-    return { redraw, step, items: core._velvisEditorCommandCount(), width: canvas.width, height: canvas.height };
+    // A wheel step in or out about the middle, and a drag, as the page takes them (web_editor.cpp's PointerAction).
+    const middle = [view().width / 2, view().height / 2];
+    let turn = 0;
+    const zoom = median(() => {
+      core._velvisEditorPointer(turn++ % 2, ...middle, 0, 0);
+      replay();
+    });
+    const pan = median(() => {
+      const sign = turn++ % 2 ? 1 : -1;
+      core._velvisEditorPointer(4, ...middle, 40 * sign, 30 * sign);
+      replay();
+    });
+    // Zoomed out to 1/16, where every item of the drawing is on the canvas.
+    for (let i = 0; i < 16; ++i) core._velvisEditorPointer(1, ...middle, 0, 0);
+    const farPan = median(() => {
+      const sign = turn++ % 2 ? 1 : -1;
+      core._velvisEditorPointer(4, ...middle, 40 * sign, 30 * sign);
+      replay();
+    });
+    return { redraw, step, zoom, pan, farPan, items: core._velvisEditorCommandCount(), width: canvas.width, height: canvas.height };
   }, circuit);
   console.log(`editor style on the page, ${file}${extra} (${times.items} numbers of drawing, canvas ${times.width} x ${times.height}): ` +
-    `redraw ${times.redraw.toFixed(1)} ms, scroll step ${times.step.toFixed(1)} ms`);
+    `redraw ${times.redraw.toFixed(1)} ms, scroll step ${times.step.toFixed(1)} ms, zoom step ${times.zoom.toFixed(1)} ms, ` +
+    `pan step ${times.pan.toFixed(1)} ms, pan step at 1/16 ${times.farPan.toFixed(1)} ms`);
 }
 
 // The canvas as it is shown, its device pixels.
@@ -519,39 +545,218 @@ function windowShare(expected, window, sample, tolerance) {
   return all === 0 ? 0 : near / all;
 }
 
+// Where the pointer must be, in the page's CSS pixels, for the picture pixel
+// (x, y) of the editor's view at its own size (as --keys names it).
+async function pointerAt(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const core = window.velvisCore;
+    // The whole CSS pixel (as the browser may give an event's place) that
+    // lies nearest that picture pixel.
+    const nearest = (at, start, size, pixels) => {
+      const guess = Math.round(start + (at + 0.5) * size / pixels);
+      const off = (css) => Math.abs((css - start) * pixels / size - at);
+      return [guess - 1, guess, guess + 1].reduce((best, css) => (off(css) < off(best) ? css : best));
+    };
+    return { x: nearest(x, box.left, box.width, core._velvisEditorViewWidth()),
+      y: nearest(y, box.top, box.height, core._velvisEditorViewHeight()) };
+  }, [x, y]);
+}
+
 // A wheel zoom of the editor style that drifts from the pointer or does not
 // come back, or a drag that moves the picture otherwise than the pointer:
-// zoomed twice about a point, the picture there is the one before at twice
-// the size (each 2 x 2 pixels averaged); zoomed back it is the one before;
+// zoomed in by two steps (twice the size) about a point, the picture is the
+// program's after two steps in there; zoomed back it is the one before;
 // dragged, it moves with the pointer.
 async function editorLens(page, base) {
   await visit(page, base, query('processor.circ', 'main', '&style=editor'));
-  const box = await page.locator('#screen').boundingBox();
-  const before = await shownPixels(page);
-  const at = { x: Math.round(box.width * 0.45), y: Math.round(box.height * 0.5) };
+  const before = await canvasPicture(page);
+  const at = { x: 290, y: 175 };
   const grey = (picture, x, y) => (x < 0 || y < 0 || x >= picture.width || y >= picture.height ? null : picture.rgba[4 * (y * picture.width + x)]);
-  await page.mouse.move(box.x + at.x, box.y + at.y);
-  await page.mouse.wheel(0, -500);
-  const zoomed = await shownPixels(page);
-  const aroundPointer = [at.x - 100, at.y - 80, at.x + 100, at.y + 80];
-  const halved = (x, y) => {
-    const zx = at.x + 2 * (x - at.x), zy = at.y + 2 * (y - at.y);
-    const four = [grey(zoomed, zx, zy), grey(zoomed, zx + 1, zy), grey(zoomed, zx, zy + 1), grey(zoomed, zx + 1, zy + 1)];
-    return four.includes(null) ? null : four.reduce((sum, level) => sum + level, 0) / 4;
-  };
-  const aboutPointer = windowShare(before, aroundPointer, halved, 64);
-  if (process.env.VELVIS_WEB_SHARES) console.log(`zoom about the pointer: ${(100 * aboutPointer).toFixed(1)}%`);
-  check(aboutPointer >= 0.95, `the wheel zoom about the pointer: ${(100 * aboutPointer).toFixed(1)}% of the inked pixels as before at twice the size`);
-  await page.mouse.wheel(0, 500);
-  const back = shareWithin(await shownPixels(page), before, 16);
+  const pointer = await pointerAt(page, at.x, at.y);
+  await page.mouse.move(pointer.x, pointer.y);
+  await page.mouse.wheel(0, -200);
+  await settled(page);
+  const zoomed = await canvasPicture(page);
+  const expected = snapshotOf(path.join(served, 'processor.circ'), 'main',
+    ['--style', 'editor', '--antialias', '--keys', `wheelup@${at.x},${at.y},wheelup@${at.x},${at.y}`]);
+  const aboutPointer = shareWithin(zoomed, expected, 16);
+  if (process.env.VELVIS_WEB_SHARES) console.log(`zoom about the pointer: ${(100 * aboutPointer).toFixed(2)}%`);
+  check(aboutPointer >= 0.99, `the wheel zoom about the pointer: ${(100 * aboutPointer).toFixed(2)}% of the pixels within 16 levels of two steps in there`);
+  // The zoomed view's address, opened again, shows it again.
+  await page.waitForFunction(() => new URLSearchParams(location.search).has('view'));
+  const address = page.url();
+  await page.reload();
+  await settled(page);
+  const reloaded = shareWithin(await canvasPicture(page), expected, 16);
+  check(reloaded >= 0.99, `the zoomed view's address ${address} opened again: ${(100 * reloaded).toFixed(2)}% of the pixels within 16 levels`);
+  await page.mouse.move(pointer.x, pointer.y);
+  await page.mouse.wheel(0, 200);
+  await settled(page);
+  const back = shareWithin(await canvasPicture(page), before, 16);
   check(back >= 0.999, `zoomed in and out again: ${(100 * back).toFixed(2)}% of the pixels as before`);
-  await page.mouse.move(box.x + at.x, box.y + at.y);
+  // Up and left: the view cannot go above or left of where the drawing reaches.
   await page.mouse.down();
-  await page.mouse.move(box.x + at.x + 60, box.y + at.y + 40, { steps: 5 });
+  const to = await pointerAt(page, at.x - 60, at.y - 40);
+  await page.mouse.move(to.x, to.y, { steps: 5 });
   await page.mouse.up();
-  const dragged = await shownPixels(page);
-  const moved = windowShare(before, [0, 0, before.width - 60, before.height - 40], (x, y) => grey(dragged, x + 60, y + 40), 16);
-  check(moved >= 0.98, `dragged by (60, 40): ${(100 * moved).toFixed(2)}% of the inked pixels moved with the pointer`);
+  await settled(page);
+  const dragged = await canvasPicture(page);
+  const moved = windowShare(before, [60, 40, before.width, before.height], (x, y) => grey(dragged, x - 60, y - 40), 16);
+  check(moved >= 0.98, `dragged by (-60, -40): ${(100 * moved).toFixed(2)}% of the inked pixels moved with the pointer`);
+}
+
+// The page's zoom, pan, click into a subcircuit and Back otherwise than the
+// program's view of the same inputs, or an address that does not bring back
+// the level and view it was copied from: each view against `velvis --style
+// editor --antialias --keys ... --snapshot` (the 99% rule), the path in the
+// heading, the title and the address.
+async function editorExplore(page, base) {
+  const file = path.join(served, 'processor.circ');
+  const near = async (keys, what) => {
+    const share = shareWithin(await canvasPicture(page), snapshotOf(file, 'main', ['--style', 'editor', '--antialias', '--keys', keys]), 16);
+    check(share >= 0.99, `${what}: ${(100 * share).toFixed(2)}% of the pixels within 16 levels of --keys ${keys}`);
+  };
+  const shows = async (levels, what) => {
+    const said = await page.evaluate(() => ({ heading: document.getElementById('path').textContent, title: document.title,
+      path: new URLSearchParams(location.search).get('path') }));
+    const text = levels.join(' > ');
+    check(said.heading === text && said.title === `velvis - files/processor.circ - ${text}` &&
+      said.path === (levels.length > 1 ? levels.join('/') : null), `${what}: ${JSON.stringify(said)}, not ${text}`);
+  };
+  await visit(page, base, query('processor.circ', 'main', '&style=editor&keys=right'));
+  const instance = await pointerAt(page, 370, 200);
+  // Over the instance, the heading names it and the pointer says a click opens it.
+  await page.mouse.move(instance.x, instance.y);
+  const over = await page.evaluate(() => ({ under: document.getElementById('under').textContent,
+    cursor: document.getElementById('screen').style.cursor }));
+  check(/alu4/.test(over.under) && over.cursor === 'pointer', `the pointer over the ALU: ${JSON.stringify(over)}`);
+  await page.mouse.click(instance.x, instance.y);
+  await settled(page);
+  await near('right,click@370,200', 'a click on the ALU');
+  await shows(['main', 'alu4'], 'a click on the ALU');
+  const wheelAt = await pointerAt(page, 200, 150);
+  await page.mouse.move(wheelAt.x, wheelAt.y);
+  await page.mouse.wheel(0, -200);
+  await settled(page);
+  const dragFrom = await pointerAt(page, 300, 100), dragTo = await pointerAt(page, 260, 75);
+  await page.mouse.move(dragFrom.x, dragFrom.y);
+  await page.mouse.down();
+  await page.mouse.move(dragTo.x, dragTo.y, { steps: 4 });
+  await page.mouse.up();
+  await settled(page);
+  const explored = 'right,click@370,200,wheelup@200,150,wheelup@200,150,drag@300,100:-40,-25';
+  await near(explored, 'zoomed and dragged in the ALU');
+  await page.waitForFunction(() => new URLSearchParams(location.search).has('view'));
+  const zoomedAddress = page.url();
+  await page.reload();
+  await settled(page);
+  await near(explored, `the address of the zoomed view, opened again (${zoomedAddress})`);
+  await shows(['main', 'alu4'], 'the address opened again');
+  await page.goBack();
+  await settled(page);
+  await near('right', 'Back from the ALU');
+  await shows(['main'], 'Back from the ALU');
+  check(new URL(page.url()).searchParams.get('keys') === 'right', `Back: the address is ${page.url()}`);
+  await page.goForward();
+  await settled(page);
+  await near(explored, 'Forward into the ALU again');
+  // Keys of the window on the zoomed view: Shift and an arrow, Page Down and 0 (1:1 about the pointer).
+  for (const key of ['Shift+ArrowRight', 'PageDown', '0']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  await near(`${explored},end,pgdn,0`, 'Shift+Right, Page Down and 0 in the ALU');
+  // An address typed or shared: the path opened as the clicks open it.
+  await visit(page, base, query('processor.circ', 'main', '&style=editor&path=main/alu4'));
+  await near('click@370,200', 'an address with &path=main/alu4');
+  await shows(['main', 'alu4'], 'an address with &path=main/alu4');
+  const wrong = await visit(page, base, query('processor.circ', 'main', '&style=editor&path=main/zero4/alu4'));
+  check(wrong.state === 'drawn' && /"zero4" places no circuit "alu4", so "zero4" is shown/.test(wrong.message),
+    `a path the design does not have: '${wrong.state}': ${wrong.message}`);
+  // A tap is a click: touch opens the subcircuit too.
+  await visit(page, base, query('processor.circ', 'main', '&style=editor'));
+  const tapAt = await pointerAt(page, 370, 200);
+  await page.evaluate(([x, y]) => {
+    const canvas = document.getElementById('screen');
+    for (const type of ['pointerdown', 'pointerup']) {
+      canvas.dispatchEvent(new PointerEvent(type, { pointerId: 7, pointerType: 'touch', isPrimary: true, button: 0, buttons: type === 'pointerdown' ? 1 : 0,
+        clientX: x, clientY: y, bubbles: true, cancelable: true }));
+    }
+  }, [tapAt.x, tapAt.y]);
+  await settled(page);
+  await shows(['main', 'alu4'], 'a tap on the ALU');
+}
+
+// A subcircuit that leaves the file while it is shown, kept on the page as
+// if it were there (or the page broken): the file read again takes the view
+// up to the level still there, and the page says so.
+async function editorPathGone(page, base) {
+  const file = path.join(served, 'shrinking.circ');
+  const sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n';
+  const main = (placed) => `  <circuit name="main">\n    <wire from="(40,40)" to="(600,40)"/>\n${placed ? '    <comp loc="(300,200)" name="sub"/>\n' : ''}  </circuit>\n`;
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(true)}${sub}</project>\n`);
+  const opened = await visit(page, base, query('shrinking.circ', 'main', '&style=editor&path=main/sub'));
+  check(opened.state === 'drawn' && /"main > sub" drawn/.test(opened.message), `the path into sub: '${opened.state}': ${opened.message}`);
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(false)}</project>\n`);
+  await page.keyboard.press('Space');
+  const shown = await settled(page);
+  check(shown.state === 'drawn' && /no longer has the circuit shown: 1 level up/.test(shown.message) &&
+    (await page.evaluate(() => document.getElementById('path').textContent)) === 'main',
+    `sub gone from the file: '${shown.state}': ${shown.message}`);
+  samePicture(await canvasPicture(page), await canvasPictureOf(page, base, query('shrinking.circ', 'main', '&style=editor')), 'the level still there');
+}
+
+async function canvasPictureOf(page, base, address) {
+  await visit(page, base, address);
+  return canvasPicture(page);
+}
+
+// A zoomed view shown as a bitmap enlarged (blurred, or its lines as thick
+// as the zoom) instead of drawn anew as vectors at its scale: in a window
+// where the canvas holds 2 device pixels a picture pixel, two steps in (2x)
+// show 4 device pixels a unit: the program's picture at --scale 2 after the
+// same two steps about the same file point.
+async function editorCrisp(base) {
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM });
+  const context = await browser.newContext({ viewport: { width: 1312, height: 900 } });
+  context.setDefaultTimeout(120000);
+  const page = await context.newPage();
+  page.on('pageerror', (error) => check(false, `the zoomed view's page threw: ${error.message}`));
+  await visit(page, base, query('processor.circ', 'main', '&style=editor'));
+  const pointer = await pointerAt(page, 290, 175);
+  await page.mouse.move(pointer.x, pointer.y);
+  await page.mouse.wheel(0, -200);
+  await settled(page);
+  const shown = await shownPixels(page);
+  const expected = snapshotOf(path.join(served, 'processor.circ'), 'main',
+    ['--style', 'editor', '--antialias', '--scale', '2', '--keys', 'wheelup@580,350,wheelup@580,350']);
+  const share = shareWithin(shown, expected, 16);
+  check(share >= 0.99, `the zoomed canvas (${shown.width} x ${shown.height}) against --scale 2 (${expected.width} x ${expected.height}): ${(100 * share).toFixed(2)}% of the pixels within 16 levels`);
+  await browser.close();
+}
+
+// Two fingers that move apart zoom in about their middle, as a pinch does on
+// a touch screen: twice as far apart, the view is the program's after two
+// steps in (wheelup@) about that middle.
+async function editorPinch(page, base) {
+  await visit(page, base, query('processor.circ', 'main', '&style=editor'));
+  const [a0, b0, a1, b1] = await Promise.all([[250, 175], [330, 175], [210, 175], [370, 175]].map(([x, y]) => pointerAt(page, x, y)));
+  await page.evaluate(([a0, b0, a1, b1]) => {
+    const canvas = document.getElementById('screen');
+    const send = (type, id, at) => canvas.dispatchEvent(new PointerEvent(type, { pointerId: id, pointerType: 'touch', isPrimary: id === 1,
+      button: type === 'pointermove' ? -1 : 0, buttons: type === 'pointerup' ? 0 : 1, clientX: at.x, clientY: at.y, bubbles: true, cancelable: true }));
+    send('pointerdown', 1, a0);
+    send('pointerdown', 2, b0);
+    send('pointermove', 1, a1);
+    send('pointermove', 2, b1);
+    send('pointerup', 1, a1);
+    send('pointerup', 2, b1);
+  }, [a0, b0, a1, b1]);
+  await settled(page);
+  const share = shareWithin(await canvasPicture(page),
+    snapshotOf(path.join(served, 'processor.circ'), 'main', ['--style', 'editor', '--antialias', '--keys', 'wheelup@290,175,wheelup@290,175']), 16);
+  check(share >= 0.99, `a pinch apart by 160 / 80: ${(100 * share).toFixed(2)}% of the pixels within 16 levels of two steps in`);
 }
 
 // Lines of the screen that come out 2 or 3 device pixels thick (the browser
@@ -686,7 +891,7 @@ async function main() {
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
-      editorKeysAndSwitch, editorXml, editorLens, editorSpeed];
+      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorCrisp.bind(null, base), editorSpeed];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
