@@ -371,8 +371,8 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
   if (!editor && editorOnly) {
     return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
   }
-  if (!editor && !options.keys.pointer.empty()) {
-    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys work in the editor style: add --style editor");
+  if (!editor && !options.keys.pointer.empty() && (options.allCircuits || options.diff)) {
+    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys explore the view of one circuit, not --all or --diff");
   }
   const char* path = options.snapshotPath;
   if (!editor && path && endsWith(path, ".pdf")) {

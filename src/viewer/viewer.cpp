@@ -11,6 +11,7 @@
 #include "platform/circuit_input.h"
 #include "platform/keys.h"
 #include "schematic/view_coord.h"
+#include "viewer/classic_explore.h"
 #include "viewer/dispatch.h"
 #include "viewer/screen_fit.h"
 
@@ -80,12 +81,17 @@ void startCircuitRun(ViewerState& state, const CircuitRun& run) {
 
 RunOutcome runPasses(ViewerState& state) {
   bool drawn = false;  // the fit has drawn the first picture
+  if (state.exploration && state.exploration->notesDrawn) state.schematic.drawnComponents = &state.exploration->drawn;
   const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;
   if (state.fitScreen && !listing) {
     const FitOutcome fitted = fitScreenToCircuit(state, drawn);
     if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
   }
   for (KeyOutcome key = KeyOutcome::Redraw;; drawn = false) {
+    if (key == KeyOutcome::Opened && state.fitScreen) {
+      const FitOutcome fitted = fitScreenToCircuit(state, drawn);
+      if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
+    }
     if (key == KeyOutcome::FileChanged && state.fitScreen) {
       const FitOutcome fitted = refitScreenToCircuit(state, drawn);
       if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
@@ -141,6 +147,7 @@ PassOutcome runDrawingPass(ViewerState& state) {
   state.inCircuit = false;
   state.headersSeen = 0;
   startPass(state.schematic);
+  if (state.schematic.drawnComponents) state.schematic.drawnComponents->clear();
   if (state.fileLacksCircuit) return PassOutcome::Finished;
   errno = 0;
   std::FILE* stream = openCircuitStream(state);
@@ -216,6 +223,7 @@ KeyOutcome awaitKey(ViewerState& state) {
   Surface& screen = *state.schematic.screen;
   flushConsole(state);
   state.frontend->present(screen);
+  if (state.exploration) return awaitExploringInput(state);
   const std::uint8_t code = state.frontend->readKeyCode();
   if (code == kEscapeCode) return KeyOutcome::Quit;
   whitenScreen(screen);
