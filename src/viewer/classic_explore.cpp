@@ -160,7 +160,8 @@ Step applyPointer(ViewerState& state, const ViewerInput& input) {
     case PointerAction::ZoomReset: return zoomTo(state, pointer, 0);
     case PointerAction::Drag: return dragBy(state, pointer);
     case PointerAction::Click: return openUnder(state, input);
-    case PointerAction::Back: return goBack(state);
+    // At the top, Alt+Left (a pointer input of the window) redraws as it always has.
+    case PointerAction::Back: return goBack(state) == Step::Back ? Step::Back : Step::Redraw;
     case PointerAction::Hover: return Step::Unchanged;
   }
   return Step::Unchanged;
@@ -251,9 +252,13 @@ void startClassicExploration(ClassicExploration& exploration, const ViewerState&
   exploration.started = true;
 }
 
+void restartClassicZoom(ClassicExploration& exploration) { exploration.started = false; }
+
 KeyOutcome awaitExploringInput(ViewerState& state) {
   ClassicExploration& exploration = *state.exploration;
   if (!exploration.started) startClassicExploration(exploration, state);
+  state.frontend->showScreenAs(exploration.baseSize);
+  state.frontend->present(*state.schematic.screen);
   for (;;) {
     const ViewerInput input = state.frontend->readInput();
     if (!input.isPointer && input.key.code == kEscapeCode) return KeyOutcome::Quit;

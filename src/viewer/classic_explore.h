@@ -62,6 +62,10 @@ std::string classicPathText(const ClassicExploration& exploration, const char* s
 // circuit and the screen as the run set them).
 void startClassicExploration(ClassicExploration& exploration, const ViewerState& state);
 
+// The screen was fitted anew at zoom 1: the exploration takes its size at
+// the next wait.
+void restartClassicZoom(ClassicExploration& exploration);
+
 // The wait for an input of an explored classic view: until one that asks
 // for a pass (a move, a zoom, another level, a key, a change of the file) or
 // Esc; on the way the title says where the view is. Opened: the screen is

@@ -95,6 +95,8 @@ RunOutcome runPasses(ViewerState& state) {
     if (key == KeyOutcome::FileChanged && state.fitScreen) {
       const FitOutcome fitted = refitScreenToCircuit(state, drawn);
       if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
+      // The new fit is drawn at zoom 1.
+      if (state.exploration) restartClassicZoom(*state.exploration);
     }
     const PassOutcome pass = drawn ? PassOutcome::Finished : runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, RunOutcome::ScreenFailed);
@@ -222,8 +224,8 @@ bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const
 KeyOutcome awaitKey(ViewerState& state) {
   Surface& screen = *state.schematic.screen;
   flushConsole(state);
-  state.frontend->present(screen);
   if (state.exploration) return awaitExploringInput(state);
+  state.frontend->present(screen);
   const std::uint8_t code = state.frontend->readKeyCode();
   if (code == kEscapeCode) return KeyOutcome::Quit;
   whitenScreen(screen);

@@ -332,8 +332,9 @@ case_keys() {
   count_passes "$counted" "$work/passes"
   start_velvis "$counted" main
   local keys=() count=0
-  for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab \
-    BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_Home KP_Delete \
+  # End, Page Down, Home and Page Up move by a window: there and back again.
+  for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 End Next Home Prior Insert Delete Tab \
+    BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_End KP_Home KP_Delete \
     KP_Add KP_Divide ctrl+Up ctrl+Down ctrl+Left ctrl+Right alt+Up alt+Down alt+Left alt+Right \
     ctrl+KP_Up KP_Begin ctrl+2 ctrl+6 ctrl+space ctrl+bracketright Menu Print Pause Scroll_Lock XF86Tools; do
     keys+=("$key" M)
