@@ -252,6 +252,17 @@ void startClassicExploration(ClassicExploration& exploration, const ViewerState&
   exploration.started = true;
 }
 
+bool climbFromGoneLevel(ViewerState& state) {
+  ClassicExploration& exploration = *state.exploration;
+  if (exploration.above.empty()) return false;
+  const std::string gone = exploration.shownCircuit;
+  goBack(state);
+  if (state.console) std::fflush(state.console);
+  std::fprintf(stderr, "velvis: '%s' is no longer in the file, showing '%s'\n", gone.c_str(),
+               shownCircuitName(exploration));
+  return true;
+}
+
 void restartClassicZoom(ClassicExploration& exploration) { exploration.started = false; }
 
 KeyOutcome awaitExploringInput(ViewerState& state) {

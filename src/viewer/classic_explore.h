@@ -62,6 +62,11 @@ std::string classicPathText(const ClassicExploration& exploration, const char* s
 // circuit and the screen as the run set them).
 void startClassicExploration(ClassicExploration& exploration, const ViewerState& state);
 
+// After a pass of a watched view that did not find the subcircuit shown
+// (gone from the file): the view goes up to the level above, as it was
+// left, and says so on standard error. False at the top.
+bool climbFromGoneLevel(ViewerState& state);
+
 // The screen was fitted anew at zoom 1: the exploration takes its size at
 // the next wait.
 void restartClassicZoom(ClassicExploration& exploration);

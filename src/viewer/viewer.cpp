@@ -102,6 +102,8 @@ RunOutcome runPasses(ViewerState& state) {
     if (pass == PassOutcome::ScreenFailed) return endRun(state, RunOutcome::ScreenFailed);
     if (pass == PassOutcome::FrontendFailed) return endRun(state, RunOutcome::NoDisplay);
     if (isWatched(state, pass)) {
+      const bool shownIsGone = pass == PassOutcome::Finished && !state.inCircuit && state.exploration;
+      if (shownIsGone && climbFromGoneLevel(state)) continue;
       if (!takeWatchedPicture(state, pass)) return endRun(state, RunOutcome::ScreenFailed);
     } else {
       if (pass == PassOutcome::CannotOpen || pass == PassOutcome::ReadFailed) {
