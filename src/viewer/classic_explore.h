@@ -31,8 +31,10 @@ struct ClassicLevel {
   int zoom = 0;
 };
 
+// The exploration of one run's view: the zoom, the path into subcircuits,
+// and what the last pass drew where a pointer can point at it.
 struct ClassicExploration {
-  bool started = false;
+  bool started = false;  // the shown level's screen at zoom 1 is known
   bool notesDrawn = false;  // the front end has a pointer: the passes note what they draw
   const char* topCircuit = "";
   ScreenSize runSize = {};   // the screen the run asked for, for each level opened
@@ -42,17 +44,18 @@ struct ClassicExploration {
   std::vector<ClassicLevel> above;  // top first
   std::string shownCircuit;         // below the top: the circuit shown
   std::vector<DrawnComponent> drawn;  // by the last pass, in file coordinates
-  std::string lastPath, lastUnder;
+  std::string lastPath, lastUnder;  // what the title says, told again only when it changes
 };
 
 // The size of a screen of `base` at a zoom step.
 ScreenSize zoomedScreenSize(ScreenSize base, int zoom);
 
-// The file point under a pixel of the screen at zoom 1, at the zoom.
+// File units for `pixels` of the screen at zoom 1, at a zoom step.
 double unitsAtZoom(double pixels, int zoom);
 
-// The component drawn under the file point (x, y): the last one drawn, a
-// circuit of the file before any other. Null for none.
+// The component drawn under the file point (x, y): the last one drawn, one
+// without a library (which may be a circuit of the file) before any other.
+// Null for none.
 const DrawnComponent* drawnComponentAt(const std::vector<DrawnComponent>& drawn, double x, double y);
 
 // "main > ALU > adder".
