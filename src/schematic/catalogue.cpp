@@ -208,7 +208,7 @@ std::string componentName(const LineBuffer& line) {
 // Notes where a component was drawn: its circle (an unknown component) or
 // its box, when the pass drew it, in file coordinates: a fitted run keeps
 // what its measuring pass drew.
-void noteDrawnComponent(SchematicState& schematic, const LineBuffer& line, const ComponentBox& at, bool circled) {
+bool noteDrawnComponent(SchematicState& schematic, const LineBuffer& line, const ComponentBox& at, bool circled) {
   const ViewWindow& view = schematic.view;
   const ComponentBox& box = schematic.component.box;
   DrawnComponent drawn{};
@@ -217,12 +217,13 @@ void noteDrawnComponent(SchematicState& schematic, const LineBuffer& line, const
   } else if (!circled && boxOnScreen(view, box)) {
     drawn = {box.x1, box.y1, box.x2, box.y2, {}, false};
   } else {
-    return;
+    return false;
   }
   drawn = {wrapAdd(drawn.x0, view.scroll.x), wrapAdd(drawn.y0, view.scroll.y), wrapAdd(drawn.x1, view.scroll.x),
            wrapAdd(drawn.y1, view.scroll.y), componentName(line), false};
   drawn.withoutLibrary = std::strstr(line.text, " lib=\"") == nullptr;
   schematic.drawnComponents->push_back(std::move(drawn));
+  return true;
 }
 
 }  // namespace
@@ -266,5 +267,7 @@ void handleComponentLine(SchematicState& schematic, const LineBuffer& line) {
     applyGround(schematic);
   }
   drawBox(schematic);
-  if (schematic.drawnComponents) noteDrawnComponent(schematic, line, at, row == nullptr);
+  if (schematic.drawnComponents) {
+    schematic.lastComponentNoted = noteDrawnComponent(schematic, line, at, row == nullptr);
+  }
 }

@@ -56,6 +56,7 @@ struct DrawnComponent {
   std::int32_t x0, y0, x1, y1;
   std::string name;
   bool withoutLibrary;
+  std::string label = {};  // its label attribute, if it has one
 };
 
 // What the line handlers draw on and carry from one line to the next: the
@@ -73,6 +74,7 @@ struct SchematicState {
   FileCoordinateBox reach = {};
   // Set: each component box or circle drawn is noted there (null: none).
   std::vector<DrawnComponent>* drawnComponents = nullptr;
+  bool lastComponentNoted = false;  // the component being read is the last one noted there
 };
 
 // Takes a point read from the file into the reach, when one is kept.
@@ -87,4 +89,7 @@ inline void noteReach(SchematicState& schematic, const FieldPoint& point) {
 }
 
 // A pass starts with no component read: nothing left from the previous one applies.
-inline void startPass(SchematicState& schematic) { schematic.component.tag.text[0] = '\0'; }
+inline void startPass(SchematicState& schematic) {
+  schematic.component.tag.text[0] = '\0';
+  schematic.lastComponentNoted = false;
+}

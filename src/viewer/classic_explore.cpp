@@ -209,7 +209,7 @@ void showClassicPlace(ViewerState& state, const ViewerInput& input) {
   const DrawnComponent* part =
       input.pointerKnown && input.pointer.action != PointerAction::Back ? componentUnder(state, input.pointer) : nullptr;
   std::string path = classicPathText(exploration, shownCircuitName(exploration));
-  std::string under = part ? part->name : std::string();
+  std::string under = !part ? std::string() : part->label.empty() ? part->name : part->name + " '" + part->label + "'";
   if (path == exploration.lastPath && under == exploration.lastUnder) return;
   exploration.lastPath = std::move(path);
   exploration.lastUnder = std::move(under);

@@ -1010,8 +1010,8 @@ case_editor_explore() {
 # one, shrunk), Ctrl 0 back to 1:1, Home and Page Up back to the origin, a
 # drag moves the view, each as the
 # snapshot of the same inputs draws it; a click on the ALU's circle, or
-# Enter over it, opens it (the title says the path and names it under the
-# pointer first), Backspace and a right click go back to the view that was.
+# Enter over it, opens it (the title says the path and names what is under
+# the pointer first, with its label), Backspace and a right click go back to the view that was.
 case_classic_explore() {
   circuit="$source_dir/examples/processor.circ"
   [ -f "$circuit" ] || { echo "SKIP: no $circuit"; exit 77; }
@@ -1045,6 +1045,8 @@ case_classic_explore() {
   expect_status 0
   start_velvis --screen 600x320 "$circuit" main
   resize_and_await 1200x640 first
+  point_at 160 400
+  await_title "^velvis - processor\\.circ - main - Pin 'instr'\$"
   point_at 800 400
   await_title '^velvis - processor\.circ - main - alu4$'
   timeout "$hang_seconds" xdotool click 1 || fail "click"
