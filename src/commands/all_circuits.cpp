@@ -115,9 +115,14 @@ void recordForPath(Surface& screen, const AllCircuitsRequest& request, const std
 // The picture on the state's screen, and its line for standard output.
 bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
                   const std::string& path, int position, std::string& line) {
+  const Surface& screen = *state.schematic.screen;
+  if (const ScreenSink* sink = request.sink) {
+    if (!sink->take(sink->closure, screen, state.schematic.view.scroll, name, position)) return false;
+    line = std::to_string(position) + "\t" + lineField(sink->path) + "\t" + lineField(name) + "\n";
+    return true;
+  }
   if (refuseSnapshotOverCircuit(path.c_str(), request.fileName)) return false;
   char error[512];
-  const Surface& screen = *state.schematic.screen;
   const bool written = screen.record
                            ? writeSnapshotAs(screen, *screen.record, name.c_str(), path.c_str(), error, sizeof error)
                            : writeSnapshot(screen, path.c_str(), error, sizeof error);
@@ -396,7 +401,7 @@ bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
 
 RunOutcome runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   // A picture streamed to standard output keeps it to itself, as a single snapshot does.
-  if (state.console == stdout && picturesTakeStandardOutput(state, request)) state.console = stderr;
+  if (state.console == stdout && !request.sink && picturesTakeStandardOutput(state, request)) state.console = stderr;
   if (state.console) std::fprintf(state.console, "Load \"%s\"\n", request.fileName);
   return redrawAllCircuits(state, request);
 }

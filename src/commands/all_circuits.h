@@ -64,6 +64,17 @@ std::vector<std::string> uniqueSafeNames(const std::vector<std::string>& names);
 // newline and backslash written \t, \n and \\, so that the line keeps its three fields.
 std::string lineField(std::string_view text);
 
+// Where the screens go instead of picture files, one circuit after the other
+// (a document of every circuit): `take` gets each with the circuit's name
+// and position, and false from it fails that picture. Each picture's line
+// names `path`.
+struct ScreenSink {
+  // `origin`: the file point at the screen's top left pixel.
+  bool (*take)(void* closure, const Surface& screen, ScrollOffset origin, const std::string& name, int position);
+  void* closure;
+  const char* path;
+};
+
 struct AllCircuitsRequest {
   const char* fileName;
   const char* pattern;
@@ -71,6 +82,7 @@ struct AllCircuitsRequest {
   bool fitScreen;
   KeyScript* keys;  // rewound for every circuit
   DrawingRecord* record;  // where the screen records a picture written as SVG
+  const ScreenSink* sink = nullptr;  // with one, `pattern` only tells the screens apart
 };
 
 // Draws every circuit and writes its picture. When the runs would not redraw

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/all_circuits.h"
+#include "commands/picture_book.h"
 #include "commands/snapshot_target.h"
 #include "platform/file_watch.h"
 #include "platform/frontend_choice.h"
@@ -47,6 +48,7 @@ RunOutcome runAll(Options& options, CommandContext& context) {
 }  // namespace
 
 RunOutcome runAllCommand(Options& options, CommandContext& context) {
+  if (options.positionalCount >= 1 && isBookPattern(options.snapshotPath)) return runClassicBook(options, context);
   // The pattern must never name the circuit file itself.
   if (options.positionalCount >= 1 && refuseSnapshotOverCircuit(options.snapshotPath, options.positional[0])) {
     return RunOutcome::SnapshotRefused;

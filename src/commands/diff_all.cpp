@@ -1,9 +1,11 @@
 #include "commands/diff_all.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "commands/all_circuits.h"
+#include "commands/diff_report.h"
 #include "commands/snapshot_target.h"
 
 namespace {
@@ -25,13 +27,12 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
   auto& pictures = *static_cast<DiffPictures*>(context);
   ++pictures.position;
   const std::string path = takePictureName(pictures.names, circuit.name, pictures.position).path;
-  if (!circuit.picturesDiffer) return true;
+  if (!circuitDiffers(circuit)) return true;
   std::fflush(run.console);
   char error[512];
   if (writesOverEitherFile(run, path)) {
     ++pictures.failures;
-  } else if (!writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit.name.c_str(), path.c_str(),
-                                     error, sizeof error)) {
+  } else if (!writeMarkedOverlay(run, circuit.marks, circuit.name.c_str(), path.c_str(), error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.name.c_str(), error);
     ++pictures.failures;
   } else {
@@ -41,7 +42,49 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
   return true;
 }
 
+bool writeReportPicture(const Surface& screen, const std::string& path, const char* circuit) {
+  char error[512];
+  if (writeSnapshot(screen, path.c_str(), error, sizeof error)) return true;
+  std::fprintf(stderr, "velvis: circuit \"%s\": %s\n", circuit, error);
+  return false;
+}
+
+// The listing's line, and for a circuit that differs its three pictures and its place in the report.
+bool addToReport(DiffRun& run, const CircuitDiff& circuit, void* context) {
+  auto& report = *static_cast<DiffReport*>(context);
+  std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
+  const ReportPictureBase base = nextReportPictures(report, circuit.name);
+  if (!circuitDiffers(circuit)) return true;
+  std::fflush(run.console);
+  const char* name = circuit.name.c_str();
+  const std::string overlay = base.path + "-overlay.png";
+  char error[512];
+  bool written = !writesOverEitherFile(run, overlay) && writeReportPicture(run.olderScreen, base.path + "-before.png", name) &&
+                 writeReportPicture(run.newerScreen, base.path + "-after.png", name);
+  if (written && !writeMarkedOverlay(run, circuit.marks, name, overlay.c_str(), error, sizeof error)) {
+    std::fprintf(stderr, "velvis: circuit \"%s\": %s\n", name, error);
+    written = false;
+  }
+  if (!written) ++report.failures;
+  report.circuits.push_back({circuit, base.name + "-before.png", base.name + "-after.png", base.name + "-overlay.png",
+                             run.overlay.width, run.overlay.height});
+  return true;
+}
+
 }  // namespace
+
+RunOutcome runDiffReport(DiffRun& run, const char* reportPath) {
+  auto report = std::make_unique<DiffReport>();
+  startDiffReport(*report, reportPath);
+  if (refuseSnapshotOverCircuit(reportPath, run.older.fileName) ||
+      refuseSnapshotOverCircuit(reportPath, run.newer.fileName)) {
+    return RunOutcome::DiffTrouble;
+  }
+  std::FILE* console = run.console;
+  const RunOutcome status = listDiffCircuits(run, addToReport, report.get());
+  if (status == RunOutcome::DiffTrouble || report->failures > 0) return RunOutcome::DiffTrouble;
+  return writeDiffReport(*report, run.older.fileName, run.newer.fileName, console) ? status : RunOutcome::DiffTrouble;
+}
 
 RunOutcome runDiffAll(DiffRun& run, const char* pattern) {
   if (!pictureFolderIsThere(pattern, run.newer.fileName)) return RunOutcome::DiffTrouble;

@@ -13,3 +13,9 @@
 // written (each said on stderr, the others written all the same) and when
 // the pattern's folder is not there (said once).
 RunOutcome runDiffAll(DiffRun& run, const char* pattern);
+
+// `velvis --diff --report FILE OLD.circ NEW.circ`: the listing as without it,
+// and the report of every circuit that differs with its before, after and
+// overlay pictures (commands/diff_report.h). The outcome of the listing, or
+// DiffTrouble when a picture or the report could not be written.
+RunOutcome runDiffReport(DiffRun& run, const char* reportPath);

@@ -36,8 +36,7 @@ RunOutcome writeOverlay(const DiffRun& run, const Options& options, const char* 
   // Checked again: a file may have been replaced while the run read it.
   if (snapshotIsRefused(options)) return RunOutcome::DiffTrouble;
   char error[512];
-  const bool written = writeOverlaySnapshotAs(run.overlay, run.olderRecord, run.newerRecord, circuit,
-                                              options.snapshotPath, error, sizeof error);
+  const bool written = writeMarkedOverlay(run, run.marks, circuit, options.snapshotPath, error, sizeof error);
   return reportSnapshotWrite(written, error, options.snapshotPath, console) ? RunOutcome::Done
                                                                               : RunOutcome::DiffTrouble;
 }
@@ -129,17 +128,24 @@ RunOutcome listAsked(DiffRun& run, const Options& options) {
 
 }  // namespace
 
+bool hasBothDiffFiles(const Options& options) {
+  if (options.positionalCount >= 2) return true;
+  std::fputs("velvis: --diff needs two circuit files: --diff OLD.circ NEW.circ [circuit]\n", stderr);
+  std::fputs("Try 'velvis --help'.\n", stderr);
+  return false;
+}
+
 RunOutcome runDiffCommand(Options& options) {
-  if (options.positionalCount < 2) {
-    std::fputs("velvis: --diff needs two circuit files: --diff OLD.circ NEW.circ [circuit]\n", stderr);
-    std::fputs("Try 'velvis --help'.\n", stderr);
-    return RunOutcome::DiffTrouble;
-  }
+  if (!hasBothDiffFiles(options)) return RunOutcome::DiffTrouble;
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
-  run->fitScreen = options.fitScreen;
+  // Without a circuit every circuit is compared whole, unless --screen says otherwise.
+  run->fitScreen = options.fitScreen || (circuit[0] == '\0' && !options.screenGiven);
+  run->json = (options.format != nullptr && std::strcmp(options.format, "json") == 0);
+  run->colours = options.diffColours;
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
+  if (options.reportPath) return runDiffReport(*run, options.reportPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;
   const FrontendKind kind = frontendKindFor(true, options.snapshotPath != nullptr, options.watch);

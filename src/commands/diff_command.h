@@ -7,3 +7,6 @@
 // circuits, or one circuit of both in a window or a snapshot. Done when the
 // pictures are the same, PicturesDiffer, or DiffTrouble.
 RunOutcome runDiffCommand(Options& options);
+
+// Whether both files are named; when not, said on stderr with the usage.
+bool hasBothDiffFiles(const Options& options);

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/keys.h"
 #include "commands/circuit_suggestion.h"
 #include "commands/diff_fit.h"
+#include "commands/diff_json.h"
+#include "commands/snapshot_target.h"
+#include "graphics/svg.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -107,7 +111,9 @@ bool keepsLastOverlay(const DiffRun& run, PassOutcome pass) {
 
 bool lastOverlayDiffers(const DiffRun& run) { return run.counts.differing != 0 || run.inOneFileOnly; }
 
-RunOutcome statusOf(const DiffRun& run) { return lastOverlayDiffers(run) ? RunOutcome::PicturesDiffer : RunOutcome::Done; }
+RunOutcome statusOf(const DiffRun& run) {
+  return lastOverlayDiffers(run) || run.changedSamePicture ? RunOutcome::PicturesDiffer : RunOutcome::Done;
+}
 
 RunOutcome endDiffRun(DiffRun& run, RunOutcome status) {
   if (run.shown && run.frontend) run.frontend->close();
@@ -116,16 +122,34 @@ RunOutcome endDiffRun(DiffRun& run, RunOutcome status) {
 }
 
 // The circuit's line summary, when the pictures differ.
-bool summarise(const DiffRun& run, const char* circuit) {
-  if (!lastOverlayDiffers(run)) return true;
-  LineChanges changes;
-  if (!compareLinesOf(run, circuit, changes)) return false;
-  printLineChanges(run.console, circuit, changes);
+// The circuit's summary, when its pictures differ or its components changed.
+bool summarise(DiffRun& run, const char* circuit) {
+  LineChanges lines;
+  CircuitSummary summary;
+  run.models = {};  // read again: a watched file may have changed since
+  run.models.olderPath = run.older.fileName;
+  run.models.newerPath = run.newer.fileName;
+  if (!compareLinesOf(run, circuit, lines) || !summariseCircuitChanges(run.models, circuit, lines, summary)) {
+    return false;
+  }
+  run.changedSamePicture = changedSamePicture(summary, lastOverlayDiffers(run));
+  run.marks = marksOfSummary(run.models, circuit, summary);
+  if (lastOverlayDiffers(run) || run.changedSamePicture) printCircuitSummary(run.console, circuit, summary);
   return true;
 }
 
+MarkView markViewOf(const DiffRun& run) {
+  const ScrollOffset origin = run.older.schematic.view.scroll;
+  return {static_cast<double>(origin.x), static_cast<double>(origin.y), 1};
+}
+
+// The marks of the last summary over the overlay, as the window shows it
+// and a snapshot writes it.
+void markOverlay(DiffRun& run) { drawDiffMarks(run.overlay, run.marks, markViewOf(run), run.colours.marks); }
+
 bool showFirstPicture(DiffRun& run, const char* circuit) {
   if (!summarise(run, circuit)) return false;
+  markOverlay(run);
   run.shown = true;
   if (run.frontend) run.frontend->open(run.overlay);
   return true;
@@ -148,25 +172,73 @@ std::vector<CircuitDiff> pairCircuits(const FileCircuits& older, const FileCircu
   std::vector<CircuitDiff> circuits;
   for (const CircuitLines& circuit : older.circuits) {
     const bool inBoth = findCircuit(newer, circuit.name) != nullptr;
-    circuits.push_back({circuit.name, inBoth ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld, true, {}});
+    circuits.push_back({.name = circuit.name,
+                        .presence = inBoth ? CircuitPresence::InBoth : CircuitPresence::OnlyInOld,
+                        .picturesDiffer = true});
   }
   for (const CircuitLines& circuit : newer.circuits) {
-    if (!findCircuit(older, circuit.name)) circuits.push_back({circuit.name, CircuitPresence::OnlyInNew, true, {}});
+    if (!findCircuit(older, circuit.name)) {
+      circuits.push_back({.name = circuit.name, .presence = CircuitPresence::OnlyInNew, .picturesDiffer = true});
+    }
   }
   return circuits;
 }
 
-char markOf(const CircuitDiff& circuit) {
-  if (circuit.presence == CircuitPresence::OnlyInOld) return '-';
-  if (circuit.presence == CircuitPresence::OnlyInNew) return '+';
-  return circuit.picturesDiffer ? '!' : '=';
+// The lines of every circuit are compared, so that one whose components
+// changed where its pictures show nothing is told from one that is the same.
+bool summariseListed(DiffRun& run, CircuitDiff& circuit) {
+  // Of a circuit whose pictures are the same the components say whether it
+  // changed; its lines are compared only then.
+  if (!circuit.picturesDiffer) {
+    if (!summariseCircuitChanges(run.models, circuit.name, {}, circuit.summary)) return false;
+    if (!changedSamePicture(circuit.summary, false)) return true;
+  }
+  LineChanges lines;
+  if (!compareLinesOf(run, circuit.name, lines)) return false;
+  if (!summariseCircuitChanges(run.models, circuit.name, lines, circuit.summary)) return false;
+  circuit.changedSamePicture = changedSamePicture(circuit.summary, circuit.picturesDiffer);
+  circuit.marks = marksOfSummary(run.models, circuit.name, circuit.summary);
+  return true;
 }
 
 }  // namespace
 
+bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* title, const char* path, char* error,
+                        std::size_t errorSize) {
+  const MarkView view = markViewOf(run);
+  if (snapshotFormatOf(path) == SnapshotFormat::Svg) {
+    const std::string document = svgOverlayDocument(run.overlay, run.olderRecord, run.newerRecord, title,
+                                                    run.colours.older, run.colours.newer);
+    return writeBytesAs(withSvgElements(document, svgDiffMarks(marks, view, kEgaPalette[run.colours.marks])), path,
+                        error, errorSize);
+  }
+  Surface marked;
+  if (!copySurface(marked, run.overlay)) {
+    std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
+    return false;
+  }
+  drawDiffMarks(marked, marks, view, run.colours.marks);
+  return writeSnapshot(marked, path, error, errorSize);
+}
+
+char diffMarkOf(const CircuitDiff& circuit) {
+  if (circuit.presence == CircuitPresence::OnlyInOld) return '-';
+  if (circuit.presence == CircuitPresence::OnlyInNew) return '+';
+  if (circuit.picturesDiffer) return '!';
+  return circuit.changedSamePicture ? '~' : '=';
+}
+
+bool compareFileLines(const char* olderPath, const char* newerPath, const std::string& name, LineChanges& changes) {
+  auto run = std::make_unique<DiffRun>();
+  startDiffRun(*run, olderPath, newerPath, {});
+  return compareLinesOf(*run, name, changes);
+}
+
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size) {
   startSide(run.older, run.olderScreen, olderPath, size);
   startSide(run.newer, run.newerScreen, newerPath, size);
+  run.models.olderPath = olderPath;
+  run.models.newerPath = newerPath;
 }
 
 void recordDiffSides(DiffRun& run) {
@@ -217,6 +289,7 @@ DiffDrawOutcome drawDiff(DiffRun& run, const char* circuit) {
     std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", size.width, size.height, std::strerror(ENOMEM));
     return DiffDrawOutcome::Trouble;
   }
+  recolourOverlay(run.overlay, run.colours);
   run.inOneFileOnly = run.older.inCircuit != run.newer.inCircuit;
   run.status = {std::time(nullptr), nullptr, nullptr};
   return DiffDrawOutcome::Drawn;
@@ -236,6 +309,7 @@ RunOutcome runDiffViewer(DiffRun& run, const char* circuit) {
     } else if (fileChanged && outcome == DiffDrawOutcome::Drawn) {
       summarise(run, circuit);  // a file gone meanwhile has been named on stderr; the view goes on
     }
+    if (outcome == DiffDrawOutcome::Drawn) markOverlay(run);
     std::fflush(run.console);
     if (!run.frontend) return endDiffRun(run, statusOf(run));
     if (run.watched) run.frontend->showStatus(run.status);
@@ -284,22 +358,24 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
       const DiffFitOutcome fit = fitDiffView(run, circuit.name.c_str());
       if (fit == DiffFitOutcome::Trouble) return endDiffRun(run, RunOutcome::DiffTrouble);
       if (fit == DiffFitOutcome::DoesNotFit) {
-        unfitted = true;
+        unfitted = circuit.leftOut = true;
         circuit.picturesDiffer = false;  // not known: no summary for it
         continue;
       }
     }
     if (drawDiff(run, circuit.name.c_str()) != DiffDrawOutcome::Drawn) return endDiffRun(run, RunOutcome::DiffTrouble);
     circuit.picturesDiffer = circuit.presence != CircuitPresence::InBoth || run.counts.differing != 0;
-    if (circuit.picturesDiffer) {
-      status = RunOutcome::PicturesDiffer;
-      if (!compareLinesOf(run, circuit.name, circuit.lines)) return endDiffRun(run, RunOutcome::DiffTrouble);
-    }
+    if (!summariseListed(run, circuit)) return endDiffRun(run, RunOutcome::DiffTrouble);
+    if (circuitDiffers(circuit)) status = RunOutcome::PicturesDiffer;
     if (visitor && !visitor(run, circuit, context)) return endDiffRun(run, RunOutcome::DiffTrouble);
-    if (!visitor) std::fprintf(run.console, "%c\t%s\n", markOf(circuit), circuit.name.c_str());
+    if (!visitor && !run.json) std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
+  }
+  if (run.json) {
+    std::fputs(diffListingJson(run.older.fileName, run.newer.fileName, circuits).c_str(), run.console);
+    return endDiffRun(run, unfitted ? RunOutcome::DiffTrouble : status);
   }
   for (const CircuitDiff& circuit : circuits) {
-    if (!circuit.name.empty() && circuit.picturesDiffer) printLineChanges(run.console, circuit.name, circuit.lines);
+    if (!circuit.name.empty() && circuitDiffers(circuit)) printCircuitSummary(run.console, circuit.name, circuit.summary);
   }
   return endDiffRun(run, unfitted ? RunOutcome::DiffTrouble : status);
 }

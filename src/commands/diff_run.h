@@ -4,6 +4,7 @@
 #include <string>
 
 #include "circuitfile/circuit_lines.h"
+#include "commands/diff_changes.h"
 #include "graphics/drawing_record.h"
 #include "graphics/overlay.h"
 #include "platform/frontend.h"
@@ -34,7 +35,17 @@ struct DiffRun {
   std::FILE* console = stdout;
   bool fitScreen = false;  // --screen fit: each circuit compared on the union of its fits
   bool inOneFileOnly = false;  // the circuit of the last overlay drawn is in one file only
+  bool changedSamePicture = false;  // the circuit of the last overlay changed where its pictures do not
+  DiffModels models;  // for the summaries, read when the first asks
+  bool json = false;  // the listing as one JSON document (--format json)
+  DiffMarks marks;    // of the last summary, over the picture written
+  OverlayColours colours;  // --diff-colours
 };
+
+// Writes the overlay with `marks` over it in the format its path asks for,
+// whole or not at all, as writeOverlaySnapshotAs writes it without them.
+bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* title, const char* path, char* error,
+                        std::size_t errorSize);
 
 // Points both passes at their files and screens; the console of the passes
 // stays silent, the comparison writes its own lines.
@@ -84,10 +95,16 @@ RunOutcome runDiffViewer(DiffRun& run, const char* circuit);
 enum class CircuitPresence { InBoth, OnlyInOld, OnlyInNew };
 struct CircuitDiff {
   std::string name;
-  CircuitPresence presence;
-  bool picturesDiffer;
-  LineChanges lines;
+  CircuitPresence presence = CircuitPresence::InBoth;
+  bool picturesDiffer = true;
+  CircuitSummary summary = {};
+  bool changedSamePicture = false;  // its components changed where the pictures show nothing
+  bool leftOut = false;  // too large to be compared: not listed
+  DiffMarks marks = {};  // over its picture
 };
+
+// Whether the circuit differs: its pictures, or its components alone.
+inline bool circuitDiffers(const CircuitDiff& circuit) { return circuit.picturesDiffer || circuit.changedSamePicture; }
 
 // Called for each circuit of the two files with the overlay of its pictures
 // drawn; false stops the listing with trouble.
@@ -107,3 +124,12 @@ void reportNoCircuit(DiffRun& run, const char* circuit);
 
 // "main: wires -2 +3, components -1 +1"
 void printLineChanges(std::FILE* out, const std::string& name, const LineChanges& lines);
+
+// The mark of a circuit's line in the listing: = same, ! differs, ~ changed
+// with the same picture, - only in OLD, + only in NEW.
+char diffMarkOf(const CircuitDiff& circuit);
+
+// The wire and component lines of the circuit `name` only in one of the two
+// files, each read from its start (a file without the circuit has none).
+// False, said on stderr, when a file cannot be read.
+bool compareFileLines(const char* olderPath, const char* newerPath, const std::string& name, LineChanges& changes);

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "commands/all_circuits.h"
 #include "commands/editor_picture.h"
+#include "commands/picture_book.h"
 #include "commands/snapshot_target.h"
 #include "commands/view_command.h"
 #include "platform/file_watch.h"
@@ -15,12 +19,22 @@
 namespace {
 
 // A picture that fails does not stop the others; the run then ends with 1.
+// Every name is taken before the first picture is drawn, so that an SVG
+// links to the pictures of circuits that come after it.
 RunOutcome writeEveryPicture(const Options& options, const ModelFile& file, std::FILE* console) {
   PictureNames names{options.snapshotPath, options.positional[0], {}, {}, {}};
-  RunOutcome outcome = RunOutcome::Done;
+  std::vector<PictureName> taken;
+  std::unordered_map<std::string, std::string> pathOfCircuit;  // the first circuit of each name
   for (const ModelCircuit& circuit : file.circuits) {
-    const PictureName name = takePictureName(names, circuit.name, circuit.position);
-    const RunOutcome written = writeEditorPicture(options, file, circuit, name.path.c_str(), options.keys);
+    taken.push_back(takePictureName(names, circuit.name, circuit.position));
+    pathOfCircuit.try_emplace(circuit.name, taken.back().path);
+  }
+  RunOutcome outcome = RunOutcome::Done;
+  for (std::size_t i = 0; i < file.circuits.size(); ++i) {
+    const ModelCircuit& circuit = file.circuits[i];
+    const PictureName& name = taken[i];
+    const RunOutcome written =
+        writeEditorPicture(options, file, circuit, name.path.c_str(), options.keys, nullptr, &pathOfCircuit);
     if (written == RunOutcome::Done) {
       std::fprintf(console, "%d\t%s\t%s\n", circuit.position, lineField(name.path).c_str(),
                    lineField(circuit.name).c_str());
@@ -74,6 +88,8 @@ RunOutcome runEditorAllCommand(Options& options, CommandContext& context) {
   if (options.watch && !startWatch(watch, path)) return RunOutcome::WatchFailed;
   if (options.watch) holdQuitSignals();
   const bool read = readEditorFile(path, request, *file, console);
+  // One PDF of every circuit (not with --watch, which the options refuse).
+  if (read && isBookPattern(options.snapshotPath)) return writeEditorBook(options, *file, console);
   const bool ready = read && pictureFolderIsThere(options.snapshotPath, path);
   const RunOutcome first = !read ? RunOutcome::FileUnreadable
                            : !ready ? RunOutcome::PictureFailed

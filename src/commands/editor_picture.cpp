@@ -1,9 +1,11 @@
 #include "commands/editor_picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "commands/command_run.h"
+#include "commands/picture_links.h"
 
 ModelRequest editorRequest(const Options& options) {
   ModelRequest request;
@@ -24,11 +26,54 @@ ExploreSettings exploreSettings(const Options& options) {
   return settings;
 }
 
+namespace {
+
+constexpr double kScrollStep = 10;
+
+double scrolled(double origin, int direction, double floor) {
+  if (direction > 0) return origin + kScrollStep;
+  if (direction < 0 && origin - kScrollStep >= floor) return origin - kScrollStep;
+  return origin;
+}
+
+// Keys other than the arrows and Esc only redraw, which a picture need not.
+void scrollByKeys(RenderView& view, KeyScript& keys) {
+  const double floorX = std::min(view.originX, 0.0), floorY = std::min(view.originY, 0.0);
+  std::uint8_t code = 0, scan = 0;
+  while (takeKeyCode(keys, code) && code != kEscapeCode) {
+    if (code != 0 || !takeKeyCode(keys, scan)) continue;
+    if (const KeyRow* row = extendedKeyRow(scan)) {
+      view.originX = scrolled(view.originX, row->scrollX, floorX);
+      view.originY = scrolled(view.originY, row->scrollY, floorY);
+    }
+  }
+}
+
+}  // namespace
+
+std::string folderOfFile(const char* path) { return folderOf(path); }
+
+RenderView editorViewOfBounds(const Options& options, Box bounds, KeyScript& keys) {
+  RenderView view;
+  if (options.fitScreen) {
+    view = exportView(bounds, options.scale);
+  } else {
+    view.width = options.screenSize.width * options.scale;
+    view.height = options.screenSize.height * options.scale;
+    view.scale = options.scale;
+  }
+  view.antialias = options.antialias;
+  scrollByKeys(view, keys);
+  return view;
+}
+
 bool renderEditorPicture(const Drawing& drawing, const RenderView& view, SnapshotFormat format, std::string& bytes,
-                         std::string& error) {
+                         std::string& error, std::span<const std::string> linkAddresses) {
   switch (format) {
     case SnapshotFormat::Png: return renderPng(drawing, view, bytes, error);
-    case SnapshotFormat::Svg: return renderSvg(drawing, view, bytes, error);
+    case SnapshotFormat::Svg:
+      if (linkAddresses.empty()) return renderSvg(drawing, view, bytes, error);
+      return renderLinkedSvg(drawing, view, linkAddresses, bytes, error);
     case SnapshotFormat::Pdf: return renderPdf(drawing, view, bytes, error);
   }
   return false;
@@ -61,9 +106,8 @@ Box shownBox(const RenderView& view) {
 
 }  // namespace
 
-RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
-                              const char* path, KeyScript keys, std::FILE* console) {
-  auto exploration = std::make_unique<Exploration>();
+bool exploreEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit, KeyScript keys,
+                          Exploration& exploration, RenderView& view) {
   // A screen onto the circuit is drawn with only what it shows: at once
   // when no input moves it, else once its place is known. A fitted screen
   // shows everything anyway.
@@ -71,25 +115,36 @@ RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, con
   const bool movesView = !keys.codes.empty() || !keys.pointer.empty();
   settings.cullsDrawing = !options.fitScreen;
   if (settings.cullsDrawing && !movesView) settings.drawnOnly = shownBox(startingView(settings, CircuitPicture{}));
-  startExploration(*exploration, settings, file, circuit);
+  startExploration(exploration, settings, file, circuit);
   keys.next = keys.nextPointer = 0;
   ViewerInput input;
-  while (takeScriptInput(keys, input) && applyInput(*exploration, input) != ExploreOutcome::Quit) {
+  while (takeScriptInput(keys, input) && applyInput(exploration, input) != ExploreOutcome::Quit) {
   }
-  const RenderView view = exploredView(*exploration);
+  view = exploredView(exploration);
   if (!isValidScreenSize({view.width, view.height})) {
     std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
-                 exploration->shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
-    return RunOutcome::DoesNotFit;
+                 exploration.shown->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide, kMaxScreenPixels);
+    return false;
   }
   if (settings.cullsDrawing && movesView) {
-    exploration->picture = {};
-    drawCircuit(file, *exploration->shown, options.editor, exploration->libraries, exploration->picture,
-                shownBox(view));
+    exploration.picture = {};
+    drawCircuit(file, *exploration.shown, options.editor, exploration.libraries, exploration.picture, shownBox(view));
   }
+  return true;
+}
+
+RunOutcome writeEditorPicture(const Options& options, const ModelFile& file, const ModelCircuit& circuit,
+                              const char* path, KeyScript keys, std::FILE* console,
+                              const std::unordered_map<std::string, std::string>* linkPaths) {
+  auto exploration = std::make_unique<Exploration>();
+  RenderView view;
+  if (!exploreEditorPicture(options, file, circuit, keys, *exploration, view)) return RunOutcome::DoesNotFit;
   std::string bytes, problem;
   char error[512];
-  if (!renderEditorPicture(exploration->picture.drawing, view, snapshotFormatOf(path), bytes, problem)) {
+  const Drawing& drawing = exploration->picture.drawing;
+  const std::vector<std::string> addresses =
+      linkPaths ? linkAddresses(drawing, *linkPaths, path) : std::vector<std::string>();
+  if (!renderEditorPicture(drawing, view, snapshotFormatOf(path), bytes, problem, addresses)) {
     std::snprintf(error, sizeof error, "cannot draw %s: %s", path, problem.c_str());
     reportSnapshotWrite(false, error, path, console);
     return RunOutcome::PictureFailed;

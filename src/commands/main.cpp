@@ -7,9 +7,11 @@
 #include "commands/command_run.h"
 #include "commands/diff_command.h"
 #include "commands/editor_all.h"
+#include "commands/editor_diff.h"
 #include "commands/editor_view.h"
 #include "commands/inventory_command.h"
 #include "commands/options.h"
+#include "commands/site_command.h"
 #include "commands/view_command.h"
 #include "platform/output_file.h"
 #include "platform/terminal_output.h"
@@ -27,10 +29,17 @@ RunOutcome runDiff(Options& options, CommandContext& context) {
   return runDiffCommand(options);
 }
 
+// The same in the editor's style.
+RunOutcome runEditorDiff(Options& options, CommandContext& context) {
+  holdInputs(options, 2);
+  return runEditorDiffCommand(options, context);
+}
+
 bool asksForInventory(const Options& options) { return options.inventory; }
 bool asksForCheck(const Options& options) { return options.checkRulesPath != nullptr; }
 bool asksForDiff(const Options& options) { return options.diff; }
 bool asksForAll(const Options& options) { return options.allCircuits; }
+bool asksForSite(const Options& options) { return options.siteFolder != nullptr; }
 bool asksForView(const Options&) { return true; }
 
 using CommandRun = RunOutcome (*)(Options& options, CommandContext& context);
@@ -45,10 +54,11 @@ struct CommandRow {
   CommandRun runInStyle[2];
 };
 constexpr CommandRow kCommands[] = {
+    {"site", asksForSite, {runSiteCommand, runSiteCommand}},
     // Reports of what files are made of: no drawing, so one run for either style.
     {"inventory", asksForInventory, {runInventoryCommand, runInventoryCommand}},
     {"check", asksForCheck, {runCheckCommand, runCheckCommand}},
-    {"diff", asksForDiff, {runDiff, nullptr}},
+    {"diff", asksForDiff, {runDiff, runEditorDiff}},
     {"all", asksForAll, {runAllCommand, runEditorAllCommand}},
     {"view", asksForView, {runViewCommand, runEditorViewCommand}},  // also the listing, without a circuit
 };
@@ -122,9 +132,13 @@ int main(int argc, char** argv) {
     return exitStatusOf(finishConsole(stdout, optionsStatus == 0 ? RunOutcome::Done : RunOutcome::BadOption));
   }
   const RunOutcome outcome = runCommand(commandFor(options), options, gContext);
-  // The editor style (and the inventory's box of a drawing) measured its
-  // texts: its font caches go before the end, so that a leak checker sees
-  // only what is the program's own.
-  if (options.style == DrawingStyle::Editor || options.inventory || options.checkRulesPath) releaseFontCaches();
+  // The editor style measured and drew its texts (so did --diff, for the
+  // bounds of what it marks, the inventory, for the box of a drawing, and a
+  // site, also of the classic style): its font caches go before the end, so
+  // that a leak checker sees only what is the program's own.
+  if (options.style == DrawingStyle::Editor || options.diff || options.inventory || options.checkRulesPath ||
+      options.siteFolder) {
+    releaseFontCaches();
+  }
   return exitStatusOf(finishConsole(gContext.console, outcome));
 }

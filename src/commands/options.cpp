@@ -7,9 +7,11 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/all_circuits.h"
+#include "commands/picture_book.h"
 #include "platform/screen_size.h"
 
 const char kHelpText[] =
@@ -17,6 +19,7 @@ const char kHelpText[] =
     "       velvis --diff [options] OLD.circ NEW.circ [circuit]\n"
     "       velvis --all --snapshot PATTERN [options] filename.circ\n"
     "       velvis --diff --all --snapshot PATTERN [options] OLD.circ NEW.circ\n"
+    "       velvis --site DIR [options] FILE.circ...\n"
     "       velvis --inventory [--format json|csv] [--output FILE] [--circuit NAME]\n"
     "              FILE.circ...\n"
     "       velvis --check RULES.json [--format text|json] [--output FILE]\n"
@@ -57,21 +60,43 @@ const char kHelpText[] =
     "                       name without .circ, %% a percent sign; %c or %n needed.\n"
     "                       A line per picture: position, tab, path, tab, name,\n"
     "                       a tab, newline or backslash in them written \\t, \\n,\n"
-    "                       \\\\; paths ending in .svg get SVG pictures\n"
+    "                       \\\\; paths ending in .svg get SVG pictures (in the\n"
+    "                       editor style each instance a link to its circuit's\n"
+    "                       picture); a .pdf path without %c or %n: one PDF, a\n"
+    "                       page per circuit, each instance a link to its\n"
+    "                       circuit's page, an outline of what places what\n"
+    "  --site DIR           a static site of the files' circuits in DIR (made when\n"
+    "                       missing): index.html (a sheet for several files), a\n"
+    "                       page per circuit with its picture (SVG, PNG, PDF),\n"
+    "                       links between circuits, pins and components; in the\n"
+    "                       editor style unless --style classic; a file of it\n"
+    "                       whose bytes are already there is not written again\n"
     "  --diff               compare two files: draw the circuit of both over each\n"
     "                       other (ink in both black, only in OLD red, only in NEW\n"
-    "                       green) and print, per circuit that differs, its wire\n"
-    "                       and component lines only in OLD and only in NEW;\n"
-    "                       without a circuit, list the circuits of both files\n"
-    "                       (= same, ! differs, - only in OLD, + only in NEW);\n"
-    "                       with --screen fit, a screen that shows the circuit\n"
-    "                       of both files whole; with --all, a picture of each\n"
+    "                       green) and print, per circuit that differs, what\n"
+    "                       changed (components added, removed, moved, changed;\n"
+    "                       wires); without a circuit, list the circuits of both\n"
+    "                       files (= same, ! differs, ~ changed with the same\n"
+    "                       picture, - only in OLD, + only in NEW), each circuit\n"
+    "                       whole unless --screen is given; with --screen fit,\n"
+    "                       a screen that shows the circuit of both files\n"
+    "                       whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
     "                       %f NEW's name), a line each as --all gives them\n"
+    "  --report FILE.md     with --diff and no circuit, a report for a review\n"
+    "                       (FILE.html: a page): per circuit that differs its\n"
+    "                       summary, its before, after and overlay pictures\n"
+    "                       (FILE-CIRCUIT-before.png ... beside it, an overlay\n"
+    "                       up to 800 x 600 shown in it) and its changes' table\n"
+    "  --format json        with the --diff listing, one JSON document instead of\n"
+    "                       its lines: per circuit its mark, summary and changes\n"
+    "  --diff-colours NAME  the colours of --diff: red-green (the default: only in\n"
+    "                       OLD red, only in NEW green, marks amber) or\n"
+    "                       blue-orange (OLD blue, NEW orange, marks magenta)\n"
     "  --style NAME         classic (the default): the 640 x 350 screen of 16\n"
     "                       colours; editor: the circuit as the circuit editor\n"
-    "                       draws it, in the window drawn at its size (not with\n"
-    "                       --diff yet)\n"
+    "                       draws it, in the window drawn at its size (also\n"
+    "                       with --diff, not with --diff --watch yet)\n"
     "  --gates shaped|rectangular\n"
     "                       in the editor style, the gates' shapes (shaped:\n"
     "                       the default) or rectangular ones\n"
@@ -113,7 +138,7 @@ const char kHelpText[] =
     "       could not be made, or standard output failed\n"
     "With --diff:\n"
     "  0    the pictures are the same\n"
-    "  1    the pictures differ\n"
+    "  1    the pictures differ, or a circuit changed with the same picture\n"
     "  2    trouble: a bad option, a file that cannot be read, a picture that\n"
     "       cannot be written, a circuit too large for --screen fit\n"
     "With --diff --watch --snapshot, SIGINT or SIGTERM ends the run with 0, or\n"
@@ -138,7 +163,8 @@ namespace {
 enum OptionCode {
   kSnapshotOption = 256, kKeysOption, kScreenOption, kDiffOption, kWatchOption, kAllOption,
   kStyleOption, kGatesOption, kBusesOption, kScaleOption, kAntialiasOption,  // these draw or watch
-  kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption
+  kDiffColoursOption, kReportOption,
+  kInventoryOption, kCheckOption, kFormatOption, kOutputOption, kCircuitOption, kSiteOption
 };
 
 const option kLongOptions[] = {
@@ -149,6 +175,8 @@ const option kLongOptions[] = {
     {"watch", no_argument, nullptr, kWatchOption},
     {"all", no_argument, nullptr, kAllOption},
     {"style", required_argument, nullptr, kStyleOption},
+    {"diff-colours", required_argument, nullptr, kDiffColoursOption},
+    {"report", required_argument, nullptr, kReportOption},
     {"gates", required_argument, nullptr, kGatesOption},
     {"buses", required_argument, nullptr, kBusesOption},
     {"scale", required_argument, nullptr, kScaleOption},
@@ -158,6 +186,7 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormatOption},
     {"output", required_argument, nullptr, kOutputOption},
     {"circuit", required_argument, nullptr, kCircuitOption},
+    {"site", required_argument, nullptr, kSiteOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -187,15 +216,16 @@ const char* longNameOf(int code) {
 // Only once every option is read: how many are kept depends on --diff,
 // which may come after them.
 void assignPositionals(Options& options, const std::vector<const char*>& positionals) {
+  if (options.siteFolder) options.siteFiles = positionals;  // every one is a file of the site
   if (options.inventory || options.checkRulesPath) {
     options.files = positionals;  // every one a file, none a circuit
     options.positionalCount = static_cast<int>(positionals.size());
     return;
   }
-  const std::size_t kept = options.diff ? 3 : 2;
+  const std::size_t kept = options.siteFolder ? positionals.size() : options.diff ? 3 : 2;
   for (std::size_t i = 0; i < positionals.size(); ++i) {
-    if (i < kept) options.positional[i] = positionals[i];
-    else options.extraArguments.push_back(positionals[i]);
+    if (i >= kept) options.extraArguments.push_back(positionals[i]);
+    else if (i < 3) options.positional[i] = positionals[i];
   }
   options.positionalCount = static_cast<int>(positionals.size());
 }
@@ -235,12 +265,20 @@ OptionsOutcome takeChoice(int code, const char* value, Options& options, int& ex
       if (std::strcmp(value, choice.words[word]) == 0) {
         *choice.chosen = word == 1;
         options.style = editorStyle ? DrawingStyle::Editor : DrawingStyle::Classic;
+        options.styleAsked = options.styleAsked || code == kStyleOption;
         return OptionsOutcome::Run;
       }
     }
     const std::string problem = std::string("use '") + choice.words[0] + "' or '" + choice.words[1] + "'";
     return refuseValue(exitStatus, err, choice.name, value, problem.c_str());
   }
+  return OptionsOutcome::Run;
+}
+
+OptionsOutcome takeDiffColours(const char* value, Options& options, int& exitStatus, std::FILE* err) {
+  if (std::strcmp(value, "red-green") == 0) options.diffColours = kRedGreenColours;
+  else if (std::strcmp(value, "blue-orange") == 0) options.diffColours = kBlueOrangeColours;
+  else return refuseValue(exitStatus, err, "diff-colours", value, "use 'red-green' or 'blue-orange'");
   return OptionsOutcome::Run;
 }
 
@@ -275,12 +313,20 @@ OptionsOutcome takeReportValue(int code, const char* value, Options& options, in
 
 // An option with its value; Exit when the value is refused.
 OptionsOutcome takeValue(int code, const char* value, Options& options, int& exitStatus, std::FILE* err) {
-  if (code >= kCheckOption) {
+  if (code == kSiteOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "site", value, "the folder name is empty");
+    options.siteFolder = value;
+  } else if (code >= kCheckOption) {
     return takeReportValue(code, value, options, exitStatus, err);
   } else if (code == kStyleOption || code == kGatesOption || code == kBusesOption) {
     return takeChoice(code, value, options, exitStatus, err);
   } else if (code == kScaleOption) {
     return takeScale(value, options, exitStatus, err);
+  } else if (code == kDiffColoursOption) {
+    return takeDiffColours(value, options, exitStatus, err);
+  } else if (code == kReportOption) {
+    if (value[0] == '\0') return refuseValue(exitStatus, err, "report", value, "the file name is empty");
+    options.reportPath = value;
   } else if (code == kSnapshotOption) {
     // Refused now rather than after the whole run, when the picture has nowhere to go.
     if (value[0] == '\0') return refuseValue(exitStatus, err, "snapshot", value, "the file name is empty");
@@ -292,9 +338,10 @@ OptionsOutcome takeValue(int code, const char* value, Options& options, int& exi
       return fail(exitStatus, err, "unknown key in --keys: ", bad, static_cast<int>(badLength));
     }
   } else if (std::strcmp(value, "fit") == 0) {
-    options.fitScreen = true;
+    options.fitScreen = options.screenGiven = true;
   } else {
     options.fitScreen = false;
+    options.screenGiven = true;
     const char* problem = nullptr;
     if (!parseScreenSize(value, options.screenSize, problem)) {
       return refuseValue(exitStatus, err, "screen", value, problem);
@@ -317,7 +364,12 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
                   "--all needs --snapshot with a path pattern such as 'out/%c.png' (a window shows one circuit)");
   }
   std::string problem;
-  if (!checkPicturePattern(options.snapshotPath, problem)) {
+  const bool book = isBookPattern(options.snapshotPath);
+  if (book && (options.diff || options.watch)) {
+    return refuse(exitStatus, err, std::string("one PDF of every circuit ('") + options.snapshotPath +
+                                       "') is not written with --diff or --watch yet; use %c or %n in the path");
+  }
+  if (!book && !checkPicturePattern(options.snapshotPath, problem)) {
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
                                        "' with --all: " + problem);
   }
@@ -335,8 +387,9 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
 OptionsOutcome checkReport(const Options& options, int& exitStatus, std::FILE* err) {
   const char* mode = options.inventory ? "--inventory" : options.checkRulesPath ? "--check" : nullptr;
   if (mode == nullptr) {
-    const char* given = options.format ? "--format" : options.outputPath ? "--output" : options.circuitName ? "--circuit" : nullptr;
-    if (given == nullptr) return OptionsOutcome::Run;
+    const char* given = options.outputPath ? "--output" : options.circuitName ? "--circuit" : nullptr;
+    if (given == nullptr && options.format && !options.diff) given = "--format";
+    if (given == nullptr) return OptionsOutcome::Run;  // a --format of --diff is checked with it
     const bool circuitAlone = options.format == nullptr && options.outputPath == nullptr;
     return refuse(exitStatus, err, std::string(given) + " works with " + (circuitAlone ? "--inventory" : "--inventory or --check") + " only");
   }
@@ -362,6 +415,22 @@ bool endsWith(const char* path, const char* suffix) {
   return length >= suffixLength && strcasecmp(path + length - suffixLength, suffix) == 0;
 }
 
+// --site draws every circuit whole into pictures of its own, in the editor
+// style unless the classic one is asked for.
+OptionsOutcome checkSite(Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.siteFolder) return OptionsOutcome::Run;
+  if (!options.styleAsked) options.style = DrawingStyle::Editor;
+  const bool asksOther = options.snapshotPath || options.allCircuits || options.diff || options.watch ||
+                         !options.keys.codes.empty() || options.fitScreen ||
+                         options.screenSize.width != kDefaultScreenWidth ||
+                         options.screenSize.height != kDefaultScreenHeight;
+  if (asksOther) {
+    return refuse(exitStatus, err, "--site writes every circuit whole, a picture each: no --snapshot, --all, --diff, "
+                                   "--watch, --keys or --screen with it");
+  }
+  return OptionsOutcome::Run;
+}
+
 // The options of the editor style mean nothing to the classic screen, which
 // has no PDF writer either; and a scale enlarges PNG pixels only.
 OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* err) {
@@ -375,7 +444,8 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
     return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys explore the view of one circuit, not --all or --diff");
   }
   const char* path = options.snapshotPath;
-  if (!editor && path && endsWith(path, ".pdf")) {
+  const bool book = options.allCircuits && path && isBookPattern(path);
+  if (!editor && path && endsWith(path, ".pdf") && !book) {
     return refuse(exitStatus, err, std::string("the classic style writes PNG and SVG pictures only, not '") + path +
                                        "': use --style editor for PDF");
   }
@@ -383,6 +453,24 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
     return refuse(exitStatus, err, std::string("--scale enlarges PNG pictures only; '") + path + "' is drawn to scale");
   }
   return OptionsOutcome::Run;
+}
+
+// A report is of a comparison's listing: every circuit of both files.
+OptionsOutcome checkDiffReport(const Options& options, int& exitStatus, std::FILE* err) {
+  if (!options.reportPath) return OptionsOutcome::Run;
+  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3 && !options.snapshotPath &&
+                       !options.watch && options.format == nullptr;
+  if (listing) return OptionsOutcome::Run;
+  return refuse(exitStatus, err, "--report is written by --diff OLD.circ NEW.circ alone (no circuit, --all, --snapshot, --watch or --format)");
+}
+
+// Data comes from the comparison's listing, so far: its circuits as JSON.
+// (The formats of --inventory and --check are checked with them.)
+OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
+  if (options.format == nullptr || options.inventory || options.checkRulesPath) return OptionsOutcome::Run;
+  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3;
+  if (std::strcmp(options.format, "json") == 0 && listing) return OptionsOutcome::Run;
+  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ (no circuit, no --all)");
 }
 
 }  // namespace
@@ -440,6 +528,9 @@ OptionsOutcome parseOptions(int argc, const char* const* argv, Options& options,
   assignPositionals(options, positionals);
   warnOfExtraArguments(options, err);
   if (checkReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkSite(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   if (checkStyle(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkFormat(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
+  if (checkDiffReport(options, exitStatus, err) == OptionsOutcome::Exit) return OptionsOutcome::Exit;
   return options.allCircuits ? checkAll(options, exitStatus, err) : OptionsOutcome::Run;
 }

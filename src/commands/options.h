@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/component_rule.h"
+#include "graphics/overlay.h"
 #include "graphics/surface.h"
 #include "platform/keys.h"
 
@@ -19,6 +20,7 @@ struct Options {
   ScreenSize screenSize = {};
   bool diff = false;         // --diff: the positional arguments are OLD, NEW and the circuit
   bool fitScreen = false;    // --screen fit
+  bool screenGiven = false;  // --screen was given, a size or fit
   bool allCircuits = false;  // --all: every circuit, the snapshot path a pattern
   DrawingStyle style = DrawingStyle::Classic;  // --style
   EditorOptions editor;                        // --gates, --buses
@@ -26,11 +28,16 @@ struct Options {
   bool antialias = false;                      // --antialias
   bool inventory = false;              // --inventory: what the files are made of
   const char* checkRulesPath = nullptr;  // --check RULES.json: the files against a course's rules
-  const char* format = nullptr;          // --format of --inventory (json, csv) or --check (text, json)
+  const char* format = nullptr;          // --format of --inventory (json, csv), --check (text, json), the --diff listing (json)
   const char* outputPath = nullptr;      // --output of --inventory and --check; "-" standard output
   const char* circuitName = nullptr;     // --circuit of --inventory: that circuit alone
   const char* drawingOption = nullptr;   // the first option given that draws or watches, for refusals
   std::vector<const char*> files;        // --inventory, --check: every positional argument
+  OverlayColours diffColours;            // --diff-colours
+  const char* reportPath = nullptr;      // --report: with --diff, a report of the changes
+  const char* siteFolder = nullptr;        // --site: the folder of the site, the positionals its files
+  std::vector<const char*> siteFiles;      // with --site, every positional argument
+  bool styleAsked = false;                 // --style was given
   const char* positional[3] = {nullptr, nullptr, nullptr};
   int positionalCount = 0;  // only the first three are kept; the rest are ignored
   std::vector<const char*> extraArguments;  // the ignored ones, for the warning

@@ -149,10 +149,18 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
     picture.parts.push_back({each.geometry.bounds, each.component->name,
                              std::string(textAttribute(*each.component, "label")),
                              opens ? each.definition->name : std::string()});
+    // An instance of a circuit of this file is a link to it, over its box and
+    // label; one of a library file's circuit has no picture of this file to lead to.
+    if (opens) picture.drawing.links.push_back({each.geometry.bounds, each.definition->name});
   }
 }
 
 }  // namespace
+
+Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
+                    LibraryFiles& libraries) {
+  return place(file, component, context, libraries).geometry.bounds;
+}
 
 double wireThickness(int netWidth, const EditorOptions& options) {
   return options.thickBuses && netWidth > 1 ? 5 : 3;

@@ -2,7 +2,8 @@
 
 // A whole circuit in the editor's style: its wires (coloured and thickened
 // by their nets), junction dots, then its components in file order, with
-// the box the editor frames its exported picture by.
+// the box the editor frames its exported picture by. Each instance of a
+// circuit of the same file is a link region of the drawing, to that circuit.
 
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
 // geometry, for what needs the box alone.
 Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                   LibraryFiles& libraries);
+
+// The editor's bounds of a component as drawCircuit takes them, its label
+// included, without drawing it.
+Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
+                    LibraryFiles& libraries);
 
 // The view the editor's export gives the circuit at `scale`: its bounds
 // with 5 units of margin above and left and (x1 - x0 + 10) x (y1 - y0 + 10)

@@ -40,3 +40,13 @@ bool overlaySurfaces(const Surface& older, const Surface& newer, Surface& overla
   counts = local;
   return true;
 }
+
+void recolourOverlay(Surface& overlay, const OverlayColours& colours) {
+  if (colours.older == kInkOnlyInOldColour && colours.newer == kInkOnlyInNewColour) return;
+  const std::size_t count = static_cast<std::size_t>(overlay.width) * static_cast<std::size_t>(overlay.height);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t& pixel = overlay.pixels[i];
+    if (pixel == kInkOnlyInOldColour) pixel = colours.older;
+    else if (pixel == kInkOnlyInNewColour) pixel = colours.newer;
+  }
+}

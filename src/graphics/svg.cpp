@@ -494,8 +494,9 @@ struct OverlayLayers {
   Layer sides[2];
 };
 
-OverlayLayers overlayLayers(const DrawingRecord& older, const DrawingRecord& newer) {
-  return {{{&older, true, kInkOnlyInOldColour, false}, {&newer, true, kInkOnlyInNewColour, true}}};
+OverlayLayers overlayLayers(const DrawingRecord& older, const DrawingRecord& newer,
+                            std::uint8_t olderInk = kInkOnlyInOldColour, std::uint8_t newerInk = kInkOnlyInNewColour) {
+  return {{{&older, true, olderInk, false}, {&newer, true, newerInk, true}}};
 }
 
 }  // namespace
@@ -503,6 +504,14 @@ OverlayLayers overlayLayers(const DrawingRecord& older, const DrawingRecord& new
 std::string svgOverlayDocument(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
                                const char* title) {
   const OverlayLayers layers = overlayLayers(older, newer);
+  std::string document;
+  emitDocument(overlay, layers.sides, 2, title, collectInto(document));
+  return document;
+}
+
+std::string svgOverlayDocument(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                               const char* title, std::uint8_t olderInk, std::uint8_t newerInk) {
+  const OverlayLayers layers = overlayLayers(older, newer, olderInk, newerInk);
   std::string document;
   emitDocument(overlay, layers.sides, 2, title, collectInto(document));
   return document;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "graphics/drawing_record.h"
@@ -26,6 +27,10 @@ bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* ti
 // comes out black, #aa0000 x #00aa00. `overlay` gives the size.
 std::string svgOverlayDocument(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
                                const char* title);
+
+// The same with each side's ink one of the palette's colours.
+std::string svgOverlayDocument(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
+                               const char* title, std::uint8_t olderInk, std::uint8_t newerInk);
 
 // Writes svgOverlayDocument to `fd`, as writeSvg does.
 bool writeSvgOverlay(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,

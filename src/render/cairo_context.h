@@ -7,6 +7,7 @@
 
 #include "render/drawing.h"
 #include "render/font.h"
+#include "render/render.h"
 
 // What the measure, the bounds and the renderers do alike on a cairo context.
 
@@ -49,3 +50,14 @@ void tracePath(cairo_t* context, const std::vector<PathStep>& path, double shift
 
 // Sets the width, caps and joins of `stroke` on the context, the width as given.
 void setStrokeStyle(cairo_t* context, const StrokeStyle& stroke, double width);
+
+// Paints the view's background and replays every item of `drawing` onto
+// `context`, whose device units are the picture's pixels.
+void replayDrawing(cairo_t* context, const Drawing& drawing, const RenderView& view);
+
+// The same without the background: the items over what the context holds.
+void replayItems(cairo_t* context, const Drawing& drawing, const RenderView& view);
+
+// Whether the view makes a picture: a size of 1 to 32767 pixels a side and a
+// finite origin and positive scale.
+bool viewHasPixels(const RenderView& view);

@@ -82,8 +82,17 @@ struct DrawText {
 
 using DrawItem = std::variant<DrawShape, DrawText>;
 
+// A region that leads to another circuit: an instance of it, by its name.
+// An output that can link (SVG, a PDF of several pages) makes the box a
+// link to where that circuit is; the region draws nothing.
+struct DrawLink {
+  Box box;
+  std::string circuit;
+};
+
 struct Drawing {
   std::vector<DrawItem> items;
+  std::vector<DrawLink> links;  // in drawing order
 };
 
 // Shapes appended in drawing order. Angles of arcs are in degrees, counter-

@@ -3,13 +3,17 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <numbers>
 
 #include "render/cairo_context.h"
+#include "render/pdf_links.h"
 
 namespace {
 
@@ -122,12 +126,16 @@ void drawText(cairo_t* context, ContextState& state, const DrawText& text, const
   cairo_restore(context);
 }
 
-// Paints the background and replays every item onto `context`, whose device
-// units are the picture's pixels.
-void replay(cairo_t* context, const Drawing& drawing, const RenderView& view) {
-  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}  // namespace
+
+void replayDrawing(cairo_t* context, const Drawing& drawing, const RenderView& view) {
   cairo_set_source_rgb(context, view.background.r / 255.0, view.background.g / 255.0, view.background.b / 255.0);
   cairo_paint(context);
+  replayItems(context, drawing, view);
+}
+
+void replayItems(cairo_t* context, const Drawing& drawing, const RenderView& view) {
+  cairo_set_antialias(context, view.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_scale(context, view.scale, view.scale);
   cairo_translate(context, -view.originX, -view.originY);
   cairo_set_miter_limit(context, 10);
@@ -144,6 +152,8 @@ bool viewHasPixels(const RenderView& view) {
          std::isfinite(view.scale) && std::isfinite(view.originX) && std::isfinite(view.originY);
 }
 
+namespace {
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -153,7 +163,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 // document then. False with cairo's reason when either failed.
 bool replayAndFinish(cairo_surface_t* surface, const Drawing& drawing, const RenderView& view, std::string& error) {
   cairo_t* context = cairo_create(surface);
-  replay(context, drawing, view);
+  replayDrawing(context, drawing, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
   cairo_surface_finish(surface);
@@ -176,6 +186,123 @@ bool renderVector(VectorSurfaceMaker make, const Drawing& drawing, const RenderV
   cairo_surface_destroy(surface);
   if (!drawn) bytes.clear();
   return drawn;
+}
+
+// `text` as the value of an XML attribute between double quotes.
+std::string xmlAttribute(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The links of the drawing as SVG, in picture pixels: invisible boxes on top
+// of everything, so that the whole instance can be clicked.
+std::string svgLinks(const Drawing& drawing, const RenderView& view, std::span<const std::string> addresses) {
+  std::string out;
+  char box[160];
+  for (std::size_t i = 0; i < drawing.links.size() && i < addresses.size(); ++i) {
+    if (addresses[i].empty()) continue;
+    const Box& at = drawing.links[i].box;
+    std::snprintf(box, sizeof box, "x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\"", (at.x0 - view.originX) * view.scale,
+                  (at.y0 - view.originY) * view.scale, (at.x1 - at.x0) * view.scale, (at.y1 - at.y0) * view.scale);
+    out += "<a xlink:href=\"" + xmlAttribute(addresses[i]) + "\"><title>" +
+           xmlAttribute(wellFormedText(drawing.links[i].circuit)) + "</title><rect " + box +
+           " fill=\"#ffffff\" fill-opacity=\"0\"/></a>\n";
+  }
+  return out;
+}
+
+void paintPixels(cairo_t* context, const PdfPage& page, double width, double height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, page.view.width);
+  if (stride != page.view.width * 4) return;
+  // cairo reads the pixels and never writes them.
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(page.pixels.data()));
+  cairo_surface_t* image =
+      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, page.view.width, page.view.height, stride);
+  cairo_save(context);
+  cairo_scale(context, width / page.view.width, height / page.view.height);
+  cairo_set_source_surface(context, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(context), CAIRO_FILTER_NEAREST);
+  cairo_paint(context);
+  cairo_restore(context);
+  cairo_surface_destroy(image);
+}
+
+// The page's links, in points from its top left corner, those on the page.
+std::vector<PdfLinkBox> pageLinks(const PdfPage& page, double width, double height) {
+  const double toPageX = width / page.view.width * page.view.scale, toPageY = height / page.view.height * page.view.scale;
+  std::vector<PdfLinkBox> boxes;
+  for (std::size_t i = 0; i < page.links.size() && i < page.linkPages.size(); ++i) {
+    if (page.linkPages[i] < 1) continue;
+    const Box& at = page.links[i].box;
+    // Cut to the page: an instance off it is no link.
+    const PdfLinkBox box{std::max(0.0, (at.x0 - page.view.originX) * toPageX),
+                         std::max(0.0, (at.y0 - page.view.originY) * toPageY),
+                         std::min(width, (at.x1 - page.view.originX) * toPageX),
+                         std::min(height, (at.y1 - page.view.originY) * toPageY), page.linkPages[i]};
+    if (box.x0 < box.x1 && box.y0 < box.y1) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+void addOutline(cairo_surface_t* surface, std::span<const PdfOutlineEntry> outline) {
+  std::vector<int> ids;
+  char attributes[40];
+  for (const PdfOutlineEntry& entry : outline) {
+    const bool nested = entry.parent >= 0 && static_cast<std::size_t>(entry.parent) < ids.size();
+    std::snprintf(attributes, sizeof attributes, "page=%d", entry.page);
+    ids.push_back(cairo_pdf_surface_add_outline(surface, nested ? ids[entry.parent] : CAIRO_PDF_OUTLINE_ROOT,
+                                                wellFormedText(entry.title).c_str(), attributes,
+                                                CAIRO_PDF_OUTLINE_FLAG_OPEN));
+  }
+}
+
+double pageSide(double asked, int pixels) { return asked > 0 ? asked : pixels; }
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// The pixels of an RGB24 image surface (0x00RRGGBB words) as an 8-bit RGB
+// PNG. Without filters: the drawings are flat colours, whose rows deflate
+// well as they are, and choosing a filter per row cost more than the rest
+// of the picture.
+bool encodeRgbPng(const unsigned char* data, int stride, int width, int height, std::string& bytes,
+                  std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "libpng cannot write the picture";
+    return false;
+  }
+  png_set_write_fn(png, &bytes, appendPngBytes, nullptr);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_strategy(png, Z_RLE);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
@@ -202,25 +329,62 @@ bool renderPng(const Drawing& drawing, const RenderView& view, std::string& byte
   // RGB24 is written as 8-bit RGB without an alpha channel.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.width, view.height);
   cairo_t* context = cairo_create(surface);
-  replay(context, drawing, view);
+  replayDrawing(context, drawing, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    error = std::string("cairo: ") + cairo_status_to_string(status);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  const bool encoded = encodeRgbPng(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                                    view.width, view.height, bytes, error);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  error = std::string("cairo: ") + cairo_status_to_string(status);
-  bytes.clear();
-  return false;
+  if (!encoded) bytes.clear();
+  return encoded;
 }
 
+namespace {
+
+// cairo numbers the surfaces of a process in one sequence and names an SVG's
+// groups after them, so the same drawing drawn after others (or beside
+// them, on another thread) got other ids: they are numbered afresh in each
+// document, in the order they appear.
+void numberSurfacesAfresh(std::string& svg) {
+  constexpr std::string_view kName = "surface";
+  std::vector<std::pair<std::string, std::string>> renamed;
+  std::string out;
+  out.reserve(svg.size());
+  std::size_t from = 0;
+  for (std::size_t at = svg.find(kName); at != std::string::npos; at = svg.find(kName, from)) {
+    std::size_t end = at + kName.size();
+    while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9') ++end;
+    out.append(svg, from, end - from);
+    from = end;
+    if (end == at + kName.size()) continue;
+    const std::string number = svg.substr(at + kName.size(), end - at - kName.size());
+    auto found = std::find_if(renamed.begin(), renamed.end(), [&](const auto& entry) { return entry.first == number; });
+    if (found == renamed.end()) found = renamed.insert(renamed.end(), {number, std::to_string(renamed.size() + 1)});
+    out.resize(out.size() - number.size());
+    out += found->second;
+  }
+  out.append(svg, from, std::string::npos);
+  svg = std::move(out);
+}
+
+}  // namespace
+
 bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
-  return renderVector(
+  const bool drawn = renderVector(
       [](std::string& out, const RenderView& size) {
         cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendBytes, &out, size.width, size.height);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
         return surface;
       },
       drawing, view, bytes, error);
+  if (drawn) numberSurfacesAfresh(bytes);
+  return drawn;
 }
 
 bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error) {
@@ -232,4 +396,60 @@ bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& byte
         return surface;
       },
       drawing, view, bytes, error);
+}
+
+bool renderLinkedSvg(const Drawing& drawing, const RenderView& view, std::span<const std::string> linkAddresses,
+                     std::string& bytes, std::string& error) {
+  if (!renderSvg(drawing, view, bytes, error)) return false;
+  const std::size_t end = bytes.rfind("</svg>");
+  if (end == std::string::npos) {
+    error = "cairo wrote no SVG end tag";
+    bytes.clear();
+    return false;
+  }
+  bytes.insert(end, svgLinks(drawing, view, linkAddresses));
+  return true;
+}
+
+bool renderPdfBook(std::span<const PdfPage> pages, std::span<const PdfOutlineEntry> outline, std::string& bytes,
+                   std::string& error) {
+  bytes.clear();
+  if (pages.empty()) {
+    error = "the document has no pages";
+    return false;
+  }
+  for (const PdfPage& page : pages) {
+    const bool pixelsFit = page.drawing != nullptr ||
+                           page.pixels.size() == static_cast<std::size_t>(page.view.width) * page.view.height;
+    if (!viewHasPixels(page.view) || !pixelsFit) {
+      error = "a page of the picture has no size";
+      return false;
+    }
+  }
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 1, 1);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+  cairo_t* context = cairo_create(surface);
+  std::vector<std::vector<PdfLinkBox>> links;
+  std::vector<double> heights;
+  for (const PdfPage& page : pages) {
+    const double width = pageSide(page.pageWidth, page.view.width), height = pageSide(page.pageHeight, page.view.height);
+    cairo_pdf_surface_set_size(surface, width, height);
+    cairo_save(context);
+    if (page.drawing != nullptr) replayDrawing(context, *page.drawing, page.view);
+    else paintPixels(context, page, width, height);
+    cairo_restore(context);
+    cairo_show_page(context);
+    links.push_back(pageLinks(page, width, height));
+    heights.push_back(height);
+  }
+  addOutline(surface, outline);
+  cairo_status_t status = cairo_status(context);
+  cairo_destroy(context);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return addPdfLinks(bytes, links, heights, error);
+  error = std::string("cairo: ") + cairo_status_to_string(status);
+  bytes.clear();
+  return false;
 }

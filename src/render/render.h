@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "render/drawing.h"
 
@@ -34,6 +36,42 @@ bool renderPixels(const Drawing& drawing, const RenderView& view, std::uint32_t*
 bool renderPng(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error);
 bool renderSvg(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error);
 bool renderPdf(const Drawing& drawing, const RenderView& view, std::string& bytes, std::string& error);
+
+// The SVG of renderSvg with the drawing's links: each link of `drawing.links`
+// whose address in `linkAddresses` (one per link, in order) is not empty
+// becomes an invisible box over the drawing, a link to that address titled
+// with the circuit's name. The pixels are those of the SVG without links.
+bool renderLinkedSvg(const Drawing& drawing, const RenderView& view, std::span<const std::string> linkAddresses,
+                     std::string& bytes, std::string& error);
+
+// A page of a PDF document of several: a drawing shown at `view` on a page of
+// the view's size in points, or else `pixels` (view.width x view.height,
+// 0x00RRGGBB, a row after the other) shown as they are, stretched to a page
+// of `pageWidth` x `pageHeight` points (the view's size when 0). Each of
+// `links` (boxes in file units, seen through the view; a drawing's own links
+// for a drawing's page) whose entry in `linkPages` (one per link) is a page
+// number (from 1) leads to the top of that page.
+struct PdfPage {
+  const Drawing* drawing = nullptr;
+  RenderView view;
+  std::span<const std::uint32_t> pixels;
+  double pageWidth = 0, pageHeight = 0;
+  std::span<const DrawLink> links;
+  std::vector<int> linkPages;
+};
+
+// An entry of the document's outline, leading to the top of `page` (from 1),
+// under the entry `parent` (an index of an earlier entry), or at the top when -1.
+struct PdfOutlineEntry {
+  std::string title;
+  int page = 1;
+  int parent = -1;
+};
+
+// One PDF document of `pages`, in their order, with `outline`. False, with
+// the reason in `error`, for no pages, a page without pixels, or cairo's failure.
+bool renderPdfBook(std::span<const PdfPage> pages, std::span<const PdfOutlineEntry> outline, std::string& bytes,
+                   std::string& error);
 
 // Where a stroke of `width` file units is drawn at `scale`: its width, and the
 // shift of its path in x and y, both in file units. The editor's strokes sit

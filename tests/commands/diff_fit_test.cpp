@@ -233,17 +233,22 @@ TEST(DiffScreenFit, UnionReachesLeftOfAndAboveTheOrigin) {
   EXPECT_EQ(pixelAt(diff.run->overlay, 10, 10), kInkInBothColour);
 }
 
-// The listing with --screen fit compares whole circuits, not the corner a
-// default screen shows.
+// The listing compares whole circuits, with --screen fit and without any
+// --screen, not the corner a default screen shows; a screen asked for
+// narrows it. Catches a change off the first screen that goes unseen.
 TEST(DiffScreenFit, ListingComparesTheWholeCircuits) {
   fixture::CircuitFile older(mainOf(kWire), "old.circ");
   fixture::CircuitFile newer(mainOf(kWire + kFarGate), "new.circ");
-  const process::Outcome plain = process::runVelvis({"--diff", older.path(), newer.path()});
-  EXPECT_EQ(plain.exitStatus, 0);
-  EXPECT_EQ(plain.out, "=\tmain\n");
-  const process::Outcome fitted = process::runVelvis({"--diff", "--screen", "fit", older.path(), newer.path()});
-  EXPECT_EQ(fitted.exitStatus, 1) << fitted.err;
-  EXPECT_EQ(fitted.out, "!\tmain\nmain: wires -0 +0, components -0 +1\n");
+  const process::Outcome narrowed = process::runVelvis({"--diff", "--screen", "640x350", older.path(), newer.path()});
+  EXPECT_EQ(narrowed.exitStatus, 0);
+  EXPECT_EQ(narrowed.out, "=\tmain\n");  // not XML throughout: compared by its picture and lines alone
+  for (const std::vector<std::string>& screen : {std::vector<std::string>{"--screen", "fit"}, std::vector<std::string>{}}) {
+    std::vector<std::string> arguments = screen;
+    arguments.insert(arguments.end(), {"--diff", older.path(), newer.path()});
+    const process::Outcome fitted = process::runVelvis(arguments);
+    EXPECT_EQ(fitted.exitStatus, 1) << fitted.err;
+    EXPECT_EQ(fitted.out, "!\tmain\nmain: wires -0 +0, components -0 +1\n");
+  }
 }
 
 // --diff --all: the files of a folder after a run, by name.
@@ -267,7 +272,7 @@ TEST(DiffAll, WritesAPictureForEachCircuitThatDiffers) {
     const char* what;
     std::vector<std::string> options;
   };
-  const Case kCases[] = {{"default screen", {}}, {"fitted", {"--screen", "fit"}}};
+  const Case kCases[] = {{"default screen", {"--screen", "640x350"}}, {"fitted", {"--screen", "fit"}}, {"fitted unasked", {}}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     fixture::CircuitFile older(kOlderCircuits, "old.circ");
@@ -291,7 +296,8 @@ TEST(DiffAll, WritesAPictureForEachCircuitThatDiffers) {
     for (const auto& [name, file] : kPictures) {
       SCOPED_TRACE(name);
       const std::string single = older.folder() + "/single.png";
-      std::vector<std::string> alone = c.options;
+      // A circuit named is drawn on the default screen unless told: the run of --all without --screen is fitted.
+      std::vector<std::string> alone = c.options.empty() ? std::vector<std::string>{"--screen", "fit"} : c.options;
       alone.insert(alone.end(), {"--diff", "--snapshot", single, older.path(), newer.path(), name});
       EXPECT_EQ(process::runVelvis(alone).exitStatus, 1);
       EXPECT_EQ(process::readWholeFile(folder + "/" + file), process::readWholeFile(single));

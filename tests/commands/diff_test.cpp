@@ -308,7 +308,7 @@ TEST(RunDiffViewer, WatchedKeepsTheLastOverlayWhileAFileOrTheCircuitIsGone) {
   EXPECT_STREQ(frontend.statuses[2].fileName, newer.path().c_str());
   EXPECT_EQ(frontend.statuses[3].notice, nullptr);
   EXPECT_NE(frontend.statuses[3].drawnAt, 0);
-  EXPECT_EQ(consoleText(console), "main: wires -0 +1, components -0 +0\nmain: wires -0 +1, components -0 +0\n");
+  EXPECT_EQ(consoleText(console), "main: wires -0 +1\nmain: wires -0 +1\n");
   std::fclose(console);
 
   auto unwatched = std::make_unique<DiffRun>();
@@ -335,35 +335,39 @@ TEST(VelvisDiff, ExitStatusAndSummary) {
   const Case kCases[] = {
       {"identical", mainOf(kWire), mainOf(kWire), "main", 0, ""},
       {"a wire added", mainOf(kWire), mainOf(kWire + kAddedWire), "main", 1,
-       "main: wires -0 +1, components -0 +0\n"},
+       "main: wires -0 +1\n"},
       {"a wire removed", mainOf(kWire + kAddedWire), mainOf(kWire), "main", 1,
-       "main: wires -1 +0, components -0 +0\n"},
+       "main: wires -1 +0\n"},
       {"a gate moved", mainOf(kGate), mainOf(kMovedGate), "main", 1, "main: wires -0 +0, components -1 +1\n"},
       {"saved again with carriage returns", mainOf(kWire), "<project>\r\n  <circuit name=\"main\">\r\n" + kWire +
        "  </circuit>\r\n</project>\r\n", "main", 0, ""},
       {"lines reordered", mainOf(kWire + kAddedWire), mainOf(kAddedWire + kWire), "main", 0, ""},
-      {"a change off the screen", mainOf(kWire), mainOf(kWire + fixture::wire(700, 10, 800, 10)), "main", 0, ""},
+      // A change off the screen is a change all the same, which the summary tells.
+      {"a change off the screen", mainOf(kWire), mainOf(kWire + fixture::wire(700, 10, 800, 10)), "main", 1,
+       "main: wires -0 +1\n"},
       {"listing, renamed", mainOf(kWire), project(fixture::circuit("top", kWire)), "", 1,
-       "-\tmain\n+\ttop\nmain: wires -1 +0, components -0 +0\ntop: wires -0 +1, components -0 +0\n"},
+       "-\tmain\n+\ttop\nmain: wires -1 +0\ntop: wires -0 +1\n"},
       {"listing, one same and one changed",
        project(fixture::circuit("a", kWire) + fixture::circuit("b", kWire)),
        project(fixture::circuit("a", kWire) + fixture::circuit("b", kGate)), "", 1,
        "=\ta\n!\tb\nb: wires -1 +0, components -0 +1\n"},
       {"listing, all the same", mainOf(kWire), mainOf(kWire), "", 0, "=\tmain\n"},
-      {"listing, a change off the screen", mainOf(kWire), offScreen, "", 0, "=\tmain\n"},
+      {"listing, the whole circuits unless --screen says", mainOf(kWire), offScreen, "", 1, "!\tmain\nmain: wires -0 +1\n"},
+      {"listing, a change off the screen asked for", mainOf(kWire), offScreen, "", 1, "~\tmain\nmain: wires -0 +1\n",
+       "640x350"},
       {"listing, the change on a larger screen", mainOf(kWire), offScreen, "", 1,
-       "!\tmain\nmain: wires -0 +1, components -0 +0\n", "1000x350"},
+       "!\tmain\nmain: wires -0 +1\n", "1000x350"},
       {"one circuit on a larger screen", mainOf(kWire), offScreen, "main", 1,
-       "main: wires -0 +1, components -0 +0\n", "1000x350"},
+       "main: wires -0 +1\n", "1000x350"},
       // A circuit in one file only differs, also when it draws nothing.
       {"a circuit that draws nothing, only in OLD", project(fixture::circuit("main", kWire) + fixture::circuit("e", "")),
-       mainOf(kWire), "e", 1, "e: wires -0 +0, components -0 +0\n"},
+       mainOf(kWire), "e", 1, "e: wires -0 +0\n"},
       {"a circuit that draws nothing, only in NEW", mainOf(kWire),
        project(fixture::circuit("e", "") + fixture::circuit("main", kWire)), "e", 1,
-       "e: wires -0 +0, components -0 +0\n"},
+       "e: wires -0 +0\n"},
       {"a circuit that draws only off the screen, only in NEW", mainOf(kWire),
        project(fixture::circuit("main", kWire) + fixture::circuit("far", fixture::wire(700, 10, 800, 10))), "far", 1,
-       "far: wires -0 +1, components -0 +0\n"},
+       "far: wires -0 +1\n"},
       {"listing, circuits in another order and one empty in OLD only",
        project(fixture::circuit("a", kWire) + fixture::circuit("e", "") + fixture::circuit("b", kGate)),
        project(fixture::circuit("b", kGate) + fixture::circuit("a", kWire + kAddedWire)), "", 1,
@@ -396,7 +400,7 @@ TEST(VelvisDiff, APictureOnStandardOutputHasItToItself) {
   const process::Outcome outcome =
       process::runVelvis({"--diff", "--snapshot", "-", older.path(), newer.path(), "main"}, placed);
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.err, "main: wires -0 +1, components -0 +0\n");
+  EXPECT_EQ(outcome.err, "main: wires -0 +1\n");
   EXPECT_EQ(process::readWholeFile(placed), process::readWholeFile(shot));
   std::remove(shot.c_str());
   std::remove(placed.c_str());

@@ -66,11 +66,13 @@ registered=$(complete -p velvis)
     { echo "FAIL: complete -p velvis says: $registered"; failures=$((failures + 1)); }
 
 # Options, also those of the features to come.
-expect "options beginning --s" "--scale$nl--screen$nl--snapshot$nl--style" 'velvis --s'
-expect "every option" "$(printf '%s\n' -- --all --antialias --buses --check --circuit --diff --format --gates --help --inventory --keys --output --scale --screen --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
+expect "options beginning --s" "--scale$nl--screen$nl--site$nl--snapshot$nl--style" 'velvis --s'
+expect "every option" "$(printf '%s\n' -- --all --antialias --buses --check --circuit --diff --diff-colours --format --gates --help --inventory --keys --output --report --scale --screen --site --snapshot --style --version --watch | LC_ALL=C sort)" 'velvis --'
 # The values of the editor style's options, also after "=", and their words
 # stepped over as values, not taken for the file.
 expect "--style" "classic${nl}editor" 'velvis --style '
+expect "--format" "csv${nl}json${nl}text" 'velvis --format '
+expect "--diff-colours" "blue-orange${nl}red-green" 'velvis --diff-colours '
 expect "--style=e" "editor" 'velvis --style=e'
 expect "--gates" "rectangular" 'velvis --gates r'
 expect "--buses" "thick${nl}thin" 'velvis --buses th'
@@ -85,6 +87,9 @@ expect "the function keys" "$(printf 'f%s\n' 1 10 11 12 | LC_ALL=C sort)" 'velvi
 expect "every key name" "$(grep -o '{"[a-z0-9]*", {' "$keys_source" | cut -d'"' -f2 | LC_ALL=C sort)" 'velvis --keys '
 expect "--screen fit" "fit" 'velvis --screen f'
 expect "--screen=fit" "fit" 'velvis --screen=f'
+expect "a folder for --site" "sub" 'velvis --site s'
+expect "a folder for --site=" "my dir" 'velvis --site=m'
+expect "with --site, a file after files, not a circuit" "f.circ" 'velvis --site out odd.circ f'
 expect "a file for --snapshot" "shot.png" 'velvis --snapshot sh'
 expect "a file for --snapshot=" "shot.png" 'velvis --snapshot=sh'
 # The circuit file: .circ files and folders only.

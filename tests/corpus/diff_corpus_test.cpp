@@ -90,10 +90,10 @@ bool checkListedCircuit(DiffRun& run, const CircuitDiff& circuit, void* context)
   EXPECT_TRUE(overlayOf(run.overlay, *singlePicture(check.older, circuit.name), *singlePicture(check.newer, circuit.name)));
   if (circuit.picturesDiffer) {
     const LineChanges expected = linesFromTheStart(check, circuit.name);
-    EXPECT_EQ(circuit.lines.wiresOnlyInOld, expected.wiresOnlyInOld);
-    EXPECT_EQ(circuit.lines.wiresOnlyInNew, expected.wiresOnlyInNew);
-    EXPECT_EQ(circuit.lines.componentsOnlyInOld, expected.componentsOnlyInOld);
-    EXPECT_EQ(circuit.lines.componentsOnlyInNew, expected.componentsOnlyInNew);
+    EXPECT_EQ(circuit.summary.lines.wiresOnlyInOld, expected.wiresOnlyInOld);
+    EXPECT_EQ(circuit.summary.lines.wiresOnlyInNew, expected.wiresOnlyInNew);
+    EXPECT_EQ(circuit.summary.lines.componentsOnlyInOld, expected.componentsOnlyInOld);
+    EXPECT_EQ(circuit.summary.lines.componentsOnlyInNew, expected.componentsOnlyInNew);
   }
   return true;
 }

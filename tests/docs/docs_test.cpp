@@ -132,7 +132,7 @@ TEST(DocsPicture, DiffIsWhatTheBuildDraws) {
   process::Outcome outcome = process::runVelvis({"--diff", "--snapshot", drawnPath, kSourceDir + "/examples/showcase.circ",
                                                  kSourceDir + "/docs/showcase-edited.circ", "main"});
   ASSERT_EQ(outcome.exitStatus, 1) << outcome.err;
-  EXPECT_EQ(outcome.out, "main: wires -2 +2, components -2 +2\n");
+  EXPECT_EQ(outcome.out, "main: 2 moved, wires -2 +2\n");
 
   const RgbImage committed = decodePng(committedPath);
   const RgbImage drawn = decodePng(drawnPath);

@@ -262,7 +262,7 @@ case_diff() {
   send_keys Escape
   await_exit
   expect_status 1
-  grep -q '^main: wires -2 +2, components -2 +2$' "$work/velvis.out" || fail "no summary line"
+  grep -q '^main: 2 moved, wires -2 +2$' "$work/velvis.out" || fail "no summary line"
 }
 
 # --diff --screen fit: the window opens with the union of both fits, with
@@ -783,7 +783,7 @@ case_diff_watch() {
   send_keys Escape
   await_exit
   expect_status 1
-  grep -q '^main: wires -1 +1, components -0 +0$' "$work/velvis.out" || fail "no summary after the change"
+  grep -q '^main: wires -1 +1$' "$work/velvis.out" || fail "no summary after the change"
 }
 
 # With --watch and --screen fit, a change that makes the circuit larger fits

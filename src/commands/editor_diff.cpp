@@ -1,0 +1,444 @@
+#include "commands/editor_diff.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "commands/all_circuits.h"
+#include "commands/circuit_suggestion.h"
+#include "commands/diff_command.h"
+#include "commands/diff_json.h"
+#include "commands/diff_report.h"
+#include "commands/diff_run.h"
+#include "commands/editor_picture.h"
+#include "commands/snapshot_target.h"
+#include "graphics/overlay.h"
+#include "model/model_reader.h"
+#include "platform/circuit_input.h"
+#include "platform/output_file.h"
+#include "render/overlay.h"
+
+namespace {
+
+// One file of the comparison, read as XML.
+struct DiffSide {
+  const char* path = nullptr;
+  std::unique_ptr<ModelFile> file = std::make_unique<ModelFile>();
+  LibraryFiles libraries;
+};
+
+struct DiffSides {
+  DiffSide older;
+  DiffSide newer;
+  std::FILE* console = stdout;
+  DiffModels models;  // for the summaries
+  bool json = false;  // the listing as one JSON document
+  OverlayColours colours;  // --diff-colours
+  DiffReport* report = nullptr;  // --report
+};
+
+bool readSide(DiffSide& side, const ModelRequest& request) {
+  side.libraries.folder = folderOfFile(side.path);
+  int fileErrno = 0;
+  const ModelReadOutcome outcome = readDiffModel(side.path, request, *side.file, fileErrno);
+  if (outcome == ModelReadOutcome::Unreadable) {
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", side.path, std::strerror(fileErrno));
+    return false;
+  }
+  if (outcome == ModelReadOutcome::BadXml) {
+    const ReadProblem& problem = side.file->problem;
+    std::fprintf(stderr, "velvis: '%s' line %lld column %lld: %s; drawn as far as it is XML\n", side.path,
+                 static_cast<long long>(problem.line), static_cast<long long>(problem.column),
+                 problem.message.c_str());
+  }
+  return true;
+}
+
+// What one circuit of both files drew, and their overlay.
+struct CircuitComparison {
+  CircuitPicture older;
+  CircuitPicture newer;
+  RenderView view;
+  Surface overlay;
+  OverlayCounts counts;
+  bool differs = false;
+};
+
+Box unitedBoxes(Box a, Box b) {
+  if (a.x0 > a.x1) return b;
+  if (b.x0 > b.x1) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// A picture's ink, every pixel that is not the background, on a surface
+// of its own for the overlay's rule.
+bool inkSurfaceOf(const std::uint32_t* argb, const RenderView& view, Surface& surface) {
+  if (!initgraph(surface, {view.width, view.height})) return false;
+  const Colour paper = view.background;
+  const std::uint32_t background = 0xff000000u | paper.r << 16 | paper.g << 8 | paper.b;
+  const std::size_t count = static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);
+  for (std::size_t i = 0; i < count; ++i) {
+    surface.pixels[i] = argb[i] == background ? kBackgroundColour : kInkInBothColour;
+  }
+  return true;
+}
+
+using Pixels = std::unique_ptr<std::uint32_t[]>;
+
+bool rendered(const Drawing& drawing, const RenderView& view, Pixels& pixels, std::size_t count) {
+  pixels.reset(new (std::nothrow) std::uint32_t[count]);
+  return pixels && renderPixels(drawing, view, pixels.get(), view.width);
+}
+
+// Both drawings rasterised at the view and laid over each other.
+bool overlayPictures(CircuitComparison& comparison) {
+  const RenderView& view = comparison.view;
+  const std::size_t count = static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height);
+  Pixels older, newer;
+  Surface olderInk, newerInk;
+  if (!rendered(comparison.older.drawing, view, older, count) ||
+      !rendered(comparison.newer.drawing, view, newer, count) || !inkSurfaceOf(older.get(), view, olderInk) ||
+      !inkSurfaceOf(newer.get(), view, newerInk) ||
+      !overlaySurfaces(olderInk, newerInk, comparison.overlay, comparison.counts)) {
+    return false;
+  }
+  // A colour changed under ink in both differs as well, as the classic
+  // screens' colours do.
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < count; ++i) differing += older[i] != newer[i];
+  comparison.counts.differing = differing;
+  return true;
+}
+
+enum class CompareOutcome { Compared, DoesNotFit, Trouble };
+
+// The circuit of either side (null where a file lacks it) drawn on one view
+// and compared: the overlay and whether the pictures differ. A circuit in
+// one file only differs, also when it draws nothing.
+CompareOutcome compareCircuit(DiffSides& sides, const ModelCircuit* older, const ModelCircuit* newer,
+                              const Options& options, KeyScript keys, CircuitComparison& comparison) {
+  if (older) drawCircuit(*sides.older.file, *older, options.editor, sides.older.libraries, comparison.older);
+  if (newer) drawCircuit(*sides.newer.file, *newer, options.editor, sides.newer.libraries, comparison.newer);
+  keys.next = 0;
+  comparison.view = editorViewOfBounds(options, unitedBoxes(comparison.older.bounds, comparison.newer.bounds), keys);
+  const RenderView& view = comparison.view;
+  if (!isValidScreenSize({view.width, view.height})) {
+    std::fflush(sides.console);
+    std::fprintf(stderr, "velvis: the picture of '%s' would be %d x %d pixels, more than %d x %d or %lld in all\n",
+                 (older ? older : newer)->name.c_str(), view.width, view.height, kMaxScreenSide, kMaxScreenSide,
+                 kMaxScreenPixels);
+    return CompareOutcome::DoesNotFit;
+  }
+  if (!overlayPictures(comparison)) {
+    std::fflush(sides.console);
+    std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", view.width, view.height, std::strerror(ENOMEM));
+    return CompareOutcome::Trouble;
+  }
+  recolourOverlay(comparison.overlay, sides.colours);
+  comparison.differs = comparison.counts.differing != 0 || (older == nullptr) != (newer == nullptr);
+  return CompareOutcome::Compared;
+}
+
+Colour paletteColour(std::uint8_t index) {
+  const std::uint32_t rgb = kEgaPalette[index];
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+}
+
+// The overlay in the format its path asks for: the PNG of its pixels, or
+// the SVG or PDF of both drawings in their inks, whole or not at all.
+bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
+                         const char* path, char* error, std::size_t errorSize) {
+  const SnapshotFormat format = snapshotFormatOf(path);
+  const MarkView markView{comparison.view.originX, comparison.view.originY, comparison.view.scale};
+  if (format == SnapshotFormat::Png) {
+    Surface marked;
+    if (!copySurface(marked, comparison.overlay)) {
+      std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
+      return false;
+    }
+    drawDiffMarks(marked, marks, markView, colours.marks);
+    return writeSnapshot(marked, path, error, errorSize);
+  }
+  const OverlayInks inks{paletteColour(colours.older), paletteColour(colours.newer)};
+  std::string bytes, problem;
+  const Drawing& older = comparison.older.drawing;
+  const Drawing& newer = comparison.newer.drawing;
+  const bool drawn = format == SnapshotFormat::Svg
+                         ? renderSvgOverlay(older, newer, comparison.view, inks, bytes, problem)
+                         : renderPdfOverlay(older, newer, marksDrawing(marks, paletteColour(colours.marks)),
+                                            comparison.view, inks, bytes, problem);
+  if (!drawn) {
+    std::snprintf(error, errorSize, "cannot draw %s: %s", path, problem.c_str());
+    return false;
+  }
+  if (format == SnapshotFormat::Svg) bytes = withSvgElements(bytes, svgDiffMarks(marks, markView, kEgaPalette[colours.marks]));
+  return writeBytesAs(bytes, path, error, errorSize);
+}
+
+bool writesOverEitherFile(const DiffSides& sides, const char* path) {
+  return refuseSnapshotOverCircuit(path, sides.older.path) || refuseSnapshotOverCircuit(path, sides.newer.path);
+}
+
+std::vector<std::string> circuitNames(const ModelFile& file) {
+  std::vector<std::string> names;
+  for (const ModelCircuit& circuit : file.circuits) names.push_back(circuit.name);
+  return names;
+}
+
+// Neither file has it: the name likely meant, from NEW first, the circuit as it now stands.
+void reportNoCircuit(const DiffSides& sides, const char* circuit) {
+  const std::vector<std::string> newerNames = circuitNames(*sides.newer.file);
+  const std::vector<std::string> olderNames = circuitNames(*sides.older.file);
+  const std::string* meant = closestCircuitName(newerNames, circuit);
+  if (!meant) meant = closestCircuitName(olderNames, circuit);
+  std::fflush(sides.console);
+  std::fprintf(stderr, "velvis: no circuit '%s' in '%s' or '%s'%s%s%s\n", circuit, sides.older.path,
+               sides.newer.path, meant ? "; did you mean '" : "", meant ? meant->c_str() : "", meant ? "'?" : "");
+}
+
+bool summarise(DiffSides& sides, const std::string& name, CircuitSummary& summary) {
+  LineChanges lines;
+  return compareFileLines(sides.older.path, sides.newer.path, name, lines) &&
+         summariseCircuitChanges(sides.models, name, lines, summary);
+}
+
+// As the classic listing: the lines of a circuit whose pictures are the
+// same are compared only when its components changed.
+bool summariseListed(DiffSides& sides, CircuitDiff& circuit) {
+  if (!circuit.picturesDiffer) {
+    if (!summariseCircuitChanges(sides.models, circuit.name, {}, circuit.summary)) return false;
+    if (!changedSamePicture(circuit.summary, false)) return true;
+  }
+  return summarise(sides, circuit.name, circuit.summary);
+}
+
+// One circuit: its line summary when the pictures differ, then the picture.
+RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* circuit) {
+  const ModelCircuit* older = selectedCircuit(*sides.older.file);
+  const ModelCircuit* newer = selectedCircuit(*sides.newer.file);
+  if (!older && !newer) {
+    reportNoCircuit(sides, circuit);
+    return RunOutcome::DiffTrouble;
+  }
+  auto comparison = std::make_unique<CircuitComparison>();
+  if (compareCircuit(sides, older, newer, options, options.keys, *comparison) != CompareOutcome::Compared) {
+    return RunOutcome::DiffTrouble;
+  }
+  CircuitSummary summary;
+  if (!summarise(sides, circuit, summary)) return RunOutcome::DiffTrouble;
+  const bool changedUnseen = changedSamePicture(summary, comparison->differs);
+  if (comparison->differs || changedUnseen) printCircuitSummary(sides.console, circuit, summary);
+  std::fflush(sides.console);
+  // Checked again: a file may have been replaced while the run read it.
+  if (writesOverEitherFile(sides, options.snapshotPath)) return RunOutcome::DiffTrouble;
+  char error[512];
+  const DiffMarks marks = marksOfSummary(sides.models, circuit, summary);
+  const bool written = writeOverlayPicture(*comparison, marks, sides.colours, options.snapshotPath, error, sizeof error);
+  if (!reportSnapshotWrite(written, error, options.snapshotPath, nullptr)) return RunOutcome::DiffTrouble;
+  return comparison->differs || changedUnseen ? RunOutcome::PicturesDiffer : RunOutcome::Done;
+}
+
+// A circuit of the listing, with where it stands in each file (null: not there).
+struct ListedCircuit {
+  CircuitDiff diff;
+  const ModelCircuit* older;
+  const ModelCircuit* newer;
+};
+
+const ModelCircuit* firstNamed(const ModelFile& file, const std::string& name) {
+  for (const ModelCircuit& circuit : file.circuits) {
+    if (circuit.name == name) return &circuit;
+  }
+  return nullptr;
+}
+
+// Every circuit name of the older file in its order, then those only in the
+// newer one; a name that comes again is left out, as selecting it draws the first.
+std::vector<ListedCircuit> pairCircuits(const ModelFile& older, const ModelFile& newer) {
+  std::vector<ListedCircuit> circuits;
+  std::unordered_set<std::string> seen;
+  for (const ModelFile* file : {&older, &newer}) {
+    for (const ModelCircuit& circuit : file->circuits) {
+      if (!seen.insert(circuit.name).second) continue;
+      const ModelCircuit* inOlder = file == &older ? &circuit : nullptr;
+      const ModelCircuit* inNewer = firstNamed(newer, circuit.name);
+      const CircuitPresence presence = !inOlder ? CircuitPresence::OnlyInNew
+                                       : inNewer ? CircuitPresence::InBoth
+                                                 : CircuitPresence::OnlyInOld;
+      circuits.push_back({{.name = circuit.name, .presence = presence, .picturesDiffer = true}, inOlder, inNewer});
+    }
+  }
+  return circuits;
+}
+
+// With --all: the paths of the pictures, and how many failed.
+struct DiffPictures {
+  PictureNames names;
+  int position = 0;
+  int failures = 0;
+};
+
+// Every circuit takes its safe name and path, so that a picture's path does
+// not hang on which other circuits changed; only those that differ are written.
+void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCircuit& circuit,
+                        const CircuitComparison& comparison) {
+  ++pictures.position;
+  const std::string path = takePictureName(pictures.names, circuit.diff.name, pictures.position).path;
+  if (!circuitDiffers(circuit.diff)) return;
+  std::fflush(sides.console);
+  char error[512];
+  if (writesOverEitherFile(sides, path.c_str())) {
+    ++pictures.failures;
+  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error)) {
+    std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.diff.name.c_str(), error);
+    ++pictures.failures;
+  } else {
+    std::fprintf(sides.console, "%d\t%s\t%s\n", pictures.position, lineField(path).c_str(),
+                 lineField(circuit.diff.name).c_str());
+  }
+}
+
+bool writeSidePicture(const CircuitPicture& picture, const RenderView& view, const std::string& path, const char* name) {
+  std::string bytes, problem;
+  char error[512];
+  if (!renderPng(picture.drawing, view, bytes, problem)) {
+    std::fprintf(stderr, "velvis: circuit \"%s\": cannot draw %s: %s\n", name, path.c_str(), problem.c_str());
+    return false;
+  }
+  if (writeBytesAs(bytes, path.c_str(), error, sizeof error)) return true;
+  std::fprintf(stderr, "velvis: circuit \"%s\": %s\n", name, error);
+  return false;
+}
+
+// For --report: a circuit that differs gets its three pictures and its place in the report.
+void addToReport(DiffSides& sides, const ListedCircuit& circuit, const CircuitComparison& comparison) {
+  DiffReport& report = *sides.report;
+  const ReportPictureBase base = nextReportPictures(report, circuit.diff.name);
+  if (!circuitDiffers(circuit.diff)) return;
+  std::fflush(sides.console);
+  const char* name = circuit.diff.name.c_str();
+  const std::string overlay = base.path + "-overlay.png";
+  char error[512];
+  bool written = !writesOverEitherFile(sides, overlay.c_str()) &&
+                 writeSidePicture(comparison.older, comparison.view, base.path + "-before.png", name) &&
+                 writeSidePicture(comparison.newer, comparison.view, base.path + "-after.png", name);
+  if (written && !writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, overlay.c_str(), error, sizeof error)) {
+    std::fprintf(stderr, "velvis: circuit \"%s\": %s\n", name, error);
+    written = false;
+  }
+  if (!written) ++report.failures;
+  report.circuits.push_back({circuit.diff, base.name + "-before.png", base.name + "-after.png",
+                             base.name + "-overlay.png", comparison.view.width, comparison.view.height});
+}
+
+// The summary line of every circuit that differs, or the listing as JSON.
+void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& circuits) {
+  if (sides.json) {
+    std::vector<CircuitDiff> diffs;
+    for (const ListedCircuit& circuit : circuits) diffs.push_back(circuit.diff);
+    std::fputs(diffListingJson(sides.older.path, sides.newer.path, diffs).c_str(), sides.console);
+    return;
+  }
+  for (const ListedCircuit& circuit : circuits) {
+    if (circuitDiffers(circuit.diff)) printCircuitSummary(sides.console, circuit.diff.name, circuit.diff.summary);
+  }
+}
+
+// The listing, or with `pictures` the pictures of --all, then the line
+// summary of every circuit that differs. Each circuit is drawn from the
+// file's origin (or fitted), unscrolled, as the classic listing draws it.
+RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* pictures) {
+  std::vector<ListedCircuit> circuits = pairCircuits(*sides.older.file, *sides.newer.file);
+  RunOutcome status = RunOutcome::Done;
+  bool unfitted = false;  // a circuit too large for its picture is left out, the others go on
+  for (ListedCircuit& circuit : circuits) {
+    if (circuit.diff.name.empty()) continue;
+    auto comparison = std::make_unique<CircuitComparison>();
+    const CompareOutcome compared = compareCircuit(sides, circuit.older, circuit.newer, options, {}, *comparison);
+    if (compared == CompareOutcome::Trouble) return RunOutcome::DiffTrouble;
+    circuit.diff.picturesDiffer = compared == CompareOutcome::Compared && comparison->differs;
+    if (compared == CompareOutcome::DoesNotFit) {
+      unfitted = circuit.diff.leftOut = true;
+      continue;
+    }
+    if (!summariseListed(sides, circuit.diff)) return RunOutcome::DiffTrouble;
+    circuit.diff.changedSamePicture = changedSamePicture(circuit.diff.summary, circuit.diff.picturesDiffer);
+    circuit.diff.marks = marksOfSummary(sides.models, circuit.diff.name, circuit.diff.summary);
+    if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
+    if (sides.report) addToReport(sides, circuit, *comparison);
+    if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
+    else if (!sides.json) std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
+  }
+  printSummaries(sides, circuits);
+  if (pictures && pictures->failures > 0) return RunOutcome::DiffTrouble;
+  return unfitted ? RunOutcome::DiffTrouble : status;
+}
+
+RunOutcome reportCircuits(DiffSides& sides, const Options& options) {
+  auto report = std::make_unique<DiffReport>();
+  startDiffReport(*report, options.reportPath);
+  if (writesOverEitherFile(sides, options.reportPath)) return RunOutcome::DiffTrouble;
+  sides.report = report.get();
+  const RunOutcome status = listCircuits(sides, options, nullptr);
+  if (status == RunOutcome::DiffTrouble || report->failures > 0) return RunOutcome::DiffTrouble;
+  return writeDiffReport(*report, sides.older.path, sides.newer.path, sides.console) ? status : RunOutcome::DiffTrouble;
+}
+
+RunOutcome refuseUnbuilt(const char* what) {
+  std::fprintf(stderr, "velvis: --style editor %s yet; use --style classic\n", what);
+  std::fputs("Try 'velvis --help'.\n", stderr);
+  return RunOutcome::BadOption;
+}
+
+}  // namespace
+
+RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
+  if (!hasBothDiffFiles(options)) return RunOutcome::DiffTrouble;
+  const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
+  const bool named = circuit[0] != '\0' && !options.allCircuits;
+  if (options.watch) return refuseUnbuilt("does not work with --diff --watch");
+  // Without a circuit every circuit is compared whole, unless --screen says otherwise.
+  if (!named && !options.screenGiven) options.fitScreen = true;
+  if (named && !options.snapshotPath) return refuseUnbuilt("draws no window");
+  const char* olderPath = options.positional[0];
+  const char* newerPath = options.positional[1];
+  if (named && (refuseSnapshotOverCircuit(options.snapshotPath, olderPath) ||
+                refuseSnapshotOverCircuit(options.snapshotPath, newerPath))) {
+    return RunOutcome::DiffTrouble;
+  }
+  // A picture streamed to standard output keeps it to itself: the summary moves aside.
+  std::FILE* console = options.snapshotPath && namesStandardOutput(options.snapshotPath) ? stderr : stdout;
+  context.console = console;
+  DiffSides sides;
+  sides.older.path = olderPath;
+  sides.newer.path = newerPath;
+  sides.console = console;
+  sides.models.olderPath = olderPath;
+  sides.models.newerPath = newerPath;
+  sides.json = (options.format != nullptr && std::strcmp(options.format, "json") == 0);
+  sides.colours = options.diffColours;
+  ModelRequest request;
+  if (named) request.circuitName = circuit;
+  else request.detail = ModelDetail::AllCircuits;
+  if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
+  if (named) return compareNamed(sides, options, circuit);
+  if (options.allCircuits) {
+    if (!pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
+    DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};
+    return listCircuits(sides, options, &pictures);
+  }
+  if (options.reportPath) return reportCircuits(sides, options);
+  const RunOutcome status = listCircuits(sides, options, nullptr);
+  if (!options.snapshotPath || status == RunOutcome::DiffTrouble) return status;
+  std::fflush(console);
+  std::fputs("velvis: no circuit named; nothing written\n", stderr);
+  return RunOutcome::DiffTrouble;
+}

@@ -1,0 +1,167 @@
+// What --diff says changed in a circuit: the listing's marks, the summary
+// line and the JSON of the listing, through the program, in both styles.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/rgb_image.h"
+#include "support/velvis_process.h"
+
+namespace {
+
+std::string project(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+         "<project source=\"2.7.1\" version=\"1.0\">\n"
+         "  <lib desc=\"#Wiring\" name=\"0\"/>\n  <lib desc=\"#Gates\" name=\"1\"/>\n  <lib desc=\"#Base\" name=\"6\"/>\n"
+         "  <main name=\"main\"/>\n  <circuit name=\"main\">\n" +
+         body + "  </circuit>\n</project>\n";
+}
+
+std::string at(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+
+std::string gate(int x, int y) { return "    <comp lib=\"1\" loc=\"" + at(x, y) + "\" name=\"AND Gate\"/>\n"; }
+
+std::string clock(const char* highDuration) {
+  return "    <comp lib=\"0\" loc=\"(60,200)\" name=\"Clock\">\n      <a name=\"highDuration\" val=\"" +
+         std::string(highDuration) + "\"/>\n    </comp>\n";
+}
+
+std::string text(const char* value) {
+  return "    <comp lib=\"6\" loc=\"(150,40)\" name=\"Text\">\n      <a name=\"text\" val=\"" + std::string(value) +
+         "\"/>\n    </comp>\n";
+}
+
+std::string wire(int x0, int y0, int x1, int y1) {
+  return "    <wire from=\"" + at(x0, y0) + "\" to=\"" + at(x1, y1) + "\"/>\n";
+}
+
+std::string writeFile(const std::string& text, const char* role) {
+  const std::string path = process::temporaryPath(role) + ".circ";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+const std::string kBase = wire(20, 100, 200, 100) + gate(300, 150);
+
+struct Case {
+  const char* what;
+  std::string older, newer;
+  int exitStatus;
+  const char* listing;  // the same in both styles
+};
+
+const Case kCases[] = {
+    {"nothing", kBase, kBase, 0, "=\tmain\n"},
+    {"a gate added", kBase, kBase + gate(300, 250), 1, "!\tmain\nmain: 1 added, wires -0 +0\n"},
+    {"a gate removed", kBase + gate(300, 250), kBase, 1, "!\tmain\nmain: 1 removed, wires -0 +0\n"},
+    {"a gate moved", kBase, wire(20, 100, 200, 100) + gate(350, 170), 1, "!\tmain\nmain: 1 moved, wires -0 +0\n"},
+    {"an attribute changed, the same picture", kBase + clock("1"), kBase + clock("2"), 1,
+     "~\tmain\nmain: 1 changed (highDuration \"1\" -> \"2\"), wires -0 +0\n"},
+    {"a wire removed", kBase + wire(20, 200, 120, 200), kBase, 1, "!\tmain\nmain: wires -1 +0\n"},
+    {"a wire split at a point, no change", kBase, wire(20, 100, 90, 100) + wire(90, 100, 200, 100) + gate(300, 150), 0,
+     "=\tmain\n"},
+};
+
+// Each kind of change named in the summary, with its mark, in both styles.
+// Catches a moved component told as removed and added, a change that shows
+// in no picture taken for no change, or a wire split taken for a change.
+TEST(DiffChanges, ListingAndSummaryOfEachKind) {
+  for (const Case& c : kCases) {
+    const std::string older = writeFile(project(c.older), "changes-old");
+    const std::string newer = writeFile(project(c.newer), "changes-new");
+    for (const char* style : {"classic", "editor"}) {
+      SCOPED_TRACE(std::string(c.what) + " in the " + style + " style");
+      const process::Outcome run = process::runVelvis({"--style", style, "--diff", older, newer});
+      EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+      EXPECT_EQ(run.out, c.listing);
+    }
+    std::remove(older.c_str());
+    std::remove(newer.c_str());
+  }
+}
+
+// A text changed: in the summary with its old and new value, whichever
+// picture shows it. Catches a changed Text told as one removed and one added.
+TEST(DiffChanges, TextChanged) {
+  const std::string older = writeFile(project(kBase + text("old")), "text-old");
+  const std::string newer = writeFile(project(kBase + text("new &quot;one&quot;")), "text-new");
+  const process::Outcome run = process::runVelvis({"--style", "editor", "--diff", older, newer});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "!\tmain\nmain: 1 changed (text \"old\" -> \"new \\\"one\\\"\"), wires -0 +0\n");
+  std::remove(older.c_str());
+  std::remove(newer.c_str());
+}
+
+// --format json: the listing as one document with the same marks and
+// summaries, and what changed as data. Catches JSON that does not parse,
+// a circuit missing from it, or a change that the text tells and it does not.
+TEST(DiffChanges, ListingAsJson) {
+  const std::string older = writeFile(project(kBase + clock("1") + wire(20, 200, 120, 200)), "json-old");
+  const std::string newer = writeFile(project(wire(20, 100, 200, 100) + gate(350, 170) + clock("2")), "json-new");
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    const process::Outcome run = process::runVelvis({"--style", style, "--diff", "--format", "json", older, newer});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    rapidjson::Document document;
+    ASSERT_FALSE(document.Parse(run.out.c_str()).HasParseError()) << run.out;
+    ASSERT_TRUE(document["circuits"].IsArray());
+    ASSERT_EQ(document["circuits"].Size(), 1u);
+    const rapidjson::Value& main = document["circuits"][0];
+    EXPECT_STREQ(main["name"].GetString(), "main");
+    EXPECT_STREQ(main["mark"].GetString(), "!");
+    EXPECT_STREQ(main["summary"].GetString(),
+                 "main: 1 moved, 1 changed (highDuration \"1\" -> \"2\"), wires -1 +0");
+    ASSERT_EQ(main["moved"].Size(), 1u);
+    EXPECT_STREQ(main["moved"][0]["kind"].GetString(), "AND Gate");
+    EXPECT_EQ(main["moved"][0]["from"][0].GetInt(), 300);
+    EXPECT_EQ(main["moved"][0]["to"][1].GetInt(), 170);
+    ASSERT_EQ(main["changed"].Size(), 1u);
+    EXPECT_STREQ(main["changed"][0]["attributes"][0]["old"].GetString(), "1");
+    EXPECT_STREQ(main["changed"][0]["attributes"][0]["new"].GetString(), "2");
+    ASSERT_EQ(main["wires"]["removed"].Size(), 1u);
+    EXPECT_EQ(main["wires"]["removed"][0][2].GetInt(), 120);
+  }
+  const process::Outcome refused = process::runVelvis({"--format", "json", "--diff", older, newer, "main"});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_NE(refused.err.find("--format json is written by the listing"), std::string::npos);
+  std::remove(older.c_str());
+  std::remove(newer.c_str());
+}
+
+// --diff-colours blue-orange: OLD's ink blue, NEW's orange, the marks
+// magenta, in both styles; no red or green left. Catches a picture or a
+// style that keeps the default colours.
+TEST(DiffColours, BlueOrangeInBothStyles) {
+  const std::string older = writeFile(project(kBase + gate(300, 250)), "colours-old");
+  const std::string newer = writeFile(project(kBase + gate(320, 260)), "colours-new");
+  const std::string out = process::temporaryPath("colours") + ".png";
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    const process::Outcome run = process::runVelvis(
+        {"--style", style, "--diff", "--diff-colours", "blue-orange", "--snapshot", out, older, newer, "main"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const rgb::RgbImage picture = rgb::decodePngBytes(process::readWholeFile(out));
+    ASSERT_TRUE(picture.decoded);
+    std::size_t blue = 0, orange = 0, magenta = 0, redOrGreen = 0;
+    for (std::uint32_t pixel : picture.pixels) {
+      blue += pixel == 0x0000aa;
+      orange += pixel == 0xaa5500;
+      magenta += pixel == 0xaa00aa;
+      redOrGreen += pixel == 0xaa0000 || pixel == 0x00aa00;
+    }
+    EXPECT_GT(blue, 0u);
+    EXPECT_GT(orange, 0u);
+    EXPECT_GT(magenta, 0u);  // the moved gate's box
+    EXPECT_EQ(redOrGreen, 0u);
+  }
+  const process::Outcome refused = process::runVelvis({"--diff", "--diff-colours", "pink", older, newer});
+  EXPECT_EQ(refused.exitStatus, 2);
+  for (const std::string& path : {older, newer, out}) std::remove(path.c_str());
+}
+
+}  // namespace
