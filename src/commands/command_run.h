@@ -6,6 +6,7 @@
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
 #include "platform/file_watch.h"
+#include "viewer/classic_explore.h"
 #include "viewer/viewer_state.h"
 
 // What the commands of one program run share: the records of the run, large,
@@ -15,6 +16,7 @@ struct CommandContext {
   Surface lastPicture;  // with --watch: the last picture drawn whole
   ViewerState state;
   DrawingRecord record;  // kept only for an SVG snapshot
+  ClassicExploration exploration;  // the path into subcircuits of a view, and its zoom
   std::FILE* console = nullptr;  // what the run wrote its lines to, checked at the end; null: not checked
 };
 

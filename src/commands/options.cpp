@@ -33,10 +33,10 @@ const char kHelpText[] =
     "                       nor of where --screen fit starts, when that is less)\n"
     "  Esc                  quit (so does closing the window)\n"
     "  any other key        read the file again and redraw\n"
-    "In the editor style the window also zooms about the pointer (the wheel,\n"
-    "Ctrl and + or -, 0 for 1:1), pans (a drag, Shift and an arrow, PgUp, PgDn,\n"
-    "Home, End), opens the subcircuit under the pointer (a click, Enter) and goes\n"
-    "back (Backspace, Alt+Left, a right click).\n"
+    "The window also zooms about the pointer (the wheel, Ctrl and + or -, Ctrl+0\n"
+    "for 1:1), pans (a drag, Shift and an arrow, PgUp, PgDn, Home, End), opens\n"
+    "the subcircuit under the pointer (a click, Enter) and goes back (Backspace,\n"
+    "Alt+Left, a right click).\n"
     "\n"
     "Options:\n"
     "  --snapshot FILE.png  draw without a window and write the screen to FILE.png\n"
@@ -46,8 +46,8 @@ const char kHelpText[] =
     "  --keys LIST          keys for the key waits, comma-separated: up, down, left,\n"
     "                       right, esc, enter, space, tab, backspace, f1..f12, home,\n"
     "                       end, pgup, pgdn, ins, del (in any case), or one\n"
-    "                       printable character; in the editor style also what\n"
-    "                       the pointer does at X,Y of the picture: wheelup@X,Y,\n"
+    "                       printable character; or what the pointer does at\n"
+    "                       X,Y of the picture: wheelup@X,Y,\n"
     "                       wheeldown@X,Y, click@X,Y, drag@X,Y:DX,DY, and back;\n"
     "                       without a window, Esc follows the last one\n"
     "  --screen WxH         a screen of W x H pixels instead of 640 x 350 (each side\n"
@@ -440,8 +440,8 @@ OptionsOutcome checkStyle(const Options& options, int& exitStatus, std::FILE* er
   if (!editor && editorOnly) {
     return refuse(exitStatus, err, "--gates, --buses, --scale and --antialias draw in the editor style: add --style editor");
   }
-  if (!editor && !options.keys.pointer.empty()) {
-    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys work in the editor style: add --style editor");
+  if (!editor && !options.keys.pointer.empty() && (options.allCircuits || options.diff)) {
+    return refuse(exitStatus, err, "wheelup@, wheeldown@, click@, drag@ and back in --keys explore the view of one circuit, not --all or --diff");
   }
   const char* path = options.snapshotPath;
   const bool book = options.allCircuits && path && isBookPattern(path);

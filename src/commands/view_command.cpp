@@ -109,6 +109,10 @@ RunOutcome runView(Options& options, CommandContext& context, FrontendKind kind)
                      writeWatchedPictures, &write});
   state.frontend = &made.frontend();
   if (watching) state.lastPicture = &context.lastPicture;
+  // A circuit's view can be explored; what its passes draw is noted where a
+  // pointer can point at it.
+  context.exploration.notesDrawn = kind == FrontendKind::Window || !options.keys.pointer.empty();
+  if (namesCircuit(options)) state.exploration = &context.exploration;
   const RunOutcome outcome =
       reportCircuitFate(options, state, runViewer(state, options.positionalCount, options.positional));
   stopFileWatch(watch);

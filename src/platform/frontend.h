@@ -46,6 +46,9 @@ struct Frontend {
   virtual bool open(const Surface& screen) = 0;
   // Show the screen as it stands now.
   virtual void present(const Surface& screen) = 0;
+  // A zoomed view: the screens presented stand for one of `atZoomOne`,
+  // shown in its shape, and pointer positions are given in its pixels.
+  virtual void showScreenAs(ScreenSize /*atZoomOne*/) {}
   // With --watch, after every pass: how old the picture is, and why it is not
   // the file as it stands, if it is not.
   virtual void showStatus(const ViewStatus&) {}

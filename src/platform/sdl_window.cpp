@@ -353,9 +353,22 @@ void SdlWindow::paint() {
   SDL_UpdateWindowSurface(window_);
 }
 
+// A zoomed screen is shown in the shape of its screen at zoom 1, the
+// pointer's positions in that one's pixels.
 void SdlWindow::paintScreen(SDL_Surface* target) {
-  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(*shown_, squarePixels_));
+  const bool zoomed = zoomBase_.width > 0;
+  const ScreenSize base = zoomed ? zoomBase_ : ScreenSize{shown_->width, shown_->height};
+  Surface shape;
+  shape.width = base.width;
+  shape.height = base.height;
+  const SDL_Rect area = pictureArea(target->w, target->h, shownSize(shape, squarePixels_));
   if (area.w <= 0 || area.h <= 0) return;
+  frameLeft_ = area.x;
+  frameTop_ = area.y;
+  frameWidth_ = area.w;
+  frameHeight_ = area.h;
+  enlargement_ = static_cast<double>(area.w) / base.width;
+  enlargementY_ = static_cast<double>(area.h) / base.height;
   makeAxisScale(columns_, shown_->width, area.w);
   makeAxisScale(rows_, shown_->height, area.h);
   startScaling(scaling_, area.w);
@@ -376,7 +389,7 @@ void SdlWindow::paintVector(SDL_Surface* target) {
   frameTop_ = area.y;
   frameWidth_ = area.w;
   frameHeight_ = area.h;
-  enlargement_ = request.enlargement;
+  enlargement_ = enlargementY_ = request.enlargement;
   frame_.resize(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
   if (!vector_->draw(vector_->context, request, frame_.data(), area.w)) return;
   for (int y = 0; y < area.h; ++y) {
@@ -536,7 +549,7 @@ bool SdlWindow::pointerAt(int windowX, int windowY, PointerInput& pointer) const
     return false;
   }
   pointer.x = (windowX - frameLeft_) / enlargement_;
-  pointer.y = (windowY - frameTop_) / enlargement_;
+  pointer.y = (windowY - frameTop_) / enlargementY_;
   return true;
 }
 
@@ -590,7 +603,7 @@ bool SdlWindow::inputFromKey(const SDL_Event& event, ViewerInput& input) {
   // Away from the picture the keys zoom about its middle.
   if (!pointerNow(input.pointer)) {
     input.pointer.x = frameWidth_ / enlargement_ / 2;
-    input.pointer.y = frameHeight_ / enlargement_ / 2;
+    input.pointer.y = frameHeight_ / enlargementY_ / 2;
   }
   input.isPointer = input.pointerKnown = true;
   input.pointer.action = action;
@@ -644,6 +657,6 @@ bool SdlWindow::inputFromMotion(const SDL_Event& event, ViewerInput& input) {
   dragMoved_ = true;
   input.pointer.action = PointerAction::Drag;
   input.pointer.dx = dx / enlargement_;
-  input.pointer.dy = dy / enlargement_;
+  input.pointer.dy = dy / enlargementY_;
   return true;
 }

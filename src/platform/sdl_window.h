@@ -31,6 +31,7 @@ class SdlWindow final : public Frontend {
   void useSquarePixels() override { squarePixels_ = true; }
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override;
+  void showScreenAs(ScreenSize atZoomOne) override { zoomBase_ = atZoomOne; }
   bool openVector(const VectorPicture& picture) override;
   void presentVector(const VectorPicture& picture) override;
   void showStatus(const ViewStatus& status) override;
@@ -71,7 +72,9 @@ class SdlWindow final : public Frontend {
   std::vector<std::uint32_t> frame_;       // the vector picture at the window's size
   int frameLeft_ = 0, frameTop_ = 0;       // where it stands in the window
   int frameWidth_ = 0, frameHeight_ = 0;
-  double enlargement_ = 1;                 // its pixels per picture pixel
+  double enlargement_ = 1;                 // its pixels per picture pixel, across
+  double enlargementY_ = 1;                // and down (the classic screen's pixels are not square)
+  ScreenSize zoomBase_ = {0, 0};           // a zoomed screen's size at zoom 1 (0 x 0: not zoomed)
   bool dragging_ = false;                  // a button is down over the picture
   bool dragMoved_ = false;                 // and has moved: no click when it comes up
   std::string placePath_;                  // the title's path and part under the pointer

@@ -17,3 +17,10 @@ std::uint8_t WatchedSnapshot::readKeyCode() {
   }
   return waitForChange(watch_) == ChangeWait::Quit ? kEscapeCode : kFileChangedCode;
 }
+
+ViewerInput WatchedSnapshot::readInput() {
+  ViewerInput input;
+  if (takeScriptInput(script_, input)) return input;
+  input.key = {readKeyCode(), 0};
+  return input;
+}

@@ -23,6 +23,8 @@ class WatchedSnapshot final : public Frontend {
   void present(const Surface& screen) override { screen_ = &screen; }
   void showStatus(const ViewStatus& status) override { status_ = status; }
   std::uint8_t readKeyCode() override;
+  // The script's inputs, pointer ones among them, then as readKeyCode.
+  ViewerInput readInput() override;
   void close() override {}
 
   // How many times the picture(s) were written, or tried.

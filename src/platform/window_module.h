@@ -57,6 +57,7 @@ class ModuleWindow final : public Frontend {
   void useSquarePixels() override { squarePixels_ = true; }
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override { module_.frontend->present(screen); }
+  void showScreenAs(ScreenSize atZoomOne) override { module_.frontend->showScreenAs(atZoomOne); }
   bool openVector(const VectorPicture& picture) override;
   void presentVector(const VectorPicture& picture) override { module_.frontend->presentVector(picture); }
   void showStatus(const ViewStatus& status) override { module_.frontend->showStatus(status); }

@@ -126,9 +126,22 @@ bool hasMarker(const AttributeNames& names, const AttributeTest& test) {
   return false;
 }
 
+// The label of the component last noted as drawn, for the title; the line
+// is left as it is.
+void noteDrawnLabel(SchematicState& schematic, const LineBuffer& line) {
+  if (!schematic.lastComponentNoted || schematic.drawnComponents->empty()) return;
+  if (!std::strstr(line.text, "name=\"label\"")) return;
+  const char* value = std::strstr(line.text, " val=\"");
+  if (!value) return;
+  value += 6;
+  const char* end = std::strchr(value, '"');
+  schematic.drawnComponents->back().label.assign(value, end ? end : value + std::strlen(value));
+}
+
 }  // namespace
 
 void handleAttributeLine(SchematicState& schematic, LineBuffer& line) {
+  if (schematic.drawnComponents) noteDrawnLabel(schematic, line);
   if (schematic.component.tag.text[0] == '\0') return;  // outside the selected circuit, at once
   // The tests whose tag the current component has, in table order. No action
   // changes the tag, so this holds for the whole line.

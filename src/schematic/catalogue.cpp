@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "circuitfile/fields.h"
 #include "circuitfile/line_search.h"
@@ -195,6 +196,36 @@ const CatalogueRow* rowOrNull(std::size_t row) {
   return row < kComponentCatalogueSize ? &kComponentCatalogue[row] : nullptr;
 }
 
+// The text of the first `name="` field of the line, up to its quote.
+std::string componentName(const LineBuffer& line) {
+  const char* name = std::strstr(line.text, " name=\"");
+  if (!name) return "";
+  name += 7;
+  const char* end = std::strchr(name, '"');
+  return end ? std::string(name, end) : std::string(name);
+}
+
+// Notes where a component was drawn: its circle (an unknown component) or
+// its box, when the pass drew it, in file coordinates: a fitted run keeps
+// what its measuring pass drew.
+bool noteDrawnComponent(SchematicState& schematic, const LineBuffer& line, const ComponentBox& at, bool circled) {
+  const ViewWindow& view = schematic.view;
+  const ComponentBox& box = schematic.component.box;
+  DrawnComponent drawn{};
+  if (circled && onScreen(view, at.x1, at.y1)) {
+    drawn = {wrapSub(at.x1, 5), wrapSub(at.y1, 5), wrapAdd(at.x1, 5), wrapAdd(at.y1, 5), {}, false};
+  } else if (!circled && boxOnScreen(view, box)) {
+    drawn = {box.x1, box.y1, box.x2, box.y2, {}, false};
+  } else {
+    return false;
+  }
+  drawn = {wrapAdd(drawn.x0, view.scroll.x), wrapAdd(drawn.y0, view.scroll.y), wrapAdd(drawn.x1, view.scroll.x),
+           wrapAdd(drawn.y1, view.scroll.y), componentName(line), false};
+  drawn.withoutLibrary = std::strstr(line.text, " lib=\"") == nullptr;
+  schematic.drawnComponents->push_back(std::move(drawn));
+  return true;
+}
+
 }  // namespace
 
 // Every match text starts with `name="`: find those places once and compare
@@ -222,6 +253,7 @@ void handleComponentLine(SchematicState& schematic, const LineBuffer& line) {
   storeViewPoint(schematic.view, location, component.box.x1, component.box.y1);
   noteReach(schematic, location);
   component.gateKind = 0;
+  const ComponentBox at = component.box;
   const CatalogueRow* row = editorForm ? findCatalogueRowAt(line.text + editor.name) : findCatalogueRow(line);
   if (!row) {
     applyUnrecognised(schematic);
@@ -235,4 +267,7 @@ void handleComponentLine(SchematicState& schematic, const LineBuffer& line) {
     applyGround(schematic);
   }
   drawBox(schematic);
+  if (schematic.drawnComponents) {
+    schematic.lastComponentNoted = noteDrawnComponent(schematic, line, at, row == nullptr);
+  }
 }

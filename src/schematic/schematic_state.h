@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "circuitfile/fields.h"
 #include "graphics/surface.h"
@@ -47,6 +49,16 @@ struct FileCoordinateBox {
   std::int32_t right = INT32_MIN, bottom = INT32_MIN;
 };
 
+// A component as the pass drew it, for pointing at it: the screen's box of
+// its drawing (x0..x1 by y0..y1, inclusive), its name, and whether it names
+// no library (a circuit of the file can only be placed so).
+struct DrawnComponent {
+  std::int32_t x0, y0, x1, y1;
+  std::string name;
+  bool withoutLibrary;
+  std::string label = {};  // its label attribute, if it has one
+};
+
 // What the line handlers draw on and carry from one line to the next: the
 // last component read (its box, or the last wire's ends), the settings of a
 // splitter or pull resistor still waiting for its figure, and the view.
@@ -60,6 +72,9 @@ struct SchematicState {
   std::int16_t pullValue = 0;
   bool notesReach = false;
   FileCoordinateBox reach = {};
+  // Set: each component box or circle drawn is noted there (null: none).
+  std::vector<DrawnComponent>* drawnComponents = nullptr;
+  bool lastComponentNoted = false;  // the component being read is the last one noted there
 };
 
 // Takes a point read from the file into the reach, when one is kept.
@@ -74,4 +89,7 @@ inline void noteReach(SchematicState& schematic, const FieldPoint& point) {
 }
 
 // A pass starts with no component read: nothing left from the previous one applies.
-inline void startPass(SchematicState& schematic) { schematic.component.tag.text[0] = '\0'; }
+inline void startPass(SchematicState& schematic) {
+  schematic.component.tag.text[0] = '\0';
+  schematic.lastComponentNoted = false;
+}

@@ -5,8 +5,9 @@
 #include "circuitfile/fields.h"
 #include "schematic/view_coord.h"
 
-// File coordinate shown at screen column 0 and row 0; multiples of 10, and
-// negative only where a fitted view starts left of or above the file's (0, 0).
+// File coordinate shown at screen column 0 and row 0; multiples of 10 unless
+// a drag or a zoom moved it, and negative only where a fitted view starts
+// left of or above the file's (0, 0).
 struct ScrollOffset {
   std::int32_t x, y;
 };

@@ -11,6 +11,7 @@
 #include "platform/circuit_input.h"
 #include "platform/keys.h"
 #include "schematic/view_coord.h"
+#include "viewer/classic_explore.h"
 #include "viewer/dispatch.h"
 #include "viewer/screen_fit.h"
 
@@ -80,20 +81,29 @@ void startCircuitRun(ViewerState& state, const CircuitRun& run) {
 
 RunOutcome runPasses(ViewerState& state) {
   bool drawn = false;  // the fit has drawn the first picture
+  if (state.exploration && state.exploration->notesDrawn) state.schematic.drawnComponents = &state.exploration->drawn;
   const bool listing = state.requestedCircuit[0] == '\0' && state.requestedPosition == 0;
   if (state.fitScreen && !listing) {
     const FitOutcome fitted = fitScreenToCircuit(state, drawn);
     if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
   }
   for (KeyOutcome key = KeyOutcome::Redraw;; drawn = false) {
+    if (key == KeyOutcome::Opened && state.fitScreen) {
+      const FitOutcome fitted = fitScreenToCircuit(state, drawn);
+      if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
+    }
     if (key == KeyOutcome::FileChanged && state.fitScreen) {
       const FitOutcome fitted = refitScreenToCircuit(state, drawn);
       if (fitted != FitOutcome::Fitted) return endRun(state, outcomeOf(fitted));
+      // The new fit is drawn at zoom 1.
+      if (state.exploration) restartClassicZoom(*state.exploration);
     }
     const PassOutcome pass = drawn ? PassOutcome::Finished : runDrawingPass(state);
     if (pass == PassOutcome::ScreenFailed) return endRun(state, RunOutcome::ScreenFailed);
     if (pass == PassOutcome::FrontendFailed) return endRun(state, RunOutcome::NoDisplay);
     if (isWatched(state, pass)) {
+      const bool shownIsGone = pass == PassOutcome::Finished && !state.inCircuit && state.exploration;
+      if (shownIsGone && climbFromGoneLevel(state)) continue;
       if (!takeWatchedPicture(state, pass)) return endRun(state, RunOutcome::ScreenFailed);
     } else {
       if (pass == PassOutcome::CannotOpen || pass == PassOutcome::ReadFailed) {
@@ -141,6 +151,7 @@ PassOutcome runDrawingPass(ViewerState& state) {
   state.inCircuit = false;
   state.headersSeen = 0;
   startPass(state.schematic);
+  if (state.schematic.drawnComponents) state.schematic.drawnComponents->clear();
   if (state.fileLacksCircuit) return PassOutcome::Finished;
   errno = 0;
   std::FILE* stream = openCircuitStream(state);
@@ -215,6 +226,7 @@ bool startGraphicsWithPicture(ViewerState& state, const char* circuitName, const
 KeyOutcome awaitKey(ViewerState& state) {
   Surface& screen = *state.schematic.screen;
   flushConsole(state);
+  if (state.exploration) return awaitExploringInput(state);
   state.frontend->present(screen);
   const std::uint8_t code = state.frontend->readKeyCode();
   if (code == kEscapeCode) return KeyOutcome::Quit;

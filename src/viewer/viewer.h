@@ -10,7 +10,9 @@ enum class PassOutcome { Finished, CannotOpen, ReadFailed, ScreenFailed, Fronten
 
 // A redraw that the file's change asked for (--watch) is told apart: a
 // fitted screen is fitted again for it.
-enum class KeyOutcome { Quit, Redraw, FileChanged };
+// Opened: the view shows another circuit of the file (a subcircuit, or the
+// level above).
+enum class KeyOutcome { Quit, Redraw, FileChanged, Opened };
 
 // The whole run over the positional arguments (file name, circuit name).
 // NoFileName without a file name, FileUnreadable when the file cannot be

@@ -11,6 +11,8 @@
 #include "platform/frontend.h"
 #include "schematic/schematic_state.h"
 
+struct ClassicExploration;
+
 // Opens the circuit file for one pass; null when it cannot be opened.
 using CircuitOpener = std::FILE* (*)(const char* fileName);
 
@@ -48,4 +50,7 @@ struct ViewerState {
   std::FILE* console = stdout;  // null: nothing is written
   std::vector<std::string>* listedNames = nullptr;  // set: listing mode collects the names, writes nothing
   CircuitOpener openCircuit = nullptr;  // null: openCircuitInput, the file or its held copy
+  // Set: the view can be zoomed, panned and opened into subcircuits (null:
+  // the keys of the classic viewer only).
+  ClassicExploration* exploration = nullptr;
 };

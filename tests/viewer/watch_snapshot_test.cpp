@@ -467,4 +467,47 @@ TEST(WatchSnapshot, EditorStyleRewritesEveryPictureAfterAChange) {
   for (const char* name : {"main", "second", "third"}) std::remove((folder + name + ".png").c_str());
 }
 
+
+// The PNG that a one-off run writes for `circuit` of `circuitPath`.
+std::string snapshotOfCircuit(const std::string& circuitPath, const std::string& circuit) {
+  const std::string path = process::temporaryPath("watch-reference") + ".png";
+  EXPECT_EQ(process::runVelvis({"--snapshot", path, circuitPath, circuit}).exitStatus, 0);
+  std::string png = process::readWholeFile(path);
+  std::remove(path.c_str());
+  return png;
+}
+
+// A classic view opened into a subcircuit by a click stays there across a
+// change of the file, drawn from the new file; once the subcircuit is gone,
+// the view goes up to main with a word. Catches the path dropped at a
+// change, or a view left on the last picture of a circuit that is gone.
+TEST(WatchSnapshot, ClassicViewKeepsItsPathUntilTheSubcircuitIsGone) {
+  const auto contents = [](const std::string& subName, int wireY) {
+    return fixture::circuit("main", "    <comp loc=\"(100,100)\" name=\"sub\"/>\n" + fixture::wire(10, 10, 100, 10)) +
+           fixture::circuit(subName, fixture::wire(10, wireY, 200, wireY));
+  };
+  fixture::CircuitFile file(contents("sub", 20));
+  const std::string picture = file.folder() + "/shot.png";
+  BackgroundRun run = startVelvis({"--watch", "--keys", "click@100,100", "--snapshot", picture, file.path(), "main"});
+  ASSERT_TRUE(awaitLines(run, 4));  // Load, Found main, Found sub, Wrote
+  EXPECT_EQ(process::readWholeFile(picture), snapshotOfCircuit(file.path(), "sub"));
+  const std::string spare = file.folder() + "/spare";
+  const auto replaceWith = [&](const std::string& text) {
+    {
+      fixture::CircuitFile changed(text);
+      std::rename(changed.path().c_str(), spare.c_str());
+    }
+    std::rename(spare.c_str(), file.path().c_str());
+  };
+  replaceWith(contents("sub", 40));
+  ASSERT_TRUE(awaitLines(run, 5));
+  EXPECT_EQ(process::readWholeFile(picture), snapshotOfCircuit(file.path(), "sub"));
+  replaceWith(contents("renamed", 40));
+  ASSERT_TRUE(awaitMessage(run, "velvis: 'sub' is no longer in the file, showing 'main'\n"));
+  ASSERT_TRUE(awaitLines(run, 7));  // Found main, Wrote
+  EXPECT_EQ(process::readWholeFile(picture), snapshotOfCircuit(file.path(), "main"));
+  EXPECT_EQ(endWith(run, SIGTERM), 0);
+  std::remove(picture.c_str());
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 # screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
 # first-size, close-during-keys, watch, watch-circuit, watch-fit, watch-idle, diff,
 # diff-watch, difftool, no-display, missing-circuit, editor-picture, editor-screen,
-# editor-watch, editor-explore, editor-watch-path. SOURCE_DIR is the source tree.
+# editor-watch, editor-explore, editor-watch-path, classic-explore. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # is for an event (a picture shown, a title, a file, an exit) with a deadline
 # that only a hang reaches, also on a machine whose every core is busy; how
@@ -332,8 +332,9 @@ case_keys() {
   count_passes "$counted" "$work/passes"
   start_velvis "$counted" main
   local keys=() count=0
-  for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 Home End Prior Next Insert Delete Tab \
-    BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_Home KP_Delete \
+  # End, Page Down, Home and Page Up move by a window: there and back again.
+  for key in ctrl+c ctrl+z F1 F5 F10 F11 F12 End Next Home Prior Insert Delete Tab \
+    BackSpace Return KP_Enter space a shift+a 1 exclam bracketleft KP_End KP_Home KP_Delete \
     KP_Add KP_Divide ctrl+Up ctrl+Down ctrl+Left ctrl+Right alt+Up alt+Down alt+Left alt+Right \
     ctrl+KP_Up KP_Begin ctrl+2 ctrl+6 ctrl+space ctrl+bracketright Menu Print Pause Scroll_Lock XF86Tools; do
     keys+=("$key" M)
@@ -1003,6 +1004,66 @@ case_editor_explore() {
   expect_status 0
 }
 
+# Exploring in the classic style, a 600 x 320 screen in a window of twice
+# its size (the window's pixel x, y is the screen's x/2, y/2): the wheel
+# zooms in about the pointer (a smaller screen, enlarged) and out (a larger
+# one, shrunk), Ctrl 0 back to 1:1, Home and Page Up back to the origin, a
+# drag moves the view, each as the
+# snapshot of the same inputs draws it; a click on the ALU's circle, or
+# Enter over it, opens it (the title says the path and names what is under
+# the pointer first, with its label), Backspace and a right click go back to the view that was.
+case_classic_explore() {
+  circuit="$source_dir/examples/processor.circ"
+  [ -f "$circuit" ] || { echo "SKIP: no $circuit"; exit 77; }
+  snapshot first "" --screen 600x320
+  snapshot zoomed "wheelup@100,80" --screen 600x320
+  snapshot shrunk "wheeldown@100,80" --screen 600x320
+  # Out and in again is not where it started: the view was held at the origin.
+  snapshot reset "wheeldown@100,80,wheelup@100,80" --screen 600x320
+  cmp -s "$work/reset.png" "$work/first.png" && fail "zoomed out and in again should have moved"
+  snapshot dragged "drag@100,80:-30,20" --screen 600x320
+  "$velvis" --screen 600x320 --snapshot "$work/alu.png" "$circuit" alu4 >/dev/null 2>&1 || fail "snapshot of the ALU"
+  snapshot opened "click@400,200" --screen 600x320
+  cmp -s "$work/opened.png" "$work/alu.png" || fail "the click's snapshot is not the ALU's"
+  start_velvis --screen 600x320 "$circuit" main
+  resize_and_await 1200x640 first
+  point_at 200 160
+  timeout "$hang_seconds" xdotool click 4 || fail "wheel up"
+  await_picture zoomed
+  timeout "$hang_seconds" xdotool click 5 || fail "wheel down"
+  await_picture first
+  timeout "$hang_seconds" xdotool click 5 || fail "wheel down"
+  await_picture shrunk
+  send_keys ctrl+0
+  await_picture reset
+  send_keys Home Prior
+  await_picture first
+  timeout "$hang_seconds" xdotool mousedown 1 mousemove --sync --window "$window" 140 200 mouseup 1 || fail "drag"
+  await_picture dragged
+  send_keys Escape
+  await_exit
+  expect_status 0
+  start_velvis --screen 600x320 "$circuit" main
+  resize_and_await 1200x640 first
+  point_at 160 400
+  await_title "^velvis - processor\\.circ - main - Pin 'instr'\$"
+  point_at 800 400
+  await_title '^velvis - processor\.circ - main - alu4$'
+  timeout "$hang_seconds" xdotool click 1 || fail "click"
+  await_picture alu
+  await_title '^velvis - processor\.circ - main > alu4( - .*)?$'
+  send_keys BackSpace
+  await_picture first
+  await_title '^velvis - processor\.circ - main - alu4$'
+  send_keys Return
+  await_picture alu
+  timeout "$hang_seconds" xdotool click 3 || fail "right click"
+  await_picture first
+  send_keys Escape
+  await_exit
+  expect_status 0
+}
+
 # --watch keeps the path: a change of the file draws the opened subcircuit
 # anew; once that circuit is gone, the view goes up to main with a notice.
 case_editor_watch_path() {
@@ -1038,7 +1099,7 @@ case "$case_name" in
     diff-fit | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
     first-size | close-during-keys | watch | watch-circuit | watch-fit | watch-idle | diff | diff-watch | difftool | \
-    editor-picture | editor-screen | editor-watch | editor-explore | editor-watch-path)
+    editor-picture | editor-screen | editor-watch | editor-explore | editor-watch-path | classic-explore)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
     [ -x "$python" ] || python=python3
