@@ -147,6 +147,10 @@ RunOutcome runDiffCommand(Options& options) {
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (options.reportPath) return runDiffReport(*run, options.reportPath);
   if (circuit[0] == '\0') return listAsked(*run, options);
+  if (run->json) {  // one circuit's changes as data, as the listing writes them
+    run->onlyCircuit = circuit;
+    return listDiffCircuits(*run);
+  }
   if (options.fitScreen && fitDiffView(*run, circuit) != DiffFitOutcome::Placed) return RunOutcome::DiffTrouble;
   const FrontendKind kind = frontendKindFor(true, options.snapshotPath != nullptr, options.watch);
   if (kind == FrontendKind::Window) return drawInWindow(*run, options, circuit);

@@ -349,6 +349,13 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
     return endDiffRun(run, RunOutcome::DiffTrouble);
   }
   std::vector<CircuitDiff> circuits = pairCircuits(older.circuits, newer.circuits);
+  if (run.onlyCircuit != nullptr) {
+    std::erase_if(circuits, [&](const CircuitDiff& circuit) { return circuit.name != run.onlyCircuit; });
+    if (circuits.empty()) {
+      reportNoCircuit(run, run.onlyCircuit);
+      return endDiffRun(run, RunOutcome::DiffTrouble);
+    }
+  }
   RunOutcome status = RunOutcome::Done;
   bool unfitted = false;  // a circuit that could not be fitted is left out, the others go on
   for (CircuitDiff& circuit : circuits) {

@@ -38,6 +38,7 @@ struct DiffRun {
   bool changedSamePicture = false;  // the circuit of the last overlay changed where its pictures do not
   DiffModels models;  // for the summaries, read when the first asks
   bool json = false;  // the listing as one JSON document (--format json)
+  const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
   DiffMarks marks;    // of the last summary, over the picture written
   OverlayColours colours;  // --diff-colours
 };

@@ -468,9 +468,9 @@ OptionsOutcome checkDiffReport(const Options& options, int& exitStatus, std::FIL
 // (The formats of --inventory and --check are checked with them.)
 OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
   if (options.format == nullptr || options.inventory || options.checkRulesPath) return OptionsOutcome::Run;
-  const bool listing = options.diff && !options.allCircuits && options.positionalCount < 3;
+  const bool listing = options.diff && !options.allCircuits && options.snapshotPath == nullptr;
   if (std::strcmp(options.format, "json") == 0 && listing) return OptionsOutcome::Run;
-  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ (no circuit, no --all)");
+  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ [circuit] (no --all, no --snapshot)");
 }
 
 }  // namespace
