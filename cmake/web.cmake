@@ -11,7 +11,7 @@
 # the font files the program draws with. explore/ zooms, pans and opens
 # subcircuits for the page as for the window.
 velvis_layer(velvis_model model)
-add_library(velvis_render STATIC src/render/drawing.cpp src/render/font_spec.cpp src/render/reach.cpp
+add_library(velvis_render STATIC src/render/drawing.cpp src/render/font_name.cpp src/render/reach.cpp
             src/render/stroke_placement.cpp)
 target_include_directories(velvis_render PUBLIC src)
 velvis_layer(velvis_editor editor)

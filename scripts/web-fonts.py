@@ -18,7 +18,7 @@ import shutil
 import subprocess
 import sys
 
-# The logical names' families (render/font_spec.cpp) and the names whose
+# The logical names' families (render/font_name.cpp) and the names whose
 # fontconfig substitutes are bundled too; any other name is drawn in DejaVu
 # Sans, as fontconfig gives it when it knows no better.
 LOGICAL = ['DejaVu Sans', 'DejaVu Serif', 'DejaVu Sans Mono']
