@@ -86,21 +86,8 @@ const std::string* closestCircuitName(const std::vector<std::string>& names, std
 std::string suggestCircuitName(ViewerState& state) {
   if (!state.openCircuit && !isRegularFile(state.fileName)) return "";
   std::vector<std::string> names;
-  const char* const asked = state.requestedCircuit;
-  const int position = state.requestedPosition;
-  const std::uint64_t start = state.passStart;  // the listing reads the whole file
-  const bool lacks = state.fileLacksCircuit;
-  state.requestedCircuit = "";
-  state.requestedPosition = 0;
-  state.passStart = 0;
-  state.fileLacksCircuit = false;
-  state.listedNames = &names;
-  const PassOutcome pass = runDrawingPass(state);
-  state.listedNames = nullptr;
-  state.requestedCircuit = asked;
-  state.requestedPosition = position;
-  state.passStart = start;
-  state.fileLacksCircuit = lacks;
-  const std::string* closest = pass == PassOutcome::Finished ? closestCircuitName(names, asked) : nullptr;
+  // The listing reads the whole file, from its first line.
+  const bool listed = listCircuitNames(state, names);
+  const std::string* closest = listed ? closestCircuitName(names, state.requestedCircuit) : nullptr;
   return closest ? *closest : "";
 }

@@ -48,22 +48,7 @@ const char* shownCircuitName(const ClassicExploration& exploration) {
 // The listing of the file says whether it has a circuit of that name.
 bool fileHasCircuit(ViewerState& state, const std::string& name) {
   std::vector<std::string> names;
-  const char* const asked = state.requestedCircuit;
-  const int position = state.requestedPosition;
-  const std::uint64_t start = state.passStart;
-  const bool lacks = state.fileLacksCircuit;
-  state.requestedCircuit = "";
-  state.requestedPosition = 0;
-  state.passStart = 0;
-  state.fileLacksCircuit = false;
-  state.listedNames = &names;
-  const PassOutcome pass = runDrawingPass(state);
-  state.listedNames = nullptr;
-  state.requestedCircuit = asked;
-  state.requestedPosition = position;
-  state.passStart = start;
-  state.fileLacksCircuit = lacks;
-  return pass == PassOutcome::Finished && std::find(names.begin(), names.end(), name) != names.end();
+  return listCircuitNames(state, names) && std::find(names.begin(), names.end(), name) != names.end();
 }
 
 const DrawnComponent* componentUnder(const ViewerState& state, const PointerInput& pointer) {

@@ -167,6 +167,25 @@ PassOutcome runDrawingPass(ViewerState& state) {
   return state.readFailed ? PassOutcome::ReadFailed : PassOutcome::Finished;
 }
 
+bool listCircuitNames(ViewerState& state, std::vector<std::string>& names) {
+  const char* const asked = state.requestedCircuit;
+  const int position = state.requestedPosition;
+  const std::uint64_t start = state.passStart;
+  const bool lacks = state.fileLacksCircuit;
+  state.requestedCircuit = "";
+  state.requestedPosition = 0;
+  state.passStart = 0;
+  state.fileLacksCircuit = false;
+  state.listedNames = &names;
+  const PassOutcome pass = runDrawingPass(state);
+  state.listedNames = nullptr;
+  state.requestedCircuit = asked;
+  state.requestedPosition = position;
+  state.passStart = start;
+  state.fileLacksCircuit = lacks;
+  return pass == PassOutcome::Finished;
+}
+
 std::FILE* openCircuitStream(const ViewerState& state) {
   const CircuitOpener open = state.openCircuit ? state.openCircuit : openCircuitInput;
   std::FILE* stream = open(state.fileName);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/surface.h"
 #include "viewer/run_outcome.h"
@@ -55,6 +57,11 @@ bool takeWatchedPicture(ViewerState& state, PassOutcome pass);
 
 // One pass over the circuit file from its first line, or from the pass start.
 PassOutcome runDrawingPass(ViewerState& state);
+
+// The names of the file's circuits, in file order, by a listing pass over the
+// whole file; the state's circuit asked for and its pass start kept. False
+// when the pass did not read the file to its end.
+bool listCircuitNames(ViewerState& state, std::vector<std::string>& names);
 
 // Opens the state's circuit file for a pass, standing at the pass start.
 // Null, with errno, when it cannot be opened or that offset cannot be reached.
