@@ -23,7 +23,7 @@ bool writesOverEitherFile(const DiffRun& run, const std::string& path) {
 
 // Every circuit takes its safe name and path, so that a picture's path does not hang
 // on which other circuits changed; only those that differ are written.
-bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* context) {
+bool writeDifferingPicture(DiffRun& run, CircuitDiff& circuit, void* context) {
   auto& pictures = *static_cast<DiffPictures*>(context);
   ++pictures.position;
   const std::string path = takePictureName(pictures.names, circuit.name, pictures.position).path;
@@ -35,6 +35,8 @@ bool writeDifferingPicture(DiffRun& run, const CircuitDiff& circuit, void* conte
   } else if (!writeMarkedOverlay(run, circuit.marks, circuit.name.c_str(), path.c_str(), error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.name.c_str(), error);
     ++pictures.failures;
+  } else if (run.json) {
+    circuit.picture = path;
   } else {
     std::fprintf(run.console, "%d\t%s\t%s\n", pictures.position, lineField(path).c_str(),
                  lineField(circuit.name).c_str());
@@ -50,7 +52,7 @@ bool writeReportPicture(const Surface& screen, const std::string& path, const ch
 }
 
 // The listing's line, and for a circuit that differs its three pictures and its place in the report.
-bool addToReport(DiffRun& run, const CircuitDiff& circuit, void* context) {
+bool addToReport(DiffRun& run, CircuitDiff& circuit, void* context) {
   auto& report = *static_cast<DiffReport*>(context);
   std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
   const ReportPictureBase base = nextReportPictures(report, circuit.name);
@@ -92,6 +94,7 @@ RunOutcome runDiffAll(DiffRun& run, const char* pattern) {
   // needs what each side drew.
   if (snapshotFormatOf(pattern) == SnapshotFormat::Svg) recordDiffSides(run);
   DiffPictures pictures{{pattern, run.newer.fileName, {}, {}, {}}, 0, 0};
+  run.jsonPictures = run.json;
   const RunOutcome status = listDiffCircuits(run, writeDifferingPicture, &pictures);
   return pictures.failures > 0 ? RunOutcome::DiffTrouble : status;
 }

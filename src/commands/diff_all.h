@@ -8,7 +8,8 @@
 // of the listing, %n the place in the listing, %f NEW's base name); a circuit
 // only in one file is drawn alone, in red or in green. Standard output: a
 // line per picture (its place, a tab, the path, a tab, the name), then the
-// line summary of each circuit that differs. Done when no pictures
+// line summary of each circuit that differs; with --format json instead the
+// listing's document with each circuit's picture. Done when no pictures
 // differ, PicturesDiffer when some do, DiffTrouble, also when a picture could not be
 // written (each said on stderr, the others written all the same) and when
 // the pattern's folder is not there (said once).

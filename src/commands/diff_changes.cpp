@@ -151,6 +151,11 @@ std::string circuitSummaryText(const std::string& name, const CircuitSummary& su
   if (!changes.changed.empty()) {
     line += ' ' + std::to_string(changes.changed.size()) + " changed (" + changedDetails(changes) + "),";
   }
+  for (const AttributeChange& change : changes.circuitAttributes) {
+    line += " circuit attribute " + quoted(change.name, true) + ' ' + quoted(change.before, change.inBefore) + " -> " +
+            quoted(change.after, change.inAfter) + ',';
+  }
+  if (changes.appearanceChanged) line += " appearance changed,";
   std::snprintf(counts, sizeof counts, " wires -%zu +%zu", changes.wiresRemoved.size(), changes.wiresAdded.size());
   return line + counts;
 }

@@ -53,11 +53,14 @@ struct DiffModels {
 bool summariseCircuitChanges(DiffModels& models, const std::string& name, const LineChanges& lines,
                              CircuitSummary& summary);
 
-// Whether the circuit changed where its picture shows nothing: a component
-// or a wire compared as changed while both pictures are the same.
+// Whether the circuit changed where its picture shows nothing: a component,
+// a wire, its own attributes or its appearance compared as changed while
+// both pictures are the same.
 bool changedSamePicture(const CircuitSummary& summary, bool picturesDiffer);
 
-// "main: 2 moved, 1 changed (label \"R\" -> \"R-type\"), wires -1 +0", or
+// "main: 2 moved, 1 changed (label \"R\" -> \"R-type\"), wires -1 +0" (the
+// circuit's own changes before the wires: "circuit attribute \"clabel\" \"\" ->
+// \"ALU\", appearance changed,"), or
 // for files summarised by their lines "main: wires -0 +1, components -1 +0".
 void printCircuitSummary(std::FILE* out, const std::string& name, const CircuitSummary& summary);
 

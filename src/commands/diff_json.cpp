@@ -43,6 +43,21 @@ void appendValue(std::string& out, const std::string& value, bool present) {
   else out += "null";
 }
 
+void appendAttributeChanges(std::string& out, const std::vector<AttributeChange>& changes) {
+  out += '[';
+  for (std::size_t j = 0; j < changes.size(); ++j) {
+    const AttributeChange& change = changes[j];
+    out += j > 0 ? ",{\"name\":" : "{\"name\":";
+    appendJsonString(out, change.name);
+    out += ",\"old\":";
+    appendValue(out, change.before, change.inBefore);
+    out += ",\"new\":";
+    appendValue(out, change.after, change.inAfter);
+    out += '}';
+  }
+  out += ']';
+}
+
 void appendMatched(std::string& out, const char* key, const std::vector<MatchedComponent>& components) {
   appendKey(out, key);
   out += '[';
@@ -54,18 +69,9 @@ void appendMatched(std::string& out, const char* key, const std::vector<MatchedC
     appendPoint(out, component.before.loc);
     out += ",\"to\":";
     appendPoint(out, component.after.loc);
-    out += ",\"attributes\":[";
-    for (std::size_t j = 0; j < component.attributes.size(); ++j) {
-      const AttributeChange& change = component.attributes[j];
-      out += j > 0 ? ",{\"name\":" : "{\"name\":";
-      appendJsonString(out, change.name);
-      out += ",\"old\":";
-      appendValue(out, change.before, change.inBefore);
-      out += ",\"new\":";
-      appendValue(out, change.after, change.inAfter);
-      out += '}';
-    }
-    out += "]}";
+    out += ",\"attributes\":";
+    appendAttributeChanges(out, component.attributes);
+    out += '}';
   }
   out += "],";
 }
@@ -82,7 +88,7 @@ void appendStretches(std::string& out, const char* key, const std::vector<WireSt
   out += ']';
 }
 
-void appendCircuit(std::string& out, const CircuitDiff& circuit) {
+void appendCircuit(std::string& out, const CircuitDiff& circuit, bool withPictures) {
   out += "{\"name\":";
   appendJsonString(out, circuit.name);
   out += ",\"mark\":\"";
@@ -107,8 +113,16 @@ void appendCircuit(std::string& out, const CircuitDiff& circuit) {
   appendStretches(out, "removed", summary.changes.wiresRemoved);
   out += ',';
   appendStretches(out, "added", summary.changes.wiresAdded);
+  out += "},\"circuitAttributes\":";
+  appendAttributeChanges(out, summary.changes.circuitAttributes);
+  out += ",\"appearanceChanged\":";
+  out += summary.changes.appearanceChanged ? "true" : "false";
+  if (withPictures) {
+    out += ",\"picture\":";
+    appendValue(out, circuit.picture, !circuit.picture.empty());
+  }
   const LineChanges& lines = summary.lines;
-  out += "},\"lines\":{\"wiresOnlyInOld\":" + std::to_string(lines.wiresOnlyInOld) +
+  out += ",\"lines\":{\"wiresOnlyInOld\":" + std::to_string(lines.wiresOnlyInOld) +
          ",\"wiresOnlyInNew\":" + std::to_string(lines.wiresOnlyInNew) +
          ",\"componentsOnlyInOld\":" + std::to_string(lines.componentsOnlyInOld) +
          ",\"componentsOnlyInNew\":" + std::to_string(lines.componentsOnlyInNew) + "}}";
@@ -116,7 +130,8 @@ void appendCircuit(std::string& out, const CircuitDiff& circuit) {
 
 }  // namespace
 
-std::string diffListingJson(const char* olderPath, const char* newerPath, const std::vector<CircuitDiff>& circuits) {
+std::string diffListingJson(const char* olderPath, const char* newerPath, const std::vector<CircuitDiff>& circuits,
+                            bool withPictures) {
   std::string out = "{\"old\":";
   appendJsonString(out, olderPath);
   out += ",\"new\":";
@@ -127,7 +142,7 @@ std::string diffListingJson(const char* olderPath, const char* newerPath, const 
     if (circuit.name.empty() || circuit.leftOut) continue;
     out += first ? "\n" : ",\n";
     first = false;
-    appendCircuit(out, circuit);
+    appendCircuit(out, circuit, withPictures);
   }
   out += "\n]}\n";
   return out;

@@ -46,6 +46,11 @@ std::vector<ChangeRow> changeRows(const CircuitChanges& changes) {
     rows.push_back({"wire removed", "", "", placeText(w.from), placeText(w.to), ""});
   }
   for (const WireStretch& w : changes.wiresAdded) rows.push_back({"wire added", "", "", placeText(w.from), placeText(w.to), ""});
+  // The circuit's own: a row for each attribute, one for its appearance.
+  for (const AttributeChange& change : changes.circuitAttributes) {
+    rows.push_back({"circuit attribute", "", "", "", "", attributeText({change})});
+  }
+  if (changes.appearanceChanged) rows.push_back({"appearance changed", "", "", "", "", ""});
   return rows;
 }
 

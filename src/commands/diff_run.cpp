@@ -378,7 +378,8 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
     if (!visitor && !run.json) std::fprintf(run.console, "%c\t%s\n", diffMarkOf(circuit), circuit.name.c_str());
   }
   if (run.json) {
-    std::fputs(diffListingJson(run.older.fileName, run.newer.fileName, circuits).c_str(), run.console);
+    std::fputs(diffListingJson(run.older.fileName, run.newer.fileName, circuits, run.jsonPictures).c_str(),
+               run.console);
     return endDiffRun(run, unfitted ? RunOutcome::DiffTrouble : status);
   }
   for (const CircuitDiff& circuit : circuits) {

@@ -38,6 +38,7 @@ struct DiffRun {
   bool changedSamePicture = false;  // the circuit of the last overlay changed where its pictures do not
   DiffModels models;  // for the summaries, read when the first asks
   bool json = false;  // the listing as one JSON document (--format json)
+  bool jsonPictures = false;  // with the path of each circuit's picture (--all)
   const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
   DiffMarks marks;    // of the last summary, over the picture written
   OverlayColours colours;  // --diff-colours
@@ -102,14 +103,15 @@ struct CircuitDiff {
   bool changedSamePicture = false;  // its components changed where the pictures show nothing
   bool leftOut = false;  // too large to be compared: not listed
   DiffMarks marks = {};  // over its picture
+  std::string picture = {};  // with --all, the path its picture was written to
 };
 
 // Whether the circuit differs: its pictures, or its components alone.
 inline bool circuitDiffers(const CircuitDiff& circuit) { return circuit.picturesDiffer || circuit.changedSamePicture; }
 
 // Called for each circuit of the two files with the overlay of its pictures
-// drawn; false stops the listing with trouble.
-using CircuitDiffVisitor = bool (*)(DiffRun& run, const CircuitDiff& circuit, void* context);
+// drawn; it may note the picture it wrote. False stops the listing with trouble.
+using CircuitDiffVisitor = bool (*)(DiffRun& run, CircuitDiff& circuit, void* context);
 
 // Lists the circuits of both files, one line each, then the summary of each
 // circuit whose pictures differ. With a visitor, the visitor writes what

@@ -288,7 +288,7 @@ struct DiffPictures {
 
 // Every circuit takes its safe name and path, so that a picture's path does
 // not hang on which other circuits changed; only those that differ are written.
-void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCircuit& circuit,
+void writeListedPicture(DiffSides& sides, DiffPictures& pictures, ListedCircuit& circuit,
                         const CircuitComparison& comparison) {
   ++pictures.position;
   const std::string path = takePictureName(pictures.names, circuit.diff.name, pictures.position).path;
@@ -300,6 +300,8 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, const ListedCi
   } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.diff.name.c_str(), error);
     ++pictures.failures;
+  } else if (sides.json) {
+    circuit.diff.picture = path;
   } else {
     std::fprintf(sides.console, "%d\t%s\t%s\n", pictures.position, lineField(path).c_str(),
                  lineField(circuit.diff.name).c_str());
@@ -339,12 +341,13 @@ void addToReport(DiffSides& sides, const ListedCircuit& circuit, const CircuitCo
                              base.name + "-overlay.png", comparison.view.width, comparison.view.height});
 }
 
-// The summary line of every circuit that differs, or the listing as JSON.
-void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& circuits) {
+// The summary line of every circuit that differs, or the listing as JSON
+// (with --all, with the path of each circuit's picture).
+void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& circuits, bool withPictures) {
   if (sides.json) {
     std::vector<CircuitDiff> diffs;
     for (const ListedCircuit& circuit : circuits) diffs.push_back(circuit.diff);
-    std::fputs(diffListingJson(sides.older.path, sides.newer.path, diffs).c_str(), sides.console);
+    std::fputs(diffListingJson(sides.older.path, sides.newer.path, diffs, withPictures).c_str(), sides.console);
     return;
   }
   for (const ListedCircuit& circuit : circuits) {
@@ -377,7 +380,7 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
     if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
     else if (!sides.json) std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
   }
-  printSummaries(sides, circuits);
+  printSummaries(sides, circuits, pictures != nullptr);
   if (pictures && pictures->failures > 0) return RunOutcome::DiffTrouble;
   return unfitted ? RunOutcome::DiffTrouble : status;
 }

@@ -464,13 +464,14 @@ OptionsOutcome checkDiffReport(const Options& options, int& exitStatus, std::FIL
   return refuse(exitStatus, err, "--report is written by --diff OLD.circ NEW.circ alone (no circuit, --all, --snapshot, --watch or --format)");
 }
 
-// Data comes from the comparison's listing, so far: its circuits as JSON.
+// Data comes from the comparison's listing, so far: its circuits as JSON,
+// with --all the paths of their pictures as well.
 // (The formats of --inventory and --check are checked with them.)
 OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
   if (options.format == nullptr || options.inventory || options.checkRulesPath) return OptionsOutcome::Run;
-  const bool listing = options.diff && !options.allCircuits && options.snapshotPath == nullptr;
+  const bool listing = options.diff && (options.allCircuits || options.snapshotPath == nullptr);
   if (std::strcmp(options.format, "json") == 0 && listing) return OptionsOutcome::Run;
-  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ [circuit] (no --all, no --snapshot)");
+  return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ [circuit] (no --snapshot) and by --diff --all");
 }
 
 }  // namespace

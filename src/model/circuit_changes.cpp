@@ -108,8 +108,10 @@ void pairNearestOfEachKind(std::vector<Candidate>& older, std::vector<Candidate>
   for (const auto& [kind, left] : kinds) pairNearest(older, newer, left.first, left.second, pairs);
 }
 
-// The attributes whose last values differ: the newer side's in its order, then those only in the older.
-std::vector<AttributeChange> attributeChanges(const ModelComponent& before, const ModelComponent& after) {
+// The attributes whose last values differ: the newer side's in its order,
+// then those only in the older. Of a component or of a circuit.
+template <typename List>
+std::vector<AttributeChange> attributeChanges(const List& before, const List& after) {
   std::vector<AttributeChange> changes;
   std::vector<std::string_view> seen;
   const auto firstTime = [&seen](std::string_view name) {
@@ -117,20 +119,35 @@ std::vector<AttributeChange> attributeChanges(const ModelComponent& before, cons
     seen.push_back(name);
     return true;
   };
-  for (const AttributeView& attribute : after.attributes) {
+  for (const auto& attribute : after) {
     if (!firstTime(attribute.name)) continue;
-    const std::string_view* now = findAttribute(after.attributes, attribute.name);
-    const std::string_view* was = findAttribute(before.attributes, attribute.name);
+    const auto* now = findAttribute(after, attribute.name);
+    const auto* was = findAttribute(before, attribute.name);
     if (was && *was == *now) continue;
     changes.push_back({std::string(attribute.name), was ? std::string(*was) : std::string(), std::string(*now),
                        was != nullptr, true});
   }
-  for (const AttributeView& attribute : before.attributes) {
+  for (const auto& attribute : before) {
     if (!firstTime(attribute.name)) continue;
-    changes.push_back({std::string(attribute.name), std::string(*findAttribute(before.attributes, attribute.name)),
+    changes.push_back({std::string(attribute.name), std::string(*findAttribute(before, attribute.name)),
                        std::string(), true, false});
   }
   return changes;
+}
+
+bool sameAttributes(const std::vector<Attribute>& a, const std::vector<Attribute>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Attribute& x, const Attribute& y) { return x.name == y.name && x.value == y.value; });
+}
+
+// The custom appearance as drawn: its elements in order, each with its
+// attributes as written and its text; where it stands in the file is no change.
+bool sameAppearance(const ModelCircuit& older, const ModelCircuit& newer) {
+  if (older.hasAppearance != newer.hasAppearance) return false;
+  return std::equal(older.appearance.begin(), older.appearance.end(), newer.appearance.begin(), newer.appearance.end(),
+                    [](const AppearanceElement& a, const AppearanceElement& b) {
+                      return a.tag == b.tag && a.text == b.text && sameAttributes(a.attributes, b.attributes);
+                    });
 }
 
 bool before(const WireStretch& a, const WireStretch& b) {
@@ -162,7 +179,8 @@ std::vector<WireStretch> stretchesOnly(const std::vector<WireStretch>& these, co
 
 bool hasChanges(const CircuitChanges& changes) {
   return !changes.added.empty() || !changes.removed.empty() || !changes.moved.empty() || !changes.changed.empty() ||
-         !changes.wiresAdded.empty() || !changes.wiresRemoved.empty();
+         !changes.wiresAdded.empty() || !changes.wiresRemoved.empty() || !changes.circuitAttributes.empty() ||
+         changes.appearanceChanged;
 }
 
 std::vector<WireStretch> wireStretches(const std::vector<ModelWire>& wires) {
@@ -205,7 +223,8 @@ CircuitChanges compareCircuitModels(const ModelFile& olderFile, const ModelCircu
   std::sort(pairs.begin(), pairs.end());
   CircuitChanges changes;
   for (const auto& [i, j] : pairs) {
-    MatchedComponent match{refOf(was[i]), refOf(now[j]), attributeChanges(*was[i].component, *now[j].component)};
+    MatchedComponent match{refOf(was[i]), refOf(now[j]),
+                           attributeChanges(was[i].component->attributes, now[j].component->attributes)};
     const bool moved = was[i].component->loc.x != now[j].component->loc.x || was[i].component->loc.y != now[j].component->loc.y;
     if (moved) changes.moved.push_back(match);
     if (!match.attributes.empty()) changes.changed.push_back(std::move(match));
@@ -221,5 +240,9 @@ CircuitChanges compareCircuitModels(const ModelFile& olderFile, const ModelCircu
   const std::vector<WireStretch> wiresAre = wireStretches(newer ? newer->wires : kNoWires);
   changes.wiresRemoved = stretchesOnly(wiresWere, wiresAre);
   changes.wiresAdded = stretchesOnly(wiresAre, wiresWere);
+  if (older && newer) {
+    changes.circuitAttributes = attributeChanges(older->attributes, newer->attributes);
+    changes.appearanceChanged = !sameAppearance(*older, *newer);
+  }
   return changes;
 }

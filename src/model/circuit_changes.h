@@ -5,7 +5,8 @@
 // newer (the same kind at the same place first, then the same kind and
 // label, then the nearest of the same kind), and what is left over added or
 // removed; the wires compared as the lines they cover, so that a wire split
-// in two at a point, or two joined, is no change.
+// in two at a point, or two joined, is no change; and the circuit's own
+// attributes and custom appearance, which its picture does not show.
 
 #include <cstdint>
 #include <string>
@@ -55,6 +56,8 @@ struct CircuitChanges {
   std::vector<MatchedComponent> changed;  // with other attributes (maybe moved too)
   std::vector<WireStretch> wiresAdded;
   std::vector<WireStretch> wiresRemoved;
+  std::vector<AttributeChange> circuitAttributes;  // the `<a>` directly in `<circuit>`
+  bool appearanceChanged = false;  // its `<appear>`: an element or its order, or one side without it
 };
 
 // Whether anything changed.
@@ -62,8 +65,9 @@ bool hasChanges(const CircuitChanges& changes);
 
 // The changes from `older` to `newer`, each a circuit of the file given
 // beside it, or null where that file lacks the circuit (all the other's
-// components and wires then added or removed). Components without a place
-// are left out. Every list in the order of the file it comes from.
+// components and wires then added or removed, and its own attributes and
+// appearance not compared). Components without a place are left out. Every
+// list in the order of the file it comes from.
 CircuitChanges compareCircuitModels(const ModelFile& olderFile, const ModelCircuit* older, const ModelFile& newerFile,
                                     const ModelCircuit* newer);
 

@@ -221,7 +221,7 @@ TEST(ListDiffCircuits, VisitsEachCircuitWithItsOverlayDrawn) {
   std::FILE* console = std::tmpfile();
   run->console = console;
   startDiffRun(*run, older.path().c_str(), newer.path().c_str(), {});
-  const CircuitDiffVisitor record = [](DiffRun& diff, const CircuitDiff& circuit, void* context) {
+  const CircuitDiffVisitor record = [](DiffRun& diff, CircuitDiff& circuit, void* context) {
     static_cast<std::vector<Visit>*>(context)->push_back(
         {circuit.name, circuit.presence, circuit.picturesDiffer, picture::countOf(diff.overlay, kInkOnlyInNewColour),
          picture::countOf(diff.overlay, kInkOnlyInOldColour)});

@@ -83,7 +83,7 @@ LineChanges linesFromTheStart(const ListingCheck& check, const std::string& circ
   return changes;
 }
 
-bool checkListedCircuit(DiffRun& run, const CircuitDiff& circuit, void* context) {
+bool checkListedCircuit(DiffRun& run, CircuitDiff& circuit, void* context) {
   auto& check = *static_cast<ListingCheck*>(context);
   ++check.visited;
   SCOPED_TRACE("circuit \"" + circuit.name + "\"");
