@@ -48,53 +48,125 @@ std::string writeFile(const std::string& text, const char* role) {
 
 const std::string kBase = wire(20, 100, 200, 100) + gate(300, 150);
 
+std::string circuitAttribute(const char* name, const char* value) {
+  return "    <a name=\"" + std::string(name) + "\" val=\"" + value + "\"/>\n";
+}
+
+std::string appearance(int height) {
+  return "    <appear>\n      <rect height=\"" + std::to_string(height) +
+         "\" stroke=\"#000000\" width=\"30\" x=\"50\" y=\"50\"/>\n"
+         "      <circ-anchor facing=\"east\" height=\"6\" width=\"6\" x=\"77\" y=\"57\"/>\n    </appear>\n";
+}
+
+// Whether `actual` holds what `expected` says: every member of an object
+// (others may be there too), every element of an array (as many), every
+// other value equal. `where` names the first place that does not.
+bool holds(const rapidjson::Value& expected, const rapidjson::Value& actual, std::string& where) {
+  if (expected.IsObject()) {
+    if (!actual.IsObject()) return false;
+    for (const auto& member : expected.GetObject()) {
+      const std::string name = member.name.GetString();
+      where += "." + name;
+      if (!actual.HasMember(name.c_str()) || !holds(member.value, actual[name.c_str()], where)) return false;
+      where.resize(where.size() - name.size() - 1);
+    }
+    return true;
+  }
+  if (expected.IsArray()) {
+    if (!actual.IsArray() || actual.Size() != expected.Size()) return false;
+    for (rapidjson::SizeType i = 0; i < expected.Size(); ++i) {
+      where += "[" + std::to_string(i) + "]";
+      if (!holds(expected[i], actual[i], where)) return false;
+      where.resize(where.rfind('['));
+    }
+    return true;
+  }
+  return expected == actual;
+}
+
 struct Case {
   const char* what;
   std::string older, newer;
   int exitStatus;
   const char* listing;  // the same in both styles
+  const char* json;     // what the circuit's member of --format json holds, beside its mark and summary
 };
+
+const char kNoChange[] =
+    R"({"differs":false,"added":[],"removed":[],"moved":[],"changed":[],"wires":{"removed":[],"added":[]},)"
+    R"("circuitAttributes":[],"appearanceChanged":false})";
 
 const Case kCases[] = {
-    {"nothing", kBase, kBase, 0, "=\tmain\n"},
-    {"a gate added", kBase, kBase + gate(300, 250), 1, "!\tmain\nmain: 1 added, wires -0 +0\n"},
-    {"a gate removed", kBase + gate(300, 250), kBase, 1, "!\tmain\nmain: 1 removed, wires -0 +0\n"},
-    {"a gate moved", kBase, wire(20, 100, 200, 100) + gate(350, 170), 1, "!\tmain\nmain: 1 moved, wires -0 +0\n"},
+    {"nothing", kBase, kBase, 0, "=\tmain\n", kNoChange},
+    {"a gate added", kBase, kBase + gate(300, 250), 1, "!\tmain\nmain: 1 added, wires -0 +0\n",
+     R"({"picturesDiffer":true,"added":[{"kind":"AND Gate","library":"#Gates","label":"","at":[300,250]}],"removed":[]})"},
+    {"a gate removed", kBase + gate(300, 250), kBase, 1, "!\tmain\nmain: 1 removed, wires -0 +0\n",
+     R"({"removed":[{"kind":"AND Gate","at":[300,250]}],"added":[],"moved":[]})"},
+    {"a gate moved", kBase, wire(20, 100, 200, 100) + gate(350, 170), 1, "!\tmain\nmain: 1 moved, wires -0 +0\n",
+     R"({"moved":[{"kind":"AND Gate","from":[300,150],"to":[350,170],"attributes":[]}],"added":[],"removed":[]})"},
     {"an attribute changed, the same picture", kBase + clock("1"), kBase + clock("2"), 1,
-     "~\tmain\nmain: 1 changed (highDuration \"1\" -> \"2\"), wires -0 +0\n"},
-    {"a wire removed", kBase + wire(20, 200, 120, 200), kBase, 1, "!\tmain\nmain: wires -1 +0\n"},
+     "~\tmain\nmain: 1 changed (highDuration \"1\" -> \"2\"), wires -0 +0\n",
+     R"({"picturesDiffer":false,"differs":true,"moved":[],)"
+     R"("changed":[{"kind":"Clock","from":[60,200],"to":[60,200],"attributes":[{"name":"highDuration","old":"1","new":"2"}]}]})"},
+    {"a text changed", kBase + text("old"), kBase + text("new &quot;one&quot;"), 1,
+     "!\tmain\nmain: 1 changed (text \"old\" -> \"new \\\"one\\\"\"), wires -0 +0\n",
+     R"({"changed":[{"kind":"Text","attributes":[{"name":"text","old":"old","new":"new \"one\""}]}],"added":[]})"},
+    {"a wire removed", kBase + wire(20, 200, 120, 200), kBase, 1, "!\tmain\nmain: wires -1 +0\n",
+     R"({"wires":{"removed":[[20,200,120,200]],"added":[]},"added":[],"removed":[]})"},
     {"a wire split at a point, no change", kBase, wire(20, 100, 90, 100) + wire(90, 100, 200, 100) + gate(300, 150), 0,
-     "=\tmain\n"},
+     "=\tmain\n", kNoChange},
+    {"the circuit's label given, the same picture", circuitAttribute("clabel", "") + kBase,
+     circuitAttribute("clabel", "ALU") + kBase, 1,
+     "~\tmain\nmain: circuit attribute \"clabel\" \"\" -> \"ALU\", wires -0 +0\n",
+     R"({"picturesDiffer":false,"differs":true,"changed":[],)"
+     R"("circuitAttributes":[{"name":"clabel","old":"","new":"ALU"}],"appearanceChanged":false})"},
+    {"a circuit attribute added", kBase, circuitAttribute("clabelup", "north") + kBase, 1,
+     "~\tmain\nmain: circuit attribute \"clabelup\" (none) -> \"north\", wires -0 +0\n",
+     R"({"circuitAttributes":[{"name":"clabelup","old":null,"new":"north"}]})"},
+    {"the appearance changed", kBase + appearance(40), kBase + appearance(50), 1,
+     "~\tmain\nmain: appearance changed, wires -0 +0\n",
+     R"({"picturesDiffer":false,"circuitAttributes":[],"appearanceChanged":true,"added":[],"changed":[]})"},
+    {"the same appearance further down the file", appearance(40) + kBase, kBase + "\n" + appearance(40), 0,
+     "=\tmain\n", kNoChange},
 };
 
-// Each kind of change named in the summary, with its mark, in both styles.
-// Catches a moved component told as removed and added, a change that shows
-// in no picture taken for no change, or a wire split taken for a change.
-TEST(DiffChanges, ListingAndSummaryOfEachKind) {
+// Each kind of change named in the listing, its summary and its JSON, in
+// both styles. Catches a moved component told as removed and added, a change
+// that shows in no picture (a component's attribute, the circuit's own, its
+// appearance) taken for no change, a wire split taken for a change, a text's
+// value quoted wrong, or JSON that tells other than the text.
+TEST(DiffChanges, ListingSummaryAndJsonOfEachKind) {
   for (const Case& c : kCases) {
     const std::string older = writeFile(project(c.older), "changes-old");
     const std::string newer = writeFile(project(c.newer), "changes-new");
+    rapidjson::Document expected;
+    ASSERT_FALSE(expected.Parse(c.json).HasParseError()) << c.json;
+    const std::string listing = c.listing;
     for (const char* style : {"classic", "editor"}) {
       SCOPED_TRACE(std::string(c.what) + " in the " + style + " style");
       const process::Outcome run = process::runVelvis({"--style", style, "--diff", older, newer});
       EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
       EXPECT_EQ(run.out, c.listing);
+      const process::Outcome json = process::runVelvis({"--style", style, "--diff", "--format", "json", older, newer});
+      EXPECT_EQ(json.exitStatus, c.exitStatus) << json.err;
+      rapidjson::Document document;
+      ASSERT_FALSE(document.Parse(json.out.c_str()).HasParseError()) << json.out;
+      ASSERT_TRUE(document["circuits"].IsArray() && document["circuits"].Size() == 1u) << json.out;
+      const rapidjson::Value& main = document["circuits"][0];
+      EXPECT_EQ(std::string(main["mark"].GetString()), listing.substr(0, 1));
+      const std::string summaryLine = listing.substr(listing.find('\n') + 1);
+      if (summaryLine.empty()) {
+        EXPECT_FALSE(main.HasMember("summary"));
+      } else {
+        ASSERT_TRUE(main.HasMember("summary")) << json.out;
+        EXPECT_EQ(main["summary"].GetString() + std::string("\n"), summaryLine);
+      }
+      std::string where;
+      EXPECT_TRUE(holds(expected, main, where)) << "at " << where << " in " << json.out;
     }
     std::remove(older.c_str());
     std::remove(newer.c_str());
   }
-}
-
-// A text changed: in the summary with its old and new value, whichever
-// picture shows it. Catches a changed Text told as one removed and one added.
-TEST(DiffChanges, TextChanged) {
-  const std::string older = writeFile(project(kBase + text("old")), "text-old");
-  const std::string newer = writeFile(project(kBase + text("new &quot;one&quot;")), "text-new");
-  const process::Outcome run = process::runVelvis({"--style", "editor", "--diff", older, newer});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.out, "!\tmain\nmain: 1 changed (text \"old\" -> \"new \\\"one\\\"\"), wires -0 +0\n");
-  std::remove(older.c_str());
-  std::remove(newer.c_str());
 }
 
 // --format json: the listing as one document with the same marks and

@@ -149,6 +149,63 @@ TEST(CompareCircuitModels, CircuitInOneFileOnly) {
   const CircuitChanges come = compareCircuitModels(file, nullptr, file, selectedCircuit(file));
   EXPECT_EQ(come.added.size(), 1u);
   EXPECT_EQ(come.wiresAdded.size(), 1u);
+  // Nothing to compare its own attributes and appearance with.
+  EXPECT_TRUE(gone.circuitAttributes.empty() && come.circuitAttributes.empty());
+  EXPECT_FALSE(gone.appearanceChanged || come.appearanceChanged);
+}
+
+std::string circuitAttribute(const char* name, const char* value) {
+  return "    <a name=\"" + std::string(name) + "\" val=\"" + value + "\"/>\n";
+}
+
+std::string appearance(const std::string& elements) { return "    <appear>\n" + elements + "    </appear>\n"; }
+
+std::string rect(int height) {
+  return "      <rect height=\"" + std::to_string(height) + "\" stroke=\"#000000\" width=\"30\" x=\"50\" y=\"50\"/>\n";
+}
+
+const std::string kAnchor = "      <circ-anchor facing=\"east\" height=\"6\" width=\"6\" x=\"77\" y=\"57\"/>\n";
+
+// The circuit's own attributes (as "name:before>after", "-" for a side
+// without) and its appearance, which no picture of the circuit shows.
+// Catches an attribute's earlier value taken for its value, an appearance
+// that moved down the file taken for a change, and one whose element
+// changed, moved before another, or went, taken for none.
+TEST(CompareCircuitModels, TheCircuitsOwnAttributesAndAppearance) {
+  struct Case {
+    const char* what;
+    std::string older, newer;
+    std::vector<std::string> attributes;
+    bool appearanceChanged;
+  };
+  const std::string gate100 = gate("1", 100, 100);
+  const Case kCases[] = {
+      {"nothing", circuitAttribute("clabel", "") + appearance(rect(40) + kAnchor),
+       circuitAttribute("clabel", "") + appearance(rect(40) + kAnchor), {}, false},
+      {"a label given", circuitAttribute("clabel", ""), circuitAttribute("clabel", "ALU"), {"clabel:>ALU"}, false},
+      {"an attribute added and one gone", circuitAttribute("clabelup", "east"), circuitAttribute("clabel", "ALU"),
+       {"clabel:->ALU", "clabelup:east>-"}, false},
+      {"the last value counts", circuitAttribute("clabel", "A") + circuitAttribute("clabel", "B"),
+       circuitAttribute("clabel", "B"), {}, false},
+      {"the appearance further down the file", appearance(rect(40) + kAnchor) + gate100,
+       gate100 + "\n\n" + appearance(rect(40) + kAnchor), {}, false},
+      {"an element of the appearance changed", appearance(rect(40) + kAnchor), appearance(rect(50) + kAnchor), {},
+       true},
+      {"its elements in another order", appearance(rect(40) + kAnchor), appearance(kAnchor + rect(40)), {}, true},
+      {"an element gone", appearance(rect(40) + kAnchor), appearance(kAnchor), {}, true},
+      {"the appearance gone", appearance(rect(40) + kAnchor), "", {}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const CircuitChanges changes = changesBetween(project(c.older), project(c.newer));
+    std::vector<std::string> attributes;
+    for (const AttributeChange& a : changes.circuitAttributes) {
+      attributes.push_back(a.name + ":" + (a.inBefore ? a.before : "-") + ">" + (a.inAfter ? a.after : "-"));
+    }
+    EXPECT_EQ(attributes, c.attributes);
+    EXPECT_EQ(changes.appearanceChanged, c.appearanceChanged);
+    EXPECT_EQ(hasChanges(changes), !c.attributes.empty() || c.appearanceChanged);
+  }
 }
 
 }  // namespace
