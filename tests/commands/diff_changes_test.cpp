@@ -1,11 +1,17 @@
 // What --diff says changed in a circuit: the listing's marks, the summary
-// line and the JSON of the listing, through the program, in both styles.
+// line and the JSON of the listing and of --all, through the program, in
+// both styles.
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,6 +265,91 @@ TEST(DiffChanges, NamedCircuitAsJson) {
     EXPECT_EQ(refused.exitStatus, 2);
     EXPECT_NE(refused.err.find(refusal.message), std::string::npos) << refused.err;
   }
+  std::remove(older.c_str());
+  std::remove(newer.c_str());
+}
+
+namespace {
+
+std::string circuitsOf(const std::string& circuits) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+         "<project source=\"2.7.1\" version=\"1.0\">\n"
+         "  <lib desc=\"#Wiring\" name=\"0\"/>\n  <lib desc=\"#Gates\" name=\"1\"/>\n  <lib desc=\"#Base\" name=\"6\"/>\n"
+         "  <main name=\"main\"/>\n" + circuits + "</project>\n";
+}
+
+std::string circuit(const char* name, const std::string& body) {
+  return "  <circuit name=\"" + std::string(name) + "\">\n" + body + "  </circuit>\n";
+}
+
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+// --diff --all --format json: the listing's document, each circuit with the
+// path of its picture (null where none was written), and nothing else on
+// standard output; a picture that cannot be written leaves its circuit's
+// null and the run ends with 2. Catches the lines of --all mixed into the
+// document, data that is not the listing's, a path for a picture not
+// written, or a path that is not where the picture is.
+TEST(DiffAll, JsonWithThePathOfEachPicture) {
+  const std::string older = writeFile(
+      circuitsOf(circuit("main", kBase) + circuit("same", kBase) + circuit("label", circuitAttribute("clabel", "")) +
+                 circuit("gone", kBase)),
+      "all-json-old");
+  const std::string newer = writeFile(
+      circuitsOf(circuit("main", kBase + gate(300, 250)) + circuit("same", kBase) +
+                 circuit("label", circuitAttribute("clabel", "ALU")) + circuit("new", kBase)),
+      "all-json-new");
+  char pattern[] = "/tmp/velvis-all-json-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::map<std::string, std::string> kPictures = {
+      {"main", folder + "/main.png"}, {"label", folder + "/label.png"}, {"gone", folder + "/gone.png"},
+      {"new", folder + "/new.png"}};
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    const process::Outcome listed = process::runVelvis({"--style", style, "--diff", "--format", "json", older, newer});
+    const process::Outcome run = process::runVelvis(
+        {"--style", style, "--diff", "--all", "--format", "json", "--snapshot", folder + "/%c.png", older, newer});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err, "");
+    rapidjson::Document document, listing;
+    ASSERT_FALSE(document.Parse(run.out.c_str()).HasParseError()) << run.out;
+    ASSERT_FALSE(listing.Parse(listed.out.c_str()).HasParseError()) << listed.out;
+    ASSERT_EQ(document["circuits"].Size(), 5u) << run.out;
+    for (rapidjson::Value& member : document["circuits"].GetArray()) {
+      const std::string name = member["name"].GetString();
+      SCOPED_TRACE(name);
+      const auto picture = kPictures.find(name);
+      if (picture == kPictures.end()) {
+        EXPECT_TRUE(member["picture"].IsNull());
+      } else {
+        ASSERT_TRUE(member["picture"].IsString());
+        EXPECT_EQ(member["picture"].GetString(), picture->second);
+      }
+      member.RemoveMember("picture");
+    }
+    EXPECT_TRUE(document == listing) << run.out << "\nagainst the listing's\n" << listed.out;
+    EXPECT_EQ(filesIn(folder), (std::set<std::string>{"main.png", "label.png", "gone.png", "new.png"}));
+    std::filesystem::remove_all(folder);
+    // A folder where main's picture should go: that one fails, the others are written.
+    std::filesystem::create_directories(folder + "/main.png");
+    const process::Outcome blocked = process::runVelvis(
+        {"--style", style, "--diff", "--all", "--format", "json", "--snapshot", folder + "/%c.png", older, newer});
+    EXPECT_EQ(blocked.exitStatus, 2);
+    EXPECT_EQ(blocked.err.rfind("velvis: circuit 1 \"main\": ", 0), 0u) << blocked.err;
+    ASSERT_FALSE(document.Parse(blocked.out.c_str()).HasParseError()) << blocked.out;
+    EXPECT_TRUE(document["circuits"][0]["picture"].IsNull());
+    EXPECT_STREQ(document["circuits"][3]["picture"].GetString(), kPictures.at("gone").c_str());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+  }
+  std::filesystem::remove_all(folder);
   std::remove(older.c_str());
   std::remove(newer.c_str());
 }
