@@ -102,6 +102,39 @@ TEST(DiffReport, MarkdownLinksItsPicturesAndTablesHold) {
   std::remove(folder.substr(0, folder.size() - 2).c_str());
 }
 
+// A circuit whose own label and appearance changed, and nothing in its
+// picture: reported with `~` and a row of its table for each. Catches such
+// a circuit left out of the report, or its table empty or broken by a bar.
+TEST(DiffReport, TheCircuitsOwnChangesInItsTable) {
+  const std::string folder = process::temporaryPath("report-own") + ".d";
+  std::filesystem::create_directories(folder);
+  const std::string older = folder + "/old.circ", newer = folder + "/new.circ";
+  const auto own = [](const char* label, int height) {
+    return "    <a name=\"clabel\" val=\"" + std::string(label) + "\"/>\n    <appear>\n      <rect height=\"" +
+           std::to_string(height) + "\" width=\"30\" x=\"50\" y=\"50\"/>\n    </appear>\n" + wire(10, 10, 50, 10);
+  };
+  std::ofstream(older) << project(circuit("main", own("", 40)));
+  std::ofstream(newer) << project(circuit("main", own("A|B", 50)));
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    const std::string report = folder + "/" + style + "-review.md";
+    const process::Outcome run = process::runVelvis({"--style", style, "--diff", "--report", report, older, newer});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::string markdown = process::readWholeFile(report);
+    EXPECT_TRUE(tablesWellFormed(markdown)) << markdown;
+    EXPECT_NE(markdown.find("| main | `~` | main: circuit attribute \"clabel\" \"\" -> \"A\\|B\", appearance changed, "
+                            "wires -0 +0 |\n"),
+              std::string::npos)
+        << markdown;
+    EXPECT_NE(markdown.find("| circuit attribute |  |  |  |  | clabel \"\" -> \"A\\|B\" |\n"
+                            "| appearance changed |  |  |  |  |  |\n"),
+              std::string::npos)
+        << markdown;
+  }
+  std::filesystem::remove_all(folder);
+  std::remove(folder.substr(0, folder.size() - 2).c_str());
+}
+
 // The refusals: a report of one circuit, of --all, or over a circuit file.
 TEST(DiffReport, Refusals) {
   const std::string folder = process::temporaryPath("report-refused") + ".d";
