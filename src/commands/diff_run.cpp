@@ -352,6 +352,8 @@ RunOutcome listDiffCircuits(DiffRun& run, CircuitDiffVisitor visitor, void* cont
   if (run.onlyCircuit != nullptr) {
     std::erase_if(circuits, [&](const CircuitDiff& circuit) { return circuit.name != run.onlyCircuit; });
     if (circuits.empty()) {
+      // The name likely meant is looked for as a drawing pass would ask for this one.
+      run.older.requestedCircuit = run.newer.requestedCircuit = run.onlyCircuit;
       reportNoCircuit(run, run.onlyCircuit);
       return endDiffRun(run, RunOutcome::DiffTrouble);
     }

@@ -43,6 +43,7 @@ struct DiffSides {
   bool json = false;  // the listing as one JSON document
   OverlayColours colours;  // --diff-colours
   DiffReport* report = nullptr;  // --report
+  const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -360,6 +361,13 @@ void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& ci
 // file's origin (or fitted), unscrolled, as the classic listing draws it.
 RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* pictures) {
   std::vector<ListedCircuit> circuits = pairCircuits(*sides.older.file, *sides.newer.file);
+  if (sides.onlyCircuit) {
+    std::erase_if(circuits, [&](const ListedCircuit& circuit) { return circuit.diff.name != sides.onlyCircuit; });
+    if (circuits.empty()) {
+      reportNoCircuit(sides, sides.onlyCircuit);
+      return RunOutcome::DiffTrouble;
+    }
+  }
   RunOutcome status = RunOutcome::Done;
   bool unfitted = false;  // a circuit too large for its picture is left out, the others go on
   for (ListedCircuit& circuit : circuits) {
@@ -406,10 +414,12 @@ RunOutcome refuseUnbuilt(const char* what) {
 RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   if (!hasBothDiffFiles(options)) return RunOutcome::DiffTrouble;
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
-  const bool named = circuit[0] != '\0' && !options.allCircuits;
+  const bool json = options.format != nullptr && std::strcmp(options.format, "json") == 0;
+  // A named circuit as JSON is the listing narrowed to it.
+  const bool named = circuit[0] != '\0' && !options.allCircuits && !json;
   if (options.watch) return refuseUnbuilt("does not work with --diff --watch");
   // Without a circuit every circuit is compared whole, unless --screen says otherwise.
-  if (!named && !options.screenGiven) options.fitScreen = true;
+  if ((circuit[0] == '\0' || options.allCircuits) && !options.screenGiven) options.fitScreen = true;
   if (named && !options.snapshotPath) return refuseUnbuilt("draws no window");
   const char* olderPath = options.positional[0];
   const char* newerPath = options.positional[1];
@@ -426,7 +436,8 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   sides.console = console;
   sides.models.olderPath = olderPath;
   sides.models.newerPath = newerPath;
-  sides.json = (options.format != nullptr && std::strcmp(options.format, "json") == 0);
+  sides.json = json;
+  if (json && circuit[0] != '\0' && !options.allCircuits) sides.onlyCircuit = circuit;
   sides.colours = options.diffColours;
   ModelRequest request;
   if (named) request.circuitName = circuit;

@@ -241,29 +241,37 @@ TEST(DiffColours, BlueOrangeInBothStyles) {
 
 }  // namespace
 
-// --format json for a named circuit: the listing's document narrowed to it.
-// Catches a named circuit refused, written as text, or a name not in either
-// file taken for "no changes"; a picture asked for beside JSON is refused.
+// --format json for a named circuit: the listing's document narrowed to it,
+// in both styles. Catches a named circuit refused, written as text, or a
+// name not in either file taken for "no changes"; a picture asked for beside
+// JSON is refused.
 TEST(DiffChanges, NamedCircuitAsJson) {
   const std::string older = writeFile(project(kBase + clock("1")), "json-named-old");
   const std::string newer = writeFile(project(kBase + clock("2")), "json-named-new");
-  const process::Outcome run = process::runVelvis({"--diff", "--format", "json", older, newer, "main"});
-  EXPECT_EQ(run.exitStatus, 1) << run.err;
-  rapidjson::Document document;
-  ASSERT_FALSE(document.Parse(run.out.c_str()).HasParseError()) << run.out;
-  ASSERT_EQ(document["circuits"].Size(), 1u);
-  EXPECT_STREQ(document["circuits"][0]["name"].GetString(), "main");
-  EXPECT_STREQ(document["circuits"][0]["summary"].GetString(), "main: 1 changed (highDuration \"1\" -> \"2\"), wires -0 +0");
   struct Refusal { std::vector<std::string> arguments; const char* message; };
   const Refusal refusals[] = {
       {{"--diff", "--format", "json", older, newer, "nosuch"}, "no circuit 'nosuch'"},
+      {{"--diff", "--format", "json", older, newer, "mian"}, "did you mean 'main'?"},
       {{"--diff", "--format", "json", "--snapshot", "out.png", older, newer, "main"}, "--format json is written by"},
   };
-  for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.message);
-    const process::Outcome refused = process::runVelvis(refusal.arguments);
-    EXPECT_EQ(refused.exitStatus, 2);
-    EXPECT_NE(refused.err.find(refusal.message), std::string::npos) << refused.err;
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    const process::Outcome run = process::runVelvis({"--style", style, "--diff", "--format", "json", older, newer, "main"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    rapidjson::Document document;
+    ASSERT_FALSE(document.Parse(run.out.c_str()).HasParseError()) << run.out;
+    ASSERT_EQ(document["circuits"].Size(), 1u);
+    EXPECT_STREQ(document["circuits"][0]["name"].GetString(), "main");
+    EXPECT_STREQ(document["circuits"][0]["summary"].GetString(),
+                 "main: 1 changed (highDuration \"1\" -> \"2\"), wires -0 +0");
+    for (const Refusal& refusal : refusals) {
+      SCOPED_TRACE(refusal.message);
+      std::vector<std::string> arguments = {"--style", style};
+      arguments.insert(arguments.end(), refusal.arguments.begin(), refusal.arguments.end());
+      const process::Outcome refused = process::runVelvis(arguments);
+      EXPECT_EQ(refused.exitStatus, 2);
+      EXPECT_NE(refused.err.find(refusal.message), std::string::npos) << refused.err;
+    }
   }
   std::remove(older.c_str());
   std::remove(newer.c_str());
