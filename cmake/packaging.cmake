@@ -54,6 +54,8 @@ install(FILES docs/showcase.png docs/diff.png docs/latch.svg docs/computer-machi
 # What --inventory writes and --check reads, with the example rules and a submission that breaks them.
 install(FILES docs/inventory.schema.json docs/inventory.md docs/check-rules.example.json docs/alice.circ
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# What --diff --format json writes.
+install(FILES docs/diff.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples FILES_MATCHING PATTERN "*.circ")
 
 set(CPACK_GENERATOR DEB)

@@ -140,9 +140,10 @@ RunOutcome runDiffCommand(Options& options) {
   auto run = std::make_unique<DiffRun>();
   startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
-  // Without a circuit every circuit is compared whole, unless --screen says otherwise.
-  run->fitScreen = options.fitScreen || (circuit[0] == '\0' && !options.screenGiven);
   run->json = (options.format != nullptr && std::strcmp(options.format, "json") == 0);
+  // Without a circuit every circuit is compared whole, unless --screen says
+  // otherwise; so is a named one as JSON, the listing's document narrowed to it.
+  run->fitScreen = options.fitScreen || ((circuit[0] == '\0' || run->json) && !options.screenGiven);
   run->colours = options.diffColours;
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (options.reportPath) return runDiffReport(*run, options.reportPath);

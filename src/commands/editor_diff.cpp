@@ -418,8 +418,9 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   // A named circuit as JSON is the listing narrowed to it.
   const bool named = circuit[0] != '\0' && !options.allCircuits && !json;
   if (options.watch) return refuseUnbuilt("does not work with --diff --watch");
-  // Without a circuit every circuit is compared whole, unless --screen says otherwise.
-  if ((circuit[0] == '\0' || options.allCircuits) && !options.screenGiven) options.fitScreen = true;
+  // Without a circuit every circuit is compared whole, unless --screen says
+  // otherwise; so is a named one as JSON, the listing's document narrowed to it.
+  if ((circuit[0] == '\0' || options.allCircuits || json) && !options.screenGiven) options.fitScreen = true;
   if (named && !options.snapshotPath) return refuseUnbuilt("draws no window");
   const char* olderPath = options.positional[0];
   const char* newerPath = options.positional[1];

@@ -242,12 +242,15 @@ TEST(DiffColours, BlueOrangeInBothStyles) {
 }  // namespace
 
 // --format json for a named circuit: the listing's document narrowed to it,
-// in both styles. Catches a named circuit refused, written as text, or a
-// name not in either file taken for "no changes"; a picture asked for beside
+// in both styles, the circuit compared whole. Catches a named circuit
+// refused, written as text, compared on the first screen alone, or a name
+// not in either file taken for "no changes"; a picture asked for beside
 // JSON is refused.
 TEST(DiffChanges, NamedCircuitAsJson) {
   const std::string older = writeFile(project(kBase + clock("1")), "json-named-old");
   const std::string newer = writeFile(project(kBase + clock("2")), "json-named-new");
+  const std::string farOlder = writeFile(project(kBase + gate(1300, 900)), "json-far-old");
+  const std::string farNewer = writeFile(project(kBase + gate(1320, 900)), "json-far-new");
   struct Refusal { std::vector<std::string> arguments; const char* message; };
   const Refusal refusals[] = {
       {{"--diff", "--format", "json", older, newer, "nosuch"}, "no circuit 'nosuch'"},
@@ -264,6 +267,10 @@ TEST(DiffChanges, NamedCircuitAsJson) {
     EXPECT_STREQ(document["circuits"][0]["name"].GetString(), "main");
     EXPECT_STREQ(document["circuits"][0]["summary"].GetString(),
                  "main: 1 changed (highDuration \"1\" -> \"2\"), wires -0 +0");
+    // Compared whole, as the listing compares it: a gate moved off the first screen is in the pictures.
+    const process::Outcome far = process::runVelvis({"--style", style, "--diff", "--format", "json", farOlder, farNewer, "main"});
+    ASSERT_FALSE(document.Parse(far.out.c_str()).HasParseError()) << far.out;
+    EXPECT_STREQ(document["circuits"][0]["mark"].GetString(), "!");
     for (const Refusal& refusal : refusals) {
       SCOPED_TRACE(refusal.message);
       std::vector<std::string> arguments = {"--style", style};
@@ -273,8 +280,7 @@ TEST(DiffChanges, NamedCircuitAsJson) {
       EXPECT_NE(refused.err.find(refusal.message), std::string::npos) << refused.err;
     }
   }
-  std::remove(older.c_str());
-  std::remove(newer.c_str());
+  for (const std::string& path : {older, newer, farOlder, farNewer}) std::remove(path.c_str());
 }
 
 namespace {
