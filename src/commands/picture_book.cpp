@@ -16,7 +16,9 @@
 #include "commands/editor_picture.h"
 #include "commands/snapshot_target.h"
 #include "model/model_reader.h"
+#include "platform/file_watch.h"
 #include "platform/output_file.h"
+#include "platform/quit_signals.h"
 #include "render/render.h"
 #include "viewer/viewer.h"
 
@@ -108,6 +110,45 @@ bool readTree(const char* path, ModelFile& file) {
   return readModelFromFile(path, request, file, fileErrno) != ModelReadOutcome::Unreadable;
 }
 
+// The book of the classic screens of the file as it stands.
+RunOutcome writeClassicBook(Options& options, CommandContext& context, const std::string& path, std::FILE* console) {
+  const char* circuitFile = options.positional[0];
+  // The lines wait until the book is written.
+  ClassicScreens gathered;
+  const RunOutcome outcome = drawClassicScreens(options, context, circuitFile, false, gathered);
+  if (outcome == RunOutcome::FileUnreadable || gathered.names.empty()) return outcome;
+  auto file = std::make_unique<ModelFile>();
+  if (!readTree(circuitFile, *file)) file->circuits.clear();
+  // A circuit is at its position in the file read as XML too; one whose
+  // picture failed has no page.
+  std::vector<int> pageOf(file->circuits.size());
+  for (std::size_t page = 0; page < gathered.positions.size(); ++page) {
+    const std::size_t index = static_cast<std::size_t>(gathered.positions[page]) - 1;
+    if (index < pageOf.size()) pageOf[index] = static_cast<int>(page) + 1;
+  }
+  // Links lead to the page of the first circuit of each name that has one.
+  std::unordered_map<std::string, int> pageNumbers;
+  for (std::size_t page = 0; page < gathered.names.size(); ++page) pageNumbers.try_emplace(gathered.names[page], page + 1);
+  const std::vector<std::vector<DrawLink>> links = classicLinks(*file, gathered);
+  const std::vector<PdfPage> pages = classicPdfPages(gathered, links, pageNumbers);
+  if (!writeBook(pages, outlineOf(*file, pageOf), path.c_str(), circuitFile)) return RunOutcome::PictureFailed;
+  writeBookLines(console, path.c_str(), gathered.names);
+  return outcome;
+}
+
+// The book again after every change of the file, until SIGINT or SIGTERM, as
+// --all --watch writes its pictures again: the outcome is that of the last
+// round that could read the file, and while it is gone the book stays as it was.
+RunOutcome rewriteClassicBook(Options& options, CommandContext& context, const std::string& path, std::FILE* console,
+                              RunOutcome outcome, FileWatch& watch) {
+  for (std::fflush(console); waitForChange(watch) == ChangeWait::Changed; std::fflush(console)) {
+    const RunOutcome round = writeClassicBook(options, context, path, console);
+    if (round != RunOutcome::FileUnreadable) outcome = round;
+  }
+  stopFileWatch(watch);
+  return outcome;
+}
+
 }  // namespace
 
 bool isBookPattern(const char* pattern) {
@@ -140,6 +181,20 @@ RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::F
   return RunOutcome::Done;
 }
 
+bool writePixelBook(const std::vector<PixelBookPage>& pages, const char* path, const char* circuitFile) {
+  std::vector<PdfPage> pdfPages(pages.size());
+  std::vector<PdfOutlineEntry> outline;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const PixelBookPage& page = pages[i];
+    pdfPages[i].view.width = page.size.width;
+    pdfPages[i].view.height = page.size.height;
+    pdfPages[i].pixels = page.pixels;
+    pdfPages[i].pageHeight = page.size.width == 640 && page.size.height == 350 ? 480 : 0;
+    outline.push_back({page.title, static_cast<int>(i) + 1, -1});
+  }
+  return writeBook(pdfPages, outline, path, circuitFile);
+}
+
 RunOutcome runClassicBook(Options& options, CommandContext& context) {
   const char* circuitFile = options.positional[0];
   const std::string path = picturePath(options.snapshotPath, "", 0, circuitFile);
@@ -148,27 +203,20 @@ RunOutcome runClassicBook(Options& options, CommandContext& context) {
   startViewerRun(context, options);
   std::FILE* console = namesStandardOutput(path.c_str()) ? stderr : context.state.console;
   context.console = console;
+  // The watch starts before the first read, so that no change after it is missed.
+  FileWatch watch;
+  if (options.watch && !startWatch(watch, circuitFile)) return RunOutcome::WatchFailed;
+  if (options.watch) {
+    readOnlyRegularFiles(context.state, circuitFile);
+    holdQuitSignals();
+  }
   std::fprintf(console, "Load \"%s\"\n", circuitFile);
   std::fflush(console);
-  // The lines wait until the book is written.
-  ClassicScreens gathered;
-  const RunOutcome outcome = drawClassicScreens(options, context, circuitFile, false, gathered);
-  if (outcome == RunOutcome::FileUnreadable || gathered.names.empty()) return outcome;
-  auto file = std::make_unique<ModelFile>();
-  if (!readTree(circuitFile, *file)) file->circuits.clear();
-  // A circuit is at its position in the file read as XML too; one whose
-  // picture failed has no page.
-  std::vector<int> pageOf(file->circuits.size());
-  for (std::size_t page = 0; page < gathered.positions.size(); ++page) {
-    const std::size_t index = static_cast<std::size_t>(gathered.positions[page]) - 1;
-    if (index < pageOf.size()) pageOf[index] = static_cast<int>(page) + 1;
+  const RunOutcome first = writeClassicBook(options, context, path, console);
+  // A file that cannot be read at the start ends the run as without --watch.
+  if (!options.watch || first == RunOutcome::FileUnreadable) {
+    stopFileWatch(watch);
+    return first;
   }
-  // Links lead to the page of the first circuit of each name that has one.
-  std::unordered_map<std::string, int> pageNumbers;
-  for (std::size_t page = 0; page < gathered.names.size(); ++page) pageNumbers.try_emplace(gathered.names[page], page + 1);
-  const std::vector<std::vector<DrawLink>> links = classicLinks(*file, gathered);
-  const std::vector<PdfPage> pages = classicPdfPages(gathered, links, pageNumbers);
-  if (!writeBook(pages, outlineOf(*file, pageOf), path.c_str(), circuitFile)) return RunOutcome::PictureFailed;
-  writeBookLines(console, path.c_str(), gathered.names);
-  return outcome;
+  return rewriteClassicBook(options, context, path, console, first, watch);
 }
