@@ -170,7 +170,11 @@ RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::F
     RenderView view;
     if (!exploreEditorPicture(options, file, circuit, options.keys, *exploration, view)) return RunOutcome::DoesNotFit;
     const Drawing& drawing = exploration->picture.drawing;
-    pages.push_back({&drawing, view, {}, 0, 0, drawing.links, linkPagesOf(drawing.links, pageNumbers)});
+    PdfPage& page = pages.emplace_back();
+    page.drawing = &drawing;
+    page.view = view;
+    page.links = drawing.links;
+    page.linkPages = linkPagesOf(drawing.links, pageNumbers);
     explored.push_back(std::move(exploration));
     names.push_back(circuit.name);
   }
@@ -179,6 +183,11 @@ RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::F
   if (!writeBook(pages, outlineOf(file, pageOf), path.c_str(), options.positional[0])) return RunOutcome::PictureFailed;
   writeBookLines(console, path.c_str(), names);
   return RunOutcome::Done;
+}
+
+bool writePdfPages(std::span<const PdfPage> pages, std::span<const PdfOutlineEntry> outline, const char* path,
+                   const char* circuitFile) {
+  return writeBook(pages, outline, path, circuitFile);
 }
 
 bool writePixelBook(const std::vector<PixelBookPage>& pages, const char* path, const char* circuitFile) {

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <span>
+
 #include "commands/command_run.h"
 #include "model/model.h"
+#include "render/render.h"
 #include "viewer/run_outcome.h"
 
 // Whether a --all pattern asks for one document: a .pdf path (in any case)
@@ -34,3 +37,8 @@ struct PixelBookPage {
 // on a 640 x 480 page, as in the classic book), the outline an entry per
 // page; written whole or not at all. False when it cannot be, said on stderr.
 bool writePixelBook(const std::vector<PixelBookPage>& pages, const char* path, const char* circuitFile);
+
+// One PDF of `pages` with `outline` at `path`, whole or not at all, never over
+// `circuitFile`. False when it cannot be, said on stderr.
+bool writePdfPages(std::span<const PdfPage> pages, std::span<const PdfOutlineEntry> outline, const char* path,
+                   const char* circuitFile);

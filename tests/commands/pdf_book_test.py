@@ -291,49 +291,59 @@ def check_watched_book(velvis, folder):
 
 
 def compared_design(newer):
-    """OLD: main places sub; gone. NEW: main's wire moved and it places added
-    too; sub the same; added instead of gone."""
+    """OLD: main places sub; gone. NEW: main's wire moved, sub's instance
+    moved and added placed too; sub the same; added instead of gone."""
     sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n'
     last = ('  <circuit name="added">\n    <wire from="(40,40)" to="(40,200)"/>\n  </circuit>\n' if newer else
             '  <circuit name="gone">\n    <wire from="(60,60)" to="(300,60)"/>\n  </circuit>\n')
     wire = '<wire from="(40,50)" to="(600,50)"/>' if newer else '<wire from="(40,40)" to="(600,40)"/>'
-    placed = '    <comp loc="(300,100)" name="sub"/>\n' + ('    <comp loc="(300,220)" name="added"/>\n' if newer else "")
+    # The instance of sub moves: the overlay's marks (a box, a line) are on main's page.
+    placed = f'    <comp loc="({320 if newer else 300},100)" name="sub"/>\n' + \
+        ('    <comp loc="(300,220)" name="added"/>\n' if newer else "")
     main = f'  <circuit name="main">\n    {wire}\n{placed}  </circuit>\n'
     return f'<project source="2.7.1" version="1.0">\n  <main name="main"/>\n{main}{sub}{last}</project>\n'
 
 
 def check_diff_book(velvis, folder):
-    """--diff --all with one PDF: a page per circuit of the listing in its
-    order, each the overlay that --diff --screen fit --snapshot writes of
-    that circuit (with its marks), the outline each page's listing mark and
-    name; the exit status that of the comparison."""
+    """--diff --all with one PDF, in either style: a page per circuit of the
+    listing in its order, each the overlay that --diff --screen fit
+    --snapshot writes of that circuit (with its marks; in the editor style
+    its PDF, in the classic style its PNG), the outline each page's listing
+    mark and name; the exit status that of the comparison."""
     older, newer = os.path.join(folder, "old.circ"), os.path.join(folder, "new.circ")
     for path, is_newer in ((older, False), (newer, True)):
         with open(path, "w") as out:
             out.write(compared_design(is_newer))
-    listing = subprocess.run([velvis, "--diff", older, newer], capture_output=True, text=True)
-    listed = [line.split("\t") for line in listing.stdout.splitlines() if "\t" in line]
-    assert [mark for mark, _ in listed] == ["!", "=", "-", "+"], listed
-    book = os.path.join(folder, "changes.pdf")
-    run = subprocess.run([velvis, "--diff", "--all", "--snapshot", book, older, newer], capture_output=True, text=True)
-    assert run.returncode == 1, f"--diff --all book: {run.returncode} {run.stderr}"
-    lines = [line.split("\t") for line in run.stdout.splitlines() if line.count("\t") == 2]
-    assert [(number, path, name) for number, path, name in lines] == \
-        [(str(i + 1), book, name) for i, (_, name) in enumerate(listed)], lines
-    document, objects, page_objects = read_pdf(book)
-    assert len(page_objects) == len(listed), (len(page_objects), listed)
-    titles = [(item["title"], item["destpageposfrom1"], item["kids"]) for item in document["outlines"]]
-    assert titles == [(f"{mark} {name}", i + 1, []) for i, (mark, name) in enumerate(listed)], titles
-    for page, (mark, name) in enumerate(listed, start=1):
-        own = os.path.join(folder, "overlay.png")
-        subprocess.run([velvis, "--diff", "--screen", "fit", "--snapshot", own, older, newer, name], capture_output=True)
-        with open(own, "rb") as png:
-            expected = decode_png(indexed_as_rgb(png.read()))
-        in_book = page_pixels(book, page, folder)
-        assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), (name, len(in_book[0]), len(expected[0]))
-        differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
-        assert differing == 0, f"diff book page {page} ({mark} {name}): {differing} pixels differ from its overlay"
-    print(f"ok diff book: {len(page_objects)} pages, {[title for title, _, _ in titles]}")
+    for style in ("classic", "editor"):
+        listing = subprocess.run([velvis, "--diff", "--style", style, older, newer], capture_output=True, text=True)
+        listed = [line.split("\t") for line in listing.stdout.splitlines() if "\t" in line]
+        assert [mark for mark, _ in listed] == ["!", "=", "-", "+"], (style, listed)
+        book = os.path.join(folder, f"changes-{style}.pdf")
+        run = subprocess.run([velvis, "--diff", "--all", "--style", style, "--snapshot", book, older, newer],
+                             capture_output=True, text=True)
+        assert run.returncode == 1, f"{style} --diff --all book: {run.returncode} {run.stderr}"
+        lines = [line.split("\t") for line in run.stdout.splitlines() if line.count("\t") == 2]
+        assert [(number, path, name) for number, path, name in lines] == \
+            [(str(i + 1), book, name) for i, (_, name) in enumerate(listed)], (style, lines)
+        document, objects, page_objects = read_pdf(book)
+        assert len(page_objects) == len(listed), (style, len(page_objects), listed)
+        titles = [(item["title"], item["destpageposfrom1"], item["kids"]) for item in document["outlines"]]
+        assert titles == [(f"{mark} {name}", i + 1, []) for i, (mark, name) in enumerate(listed)], (style, titles)
+        for page, (mark, name) in enumerate(listed, start=1):
+            own = os.path.join(folder, "overlay.pdf" if style == "editor" else "overlay.png")
+            subprocess.run([velvis, "--diff", "--style", style, "--screen", "fit", "--snapshot", own, older, newer, name],
+                           capture_output=True)
+            if style == "editor":
+                expected = page_pixels(own, 1, folder)
+            else:
+                with open(own, "rb") as png:
+                    expected = decode_png(indexed_as_rgb(png.read()))
+            in_book = page_pixels(book, page, folder)
+            assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
+                (style, name, len(in_book[0]), len(expected[0]))
+            differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
+            assert differing == 0, f"{style} diff book page {page} ({mark} {name}): {differing} pixels differ from its overlay"
+        print(f"ok diff book {style}: {len(page_objects)} pages, {[title for title, _, _ in titles]}")
 
 
 def main():
