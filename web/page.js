@@ -373,8 +373,9 @@
       page.shapes.gates === 'rectangular' ? 1 : 0, page.shapes.buses === 'thick' ? 1 : 0)));
   }
 
-  // The wheel zooms about the pointer by steps of the square root of 2: a
-  // notch of a mouse a step, a touchpad's small deltas summed to one.
+  // The wheel zooms about the pointer by the style's steps (the square root
+  // of 2 in the editor's, 2 in the classic): a notch of a mouse a step, a
+  // touchpad's small deltas summed to one.
   let wheelSum = 0;
   function wheelSteps(event) {
     const unit = [1, 40, 800][event.deltaMode] || 1;
