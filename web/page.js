@@ -644,9 +644,12 @@
       return;
     }
     readLevels();
-    report(outcome, started);
+    if (!report(outcome, started)) return;
+    // A level gone from the file read again: the core has gone up, and says so.
+    const gone = errors.find((line) => / is no longer in the file, showing /.test(line));
+    if (gone) show('drawn', `${element('message').textContent}; ${gone.replace(/^velvis: /, '')}`);
     // A key that opens a subcircuit or goes back up (Enter, Backspace) makes a new entry.
-    remember(page.levels.join('/') !== before ? 'push' : 'replace');
+    remember(page.levels.join('/') !== before && !gone ? 'push' : 'replace');
   }
 
   // A key of the keyboard as the viewer reads it: a name `--keys` knows, or a code.

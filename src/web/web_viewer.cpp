@@ -95,8 +95,6 @@ int outcomeOf(PassOutcome pass) {
   return kDrawn;
 }
 
-// The keys left in the script, each a key wait and a pass, up to Esc or a
-// pass that draws nothing.
 // A pass of the circuit now selected; a circuit just opened first gets its
 // fitted screen when the run fits its screens.
 int drawSelected(bool opened) {

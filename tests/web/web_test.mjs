@@ -707,6 +707,26 @@ async function editorPathGone(page, base) {
   samePicture(await canvasPicture(page), await canvasPictureOf(page, base, query('shrinking.circ', 'main', '&style=editor')), 'the level still there');
 }
 
+// The same in the classic style: the subcircuit shown gone from the file
+// read again, the page shows the level above as its own address draws it,
+// and says why.
+async function classicPathGone(page, base) {
+  const file = path.join(served, 'shrinking-classic.circ');
+  const sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n';
+  const main = (placed) => `  <circuit name="main">\n    <wire from="(40,40)" to="(600,40)"/>\n${placed ? '    <comp loc="(300,200)" name="sub"/>\n' : ''}  </circuit>\n`;
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(true)}${sub}</project>\n`);
+  const opened = await visit(page, base, query('shrinking-classic.circ', 'main', '&path=main/sub'));
+  check(opened.state === 'drawn' && /"main > sub" drawn/.test(opened.message), `the path into sub: '${opened.state}': ${opened.message}`);
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(false)}</project>\n`);
+  await page.keyboard.press('Space');
+  const shown = await settled(page);
+  check(shown.state === 'drawn' && /'sub' is no longer in the file, showing 'main'/.test(shown.message) &&
+    (await page.evaluate(() => document.getElementById('path').textContent)) === 'main',
+    `sub gone from the file: '${shown.state}': ${shown.message}`);
+  check(new URLSearchParams(new URL(page.url()).search).get('path') === null, `sub gone: the address is ${page.url()}`);
+  samePicture(await canvasPicture(page), await canvasPictureOf(page, base, query('shrinking-classic.circ', 'main')), 'the level still there');
+}
+
 async function canvasPictureOf(page, base, address) {
   await visit(page, base, address);
   return canvasPicture(page);
@@ -1109,7 +1129,7 @@ async function main() {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
       editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorCrisp.bind(null, base), editorSpeed,
-      classicExplore, classicZoomedLines.bind(null, base)];
+      classicExplore, classicPathGone, classicZoomedLines.bind(null, base)];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
