@@ -31,7 +31,7 @@
     screen: DEFAULT_SCREEN,  // { width, height }, or { fit: true }
     screenText: '',  // the &screen= text as given
     style: 'classic',  // or 'editor': the circuit as the circuit editor draws it
-    // The editor style's path into subcircuits, the top circuit first, as the core holds it.
+    // The path into subcircuits, the top circuit first, as the core holds it.
     levels: [],
     shapes: { gates: 'shaped', buses: 'thin' },  // &gates= and &buses=, as --gates and --buses
     work: Promise.resolve(),  // steps run one after another
@@ -224,7 +224,9 @@
     const core = page.core;
     const width = core._velvisScreenWidth();
     const height = core._velvisScreenHeight();
-    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, core._velvisPixels(), width * height * 4);
+    // Asked for first: the core may grow its memory for them, which makes a new buffer.
+    const pointer = core._velvisPixels();
+    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, pointer, width * height * 4);
     return new ImageData(new Uint8ClampedArray(pixels), width, height);
   }
 
@@ -274,10 +276,13 @@
   // The path of the level shown, as the core holds it.
   function readLevels() {
     const core = page.core;
-    page.levels = Array.from({ length: core._velvisEditorLevelCount() }, (_, level) => core.UTF8ToString(core._velvisEditorLevelName(level)));
+    const editor = page.style === 'editor';
+    const count = editor ? core._velvisEditorLevelCount() : core._velvisLevelCount();
+    const name = editor ? core._velvisEditorLevelName : core._velvisLevelName;
+    page.levels = Array.from({ length: count }, (_, level) => core.UTF8ToString(name(level)));
   }
 
-  const pathText = () => (page.style === 'editor' && page.levels.length > 0 ? page.levels.join(' > ') : page.circuit);
+  const pathText = () => (page.levels.length > 0 ? page.levels.join(' > ') : page.circuit);
 
   // The title and the heading say which circuit is shown, and where it is in the design.
   function showPath() {
@@ -286,7 +291,11 @@
     element('path').textContent = shown;
   }
 
-  const showsEditorDrawing = () => page.style === 'editor' && page.painted && !element('drawing-view').hidden;
+  const showsDrawing = () => page.circuit !== '' && page.painted && !element('drawing-view').hidden;
+  // The size of the picture that the pointer's places are pixels of: the
+  // editor's view at its own size, or the classic screen at zoom 1.
+  const shownWidth = () => (page.style === 'editor' ? page.core._velvisEditorViewWidth() : page.core._velvisShownWidth());
+  const shownHeight = () => (page.style === 'editor' ? page.core._velvisEditorViewHeight() : page.core._velvisShownHeight());
   // The event's place in the canvas's device pixels, from its box (an
   // event's offsetX may be cut to a whole CSS pixel).
   const devicePoint = (event) => {
@@ -296,8 +305,10 @@
   // The whole picture pixel of the snapshot's size under a device pixel, as
   // `--keys` names the pointer's place: the page's inputs are those of a script.
   function picturePoint(device) {
-    const perPixel = canvas.width / page.core._velvisEditorViewWidth();
-    return { x: Math.round(device.x / perPixel), y: Math.round(device.y / perPixel) };
+    const across = canvas.width / shownWidth();
+    // The default classic screen is shown at 4:3: its pixels are not square.
+    const down = page.style === 'editor' ? across : canvas.height / shownHeight();
+    return { x: Math.round(device.x / across), y: Math.round(device.y / down) };
   }
 
   // What the pointer does, as the core's PointerAction numbers it.
@@ -315,12 +326,16 @@
 
   // A pointer input given to the core; what it did shown.
   async function pointerInput(action, point, dx = 0, dy = 0) {
-    if (!showsEditorDrawing()) return;
+    if (!showsDrawing()) return;
     const started = performance.now();
     // The level above keeps its view in its own entry of the history.
     if (action === Pointer.Click) {
       clearTimeout(rememberLater);
       remember('replace');
+    }
+    if (page.style !== 'editor') {
+      classicPointerInput(action, point, dx, dy, started);
+      return;
     }
     const outcome = page.core._velvisEditorPointer(action, point.x, point.y, dx, dy);
     if (outcome === Input.Opened) {
@@ -331,6 +346,17 @@
       report(Outcome.Drawn, started);
       rememberSoon();
     }
+  }
+
+  // In the classic style each input is a wait of the viewer and a pass, as
+  // in the window; a level opened is a new entry of the history.
+  function classicPointerInput(action, point, dx, dy, started) {
+    const before = page.levels.join('/');
+    const outcome = step((core) => core._velvisPointer(action, point.x, point.y, dx, dy));
+    readLevels();
+    if (!report(outcome, started)) return;
+    if (page.levels.join('/') !== before) remember('push');
+    else rememberSoon();
   }
 
   // A level opened or closed: drawn again once its texts' fonts are there,
@@ -347,8 +373,9 @@
       page.shapes.gates === 'rectangular' ? 1 : 0, page.shapes.buses === 'thick' ? 1 : 0)));
   }
 
-  // The wheel zooms about the pointer by steps of the square root of 2: a
-  // notch of a mouse a step, a touchpad's small deltas summed to one.
+  // The wheel zooms about the pointer by the style's steps (the square root
+  // of 2 in the editor's, 2 in the classic): a notch of a mouse a step, a
+  // touchpad's small deltas summed to one.
   let wheelSum = 0;
   function wheelSteps(event) {
     const unit = [1, 40, 800][event.deltaMode] || 1;
@@ -371,7 +398,7 @@
   }
 
   function pressed(event) {
-    if (!showsEditorDrawing() || (event.button !== 0 && event.button !== 1)) return;
+    if (!showsDrawing() || (event.button !== 0 && event.button !== 1)) return;
     event.preventDefault();
     // The moves outside the canvas are the drag's too (a pointer the browser
     // does not track, as one made by a script, cannot be captured).
@@ -391,7 +418,7 @@
 
   function movedPointer(event) {
     if (!pointers.has(event.pointerId)) {
-      if (showsEditorDrawing()) hovered(devicePoint(event));
+      if (showsDrawing()) hovered(devicePoint(event));
       return;
     }
     pointers.set(event.pointerId, devicePoint(event));
@@ -419,10 +446,12 @@
       gesture.at = point;
       enqueue(() => pointerInput(Pointer.Drag, from, point.x - from.x, point.y - from.y));
     }
-    // A step for each factor of the square root of 2 that the fingers moved apart or together.
-    const steps = Math.trunc(2 * Math.log2(middle.distance / gesture.distance) + (middle.distance > gesture.distance ? 1e-9 : -1e-9));
+    // A step for each factor that the fingers moved apart or together: the
+    // square root of 2 in the editor's style, 2 in the classic style.
+    const perStep = page.style === 'editor' ? 2 : 1;
+    const steps = Math.trunc(perStep * Math.log2(middle.distance / gesture.distance) + (middle.distance > gesture.distance ? 1e-9 : -1e-9));
     if (steps === 0) return;
-    gesture.distance *= Math.pow(Math.SQRT2, steps);
+    gesture.distance *= Math.pow(2, steps / perStep);
     for (let i = 0; i < Math.abs(steps); ++i) enqueue(() => pointerInput(steps > 0 ? Pointer.ZoomIn : Pointer.ZoomOut, point));
   }
 
@@ -435,19 +464,21 @@
     if (event.type === 'pointerup' && ended && ended.kind === 'press' && ended.button === 0) enqueue(() => pointerInput(Pointer.Click, ended.at));
   }
 
+  const partAt = (point) => (page.style === 'editor' ? page.core._velvisEditorPartAt(point.x, point.y) : page.core._velvisPartAt(point.x, point.y));
+  const opensAt = (point) => (page.style === 'editor' ? page.core._velvisEditorOpensAt(point.x, point.y) : page.core._velvisOpensAt(point.x, point.y)) !== 0;
+
   // The part under the pointer is named beside the path, and the pointer
   // says where a click opens a subcircuit.
   function hovered(device) {
     const point = picturePoint(device);
     page.pointer = point;
-    const part = page.core.UTF8ToString(page.core._velvisEditorPartAt(point.x, point.y));
-    element('under').textContent = part;
-    canvas.style.cursor = page.core._velvisEditorOpensAt(point.x, point.y) ? 'pointer' : '';
+    element('under').textContent = page.core.UTF8ToString(partAt(point));
+    canvas.style.cursor = opensAt(point) ? 'pointer' : '';
   }
 
   function listenForPointer() {
     canvas.addEventListener('wheel', (event) => {
-      if (!showsEditorDrawing()) return;
+      if (!showsDrawing()) return;
       event.preventDefault();
       const steps = wheelSteps(event);
       const point = picturePoint(devicePoint(event));
@@ -463,8 +494,9 @@
   function paint() {
     const editor = page.style === 'editor';
     document.body.classList.toggle('editor', editor);
-    const width = editor ? page.core._velvisEditorViewWidth() : page.core._velvisScreenWidth();
-    const height = editor ? page.core._velvisEditorViewHeight() : page.core._velvisScreenHeight();
+    // A zoomed classic screen is shown in the shape of its screen at zoom 1.
+    const width = shownWidth();
+    const height = shownHeight();
     // The default screen is shown at 4:3, as on the monitor it was made for.
     const isDefault = !editor && width === DEFAULT_SCREEN.width && height === DEFAULT_SCREEN.height;
     const shape = String(isDefault ? 4 / 3 : width / height);
@@ -541,6 +573,23 @@
     }
   }
 
+  // As openPath, in the classic style: each level a pass of the core, as a
+  // click opens it; the outcome of the last pass.
+  function openClassicPath(path, view) {
+    let outcome = Outcome.Drawn;
+    let opened = 1;
+    for (; opened < path.length && outcome === Outcome.Drawn; ++opened) {
+      outcome = step((core) => withCoreString(path[opened], (pointer) => core._velvisOpen(pointer)));
+    }
+    if (outcome === Outcome.NotInFile && opened >= 2) {
+      // The level above is still on the screen: it is shown, and the page says why.
+      page.pathNote = `path=: the file has no circuit "${path[opened - 1]}" to open below "${path[opened - 2]}"`;
+      return Outcome.Drawn;
+    }
+    if (outcome === Outcome.Drawn && view) outcome = step((core) => core._velvisPlaceView(Math.round(view.x), Math.round(view.y), view.zoomStep));
+    return outcome;
+  }
+
   // The circuit in the editor's style: drawn by the core, once more when
   // its texts asked for fonts the page had not loaded yet; `keepView` keeps
   // the path and views where they are (a redraw after the file was read
@@ -574,21 +623,33 @@
     page.circuit = name;
     const started = performance.now();
     const { width, height, fit } = page.screen;
-    const outcome = step((core) => withCoreString(name, (pointer) =>
+    let outcome = step((core) => withCoreString(name, (pointer) =>
       (fit ? core._velvisDrawFitted(pointer) : core._velvisDraw(pointer, width, height))));
     page.origin = { x: page.core._velvisScrollX(), y: page.core._velvisScrollY() };
-    if (report(outcome, started) && keys) pressKeys(keys, started);
+    if (outcome === Outcome.Drawn) outcome = openClassicPath(path, view);
+    readLevels();
+    if (report(outcome, started)) {
+      if (page.pathNote) show('drawn', `${element('message').textContent}; ${page.pathNote}, so "${page.levels.at(-1)}" is shown`);
+      if (keys) pressKeys(keys, started);
+    }
+    page.pathNote = '';
     remember(history);
   }
 
   function pressKeys(list, started = performance.now()) {
+    const before = page.levels.join('/');
     const outcome = step((core) => withCoreString(list, (pointer) => core._velvisPressKeys(pointer)));
     if (outcome === Outcome.Quit) {
       showList('push');
       return;
     }
-    report(outcome, started);
-    remember('replace');
+    readLevels();
+    if (!report(outcome, started)) return;
+    // A level gone from the file read again: the core has gone up, and says so.
+    const gone = errors.find((line) => / is no longer in the file, showing /.test(line));
+    if (gone) show('drawn', `${element('message').textContent}; ${gone.replace(/^velvis: /, '')}`);
+    // A key that opens a subcircuit or goes back up (Enter, Backspace) makes a new entry.
+    remember(page.levels.join('/') !== before && !gone ? 'push' : 'replace');
   }
 
   // A key of the keyboard as the viewer reads it: a name `--keys` knows, or a code.
@@ -640,17 +701,41 @@
     await drawEditor(page.circuit, '', 'replace', true);
   }
 
+  // The keys of the classic window that explore: + and - zoom about the
+  // pointer, 0 goes back to 1:1, Enter opens the subcircuit under the
+  // pointer, Backspace goes back up as the browser's Back does. True when
+  // the key was one of those.
+  async function exploreClassicKey(key) {
+    if (key.name === 'backspace' && page.levels.length > 1) {
+      history.back();
+      return true;
+    }
+    const pointer = page.pointer || { x: shownWidth() / 2, y: shownHeight() / 2 };
+    const zoom = { '+': Pointer.ZoomIn, '=': Pointer.ZoomIn, '-': Pointer.ZoomOut, '0': Pointer.ZoomReset }[key.text];
+    if (zoom !== undefined) {
+      await pointerInput(zoom, pointer);
+      return true;
+    }
+    if (key.name === 'enter' && page.pointer && opensAt(page.pointer)) {
+      await pointerInput(Pointer.Click, page.pointer);
+      return true;
+    }
+    return false;
+  }
+
   async function pressKey(key) {
     if (page.circuit === '' || !page.file) return;
     if (page.style === 'editor') {
       await pressEditorKey(key);
       return;
     }
+    if (await exploreClassicKey(key)) return;
     const started = performance.now();
     // Arrows scroll what the page holds; every other key reads the file again.
     if (!(key.name && SCROLL_KEYS.has(key.name))) await reread(page.file);
     if (key.name) {
-      pressKeys(key.name, started);
+      // Shift and an arrow move by the screen, as the key of that side does.
+      pressKeys(key.shift ? { left: 'home', right: 'end', up: 'pgup', down: 'pgdn' }[key.name] || key.name : key.name, started);
       return;
     }
     report(step((core) => core._velvisPressCode(key.code)), started);
@@ -667,7 +752,7 @@
   function scrollKeys() {
     const arrows = (from, to, back, forth) => Array(Math.round(Math.abs(to - from) / 10)).fill(to < from ? back : forth);
     const editor = page.style === 'editor';
-    if (editor && editorViewPlace()) return '';
+    if (editor ? editorViewPlace() : classicViewPlace()) return '';
     const x = editor ? page.core._velvisEditorViewX() : page.core._velvisScrollX();
     const y = editor ? page.core._velvisEditorViewY() : page.core._velvisScrollY();
     const origin = editor ? { x: page.core._velvisEditorStartX(), y: page.core._velvisEditorStartY() } : page.origin;
@@ -683,6 +768,19 @@
     const onSteps = (from, to) => Math.abs((to - from) / 10 - Math.round((to - from) / 10)) < 1e-9;
     if (zoomStep === 0 && onSteps(core._velvisEditorStartX(), x) && onSteps(core._velvisEditorStartY(), y)) return '';
     return `${x},${y},${zoomStep}`;
+  }
+
+  // The classic view as view=X,Y,ZOOM (the file point at the screen's
+  // top-left corner and the zoom step) when the arrows from where the run
+  // began cannot bring it back: below the top circuit, zoomed, or moved
+  // otherwise than by steps of 10; else ''.
+  function classicViewPlace() {
+    const core = page.core;
+    const x = core._velvisScrollX(), y = core._velvisScrollY(), zoom = core._velvisZoom();
+    const onSteps = (from, to) => (to - from) % 10 === 0;
+    if (page.levels.length <= 1 && zoom === 0 && onSteps(page.origin.x, x) && onSteps(page.origin.y, y)) return '';
+    if (page.levels.length > 1 && zoom === 0 && x === 0 && y === 0 && !page.screen.fit) return '';
+    return `${x},${y},${zoom}`;
   }
 
   // The address's path=: names joined by '/', a '/' in a name written %2F.
@@ -729,9 +827,9 @@
   function remember(history) {
     // Also while an input is being taken (the page says it is loading).
     const drawn = page.circuit !== '' && page.painted && !element('drawing-view').hidden && document.body.dataset.velvis !== 'error';
-    const editor = drawn && page.style === 'editor';
-    const address = addressOf({ circuit: page.circuit, keys: drawn ? scrollKeys() : '', levels: editor ? page.levels : [],
-      view: editor ? editorViewPlace() : '' });
+    const editor = page.style === 'editor';
+    const address = addressOf({ circuit: page.circuit, keys: drawn ? scrollKeys() : '', levels: drawn ? page.levels : [],
+      view: !drawn ? '' : editor ? editorViewPlace() : classicViewPlace() });
     if (address === location.pathname + location.search) return;
     if (history === 'push') window.history.pushState(null, '', address);
     else window.history.replaceState(null, '', address);

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/all_circuits.h"
 #include "commands/diff_report.h"
+#include "commands/picture_book.h"
 #include "commands/snapshot_target.h"
 
 namespace {
@@ -73,6 +75,55 @@ bool addToReport(DiffRun& run, CircuitDiff& circuit, void* context) {
   return true;
 }
 
+struct DiffBook {
+  std::vector<PixelBookPage> pages;
+  std::vector<std::string> names;
+  int failures = 0;
+};
+
+// Every circuit of the listing is a page, so that the book shows the whole
+// design and each change where it sits; the outline names each page after
+// its mark in the listing ("! alu", "+ adder"), so that a reviewer finds the
+// changes at a glance.
+bool addBookPage(DiffRun& run, const CircuitDiff& circuit, void* context) {
+  auto& book = *static_cast<DiffBook*>(context);
+  Surface marked;
+  if (!markedOverlayOf(run, circuit.marks, marked)) {
+    std::fprintf(stderr, "velvis: circuit \"%s\": no memory for its page\n", circuit.name.c_str());
+    ++book.failures;
+    return true;
+  }
+  PixelBookPage page{std::string(1, diffMarkOf(circuit)) + " " + circuit.name, {marked.width, marked.height}, {}};
+  page.pixels.resize(static_cast<std::size_t>(marked.width) * static_cast<std::size_t>(marked.height));
+  for (int y = 0; y < marked.height; ++y) {
+    for (int x = 0; x < marked.width; ++x) {
+      page.pixels[static_cast<std::size_t>(y) * marked.width + x] = kEgaPalette[pixelAt(marked, x, y) & 15];
+    }
+  }
+  book.pages.push_back(std::move(page));
+  book.names.push_back(circuit.name);
+  return true;
+}
+
+// One PDF of the overlays, a page per circuit of the listing in its order;
+// the lines (a page's number, the path, the name) once it is written.
+RunOutcome runDiffBook(DiffRun& run, const char* pattern) {
+  const std::string path = picturePath(pattern, "", 0, run.newer.fileName);
+  if (writesOverEitherFile(run, path)) return RunOutcome::DiffTrouble;
+  auto book = std::make_unique<DiffBook>();
+  const RunOutcome status = listDiffCircuits(run, addBookPage, book.get());
+  if (book->pages.empty()) {
+    std::fprintf(stderr, "velvis: neither file has a circuit that can be drawn: %s not written\n", path.c_str());
+    return RunOutcome::DiffTrouble;
+  }
+  std::fflush(run.console);
+  if (!writePixelBook(book->pages, path.c_str(), run.newer.fileName)) return RunOutcome::DiffTrouble;
+  for (std::size_t i = 0; i < book->names.size(); ++i) {
+    std::fprintf(run.console, "%zu\t%s\t%s\n", i + 1, lineField(path).c_str(), lineField(book->names[i]).c_str());
+  }
+  return book->failures > 0 ? RunOutcome::DiffTrouble : status;
+}
+
 }  // namespace
 
 RunOutcome runDiffReport(DiffRun& run, const char* reportPath) {
@@ -89,6 +140,7 @@ RunOutcome runDiffReport(DiffRun& run, const char* reportPath) {
 }
 
 RunOutcome runDiffAll(DiffRun& run, const char* pattern) {
+  if (isBookPattern(pattern)) return runDiffBook(run, pattern);
   if (!pictureFolderIsThere(pattern, run.newer.fileName)) return RunOutcome::DiffTrouble;
   // The pictures are written in the format of the pattern's path: an SVG
   // needs what each side drew.

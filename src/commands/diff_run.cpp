@@ -213,12 +213,17 @@ bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* 
                         error, errorSize);
   }
   Surface marked;
-  if (!copySurface(marked, run.overlay)) {
+  if (!markedOverlayOf(run, marks, marked)) {
     std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
     return false;
   }
-  drawDiffMarks(marked, marks, view, run.colours.marks);
   return writeSnapshot(marked, path, error, errorSize);
+}
+
+bool markedOverlayOf(const DiffRun& run, const DiffMarks& marks, Surface& marked) {
+  if (!copySurface(marked, run.overlay)) return false;
+  drawDiffMarks(marked, marks, markViewOf(run), run.colours.marks);
+  return true;
 }
 
 char diffMarkOf(const CircuitDiff& circuit) {

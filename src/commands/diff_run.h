@@ -49,6 +49,10 @@ struct DiffRun {
 bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* title, const char* path, char* error,
                         std::size_t errorSize);
 
+// The overlay with `marks` over it, copied into `marked`; false when its
+// memory cannot be had.
+bool markedOverlayOf(const DiffRun& run, const DiffMarks& marks, Surface& marked);
+
 // Points both passes at their files and screens; the console of the passes
 // stays silent, the comparison writes its own lines.
 void startDiffRun(DiffRun& run, const char* olderPath, const char* newerPath, ScreenSize size);

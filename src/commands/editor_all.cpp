@@ -46,7 +46,7 @@ RunOutcome writeEveryPicture(const Options& options, const ModelFile& file, std:
   return outcome;
 }
 
-// The file read again in full, then every picture written again.
+// The file read again in full, then every picture (or the book) written again.
 RunOutcome rewriteEveryPicture(const Options& options, std::FILE* console) {
   const char* path = options.positional[0];
   auto file = std::make_unique<ModelFile>();
@@ -57,6 +57,7 @@ RunOutcome rewriteEveryPicture(const Options& options, std::FILE* console) {
     std::fprintf(stderr, "velvis: cannot read '%s': %s\n", path, std::strerror(fileErrno));
     return RunOutcome::FileUnreadable;
   }
+  if (isBookPattern(options.snapshotPath)) return writeEditorBook(options, *file, console);
   return writeEveryPicture(options, *file, console);
 }
 
@@ -88,11 +89,12 @@ RunOutcome runEditorAllCommand(Options& options, CommandContext& context) {
   if (options.watch && !startWatch(watch, path)) return RunOutcome::WatchFailed;
   if (options.watch) holdQuitSignals();
   const bool read = readEditorFile(path, request, *file, console);
-  // One PDF of every circuit (not with --watch, which the options refuse).
-  if (read && isBookPattern(options.snapshotPath)) return writeEditorBook(options, *file, console);
-  const bool ready = read && pictureFolderIsThere(options.snapshotPath, path);
+  // One PDF of every circuit, or a picture each.
+  const bool book = isBookPattern(options.snapshotPath);
+  const bool ready = read && (book || pictureFolderIsThere(options.snapshotPath, path));
   const RunOutcome first = !read ? RunOutcome::FileUnreadable
                            : !ready ? RunOutcome::PictureFailed
+                           : book   ? writeEditorBook(options, *file, console)
                                     : writeEveryPicture(options, *file, console);
   // A file that cannot be read at the start ends the run as without --watch.
   if (!options.watch || !ready) {

@@ -19,6 +19,7 @@
 #include "commands/diff_report.h"
 #include "commands/diff_run.h"
 #include "commands/editor_picture.h"
+#include "commands/picture_book.h"
 #include "commands/snapshot_target.h"
 #include "graphics/overlay.h"
 #include "model/model_reader.h"
@@ -44,6 +45,7 @@ struct DiffSides {
   OverlayColours colours;  // --diff-colours
   DiffReport* report = nullptr;  // --report
   const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
+  struct EditorDiffBook* book = nullptr;  // --all with one PDF
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -342,6 +344,54 @@ void addToReport(DiffSides& sides, const ListedCircuit& circuit, const CircuitCo
                              base.name + "-overlay.png", comparison.view.width, comparison.view.height});
 }
 
+// With --all and one PDF: each circuit's overlay as its page will draw it,
+// both sides in their inks and the marks over them, in the listing's order.
+struct EditorDiffBook {
+  struct Page {
+    Drawing older, newer, marks;
+    RenderView view;
+    std::string title;  // its mark in the listing, then its name
+    std::string name;
+  };
+  std::vector<Page> pages;
+};
+
+// Every circuit of the listing is a page, as in the classic style's book.
+void keepBookPage(DiffSides& sides, const ListedCircuit& circuit, const CircuitComparison& comparison) {
+  const Colour background = comparison.view.background;
+  sides.book->pages.push_back({inkedDrawing(comparison.older.drawing, paletteColour(sides.colours.older), background),
+                               inkedDrawing(comparison.newer.drawing, paletteColour(sides.colours.newer), background),
+                               marksDrawing(circuit.diff.marks, paletteColour(sides.colours.marks)), comparison.view,
+                               std::string(1, diffMarkOf(circuit.diff)) + " " + circuit.diff.name, circuit.diff.name});
+}
+
+// The book written, then its lines (a page's number, the path, the name).
+bool writeEditorDiffBook(const DiffSides& sides, const char* pattern) {
+  const std::string path = picturePath(pattern, "", 0, sides.newer.path);
+  const EditorDiffBook& book = *sides.book;
+  if (book.pages.empty()) {
+    std::fprintf(stderr, "velvis: neither file has a circuit that can be drawn: %s not written\n", path.c_str());
+    return false;
+  }
+  if (writesOverEitherFile(sides, path.c_str())) return false;
+  std::vector<PdfPage> pages;
+  std::vector<PdfOutlineEntry> outline;
+  for (const EditorDiffBook::Page& page : book.pages) {
+    PdfPage& pdfPage = pages.emplace_back();
+    pdfPage.drawing = &page.older;
+    pdfPage.overlaid = &page.newer;
+    pdfPage.marks = &page.marks;
+    pdfPage.view = page.view;
+    outline.push_back({page.title, static_cast<int>(pages.size()), -1});
+  }
+  std::fflush(sides.console);
+  if (!writePdfPages(pages, outline, path.c_str(), sides.newer.path)) return false;
+  for (std::size_t i = 0; i < book.pages.size(); ++i) {
+    std::fprintf(sides.console, "%zu\t%s\t%s\n", i + 1, lineField(path).c_str(), lineField(book.pages[i].name).c_str());
+  }
+  return true;
+}
+
 // The summary line of every circuit that differs, or the listing as JSON
 // (with --all, with the path of each circuit's picture).
 void printSummaries(const DiffSides& sides, const std::vector<ListedCircuit>& circuits, bool withPictures) {
@@ -385,7 +435,8 @@ RunOutcome listCircuits(DiffSides& sides, const Options& options, DiffPictures* 
     circuit.diff.marks = marksOfSummary(sides.models, circuit.diff.name, circuit.diff.summary);
     if (circuitDiffers(circuit.diff)) status = RunOutcome::PicturesDiffer;
     if (sides.report) addToReport(sides, circuit, *comparison);
-    if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
+    if (sides.book) keepBookPage(sides, circuit, *comparison);
+    else if (pictures) writeListedPicture(sides, *pictures, circuit, *comparison);
     else if (!sides.json) std::fprintf(sides.console, "%c\t%s\n", diffMarkOf(circuit.diff), circuit.diff.name.c_str());
   }
   printSummaries(sides, circuits, pictures != nullptr);
@@ -445,6 +496,13 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   else request.detail = ModelDetail::AllCircuits;
   if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
   if (named) return compareNamed(sides, options, circuit);
+  if (options.allCircuits && isBookPattern(options.snapshotPath)) {
+    auto book = std::make_unique<EditorDiffBook>();
+    sides.book = book.get();
+    DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};
+    const RunOutcome status = listCircuits(sides, options, &pictures);
+    return writeEditorDiffBook(sides, options.snapshotPath) ? status : RunOutcome::DiffTrouble;
+  }
   if (options.allCircuits) {
     if (!pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
     DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};

@@ -83,7 +83,10 @@ const char kHelpText[] =
     "                       a screen that shows the circuit of both files\n"
     "                       whole; with --all, a picture of each\n"
     "                       circuit that differs (%n its place in the listing,\n"
-    "                       %f NEW's name), a line each as --all gives them\n"
+    "                       %f NEW's name), a line each as --all gives them;\n"
+    "                       a .pdf path without %c or %n: one PDF, a page per\n"
+    "                       circuit of the listing (its overlay), the outline\n"
+    "                       naming each by its mark\n"
     "  --report FILE.md     with --diff and no circuit, a report for a review\n"
     "                       (FILE.html: a page): per circuit that differs its\n"
     "                       summary, its before, after and overlay pictures\n"
@@ -111,8 +114,8 @@ const char kHelpText[] =
     "  --watch              redraw whenever the file changes (with --diff, either\n"
     "                       file); with --snapshot, write the picture after the\n"
     "                       keys and again after every change, until interrupted;\n"
-    "                       with --all every picture, with --screen fit the\n"
-    "                       circuit fitted again\n"
+    "                       with --all every picture (or the one PDF), with\n"
+    "                       --screen fit the circuit fitted again\n"
     "  --inventory          write what each file is made of as JSON: its libraries,\n"
     "                       and per circuit its pins, components, counts, tunnels,\n"
     "                       subcircuits and wires; every argument is a file\n"
@@ -367,9 +370,9 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
   }
   std::string problem;
   const bool book = isBookPattern(options.snapshotPath);
-  if (book && (options.diff || options.watch)) {
-    return refuse(exitStatus, err, std::string("one PDF of every circuit ('") + options.snapshotPath +
-                                       "') is not written with --diff or --watch yet; use %c or %n in the path");
+  if (book && options.diff && options.watch) {
+    return refuse(exitStatus, err, std::string("one PDF of the comparison ('") + options.snapshotPath +
+                                       "') is not written with --watch yet; use %c or %n in the path");
   }
   if (!book && !checkPicturePattern(options.snapshotPath, problem)) {
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +

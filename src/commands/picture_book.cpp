@@ -16,7 +16,9 @@
 #include "commands/editor_picture.h"
 #include "commands/snapshot_target.h"
 #include "model/model_reader.h"
+#include "platform/file_watch.h"
 #include "platform/output_file.h"
+#include "platform/quit_signals.h"
 #include "render/render.h"
 #include "viewer/viewer.h"
 
@@ -108,48 +110,9 @@ bool readTree(const char* path, ModelFile& file) {
   return readModelFromFile(path, request, file, fileErrno) != ModelReadOutcome::Unreadable;
 }
 
-}  // namespace
-
-bool isBookPattern(const char* pattern) {
-  const std::size_t length = std::strlen(pattern);
-  if (length < 4 || strcasecmp(pattern + length - 4, ".pdf") != 0) return false;
-  std::string problem;
-  return !checkPicturePattern(pattern, problem) && problem.find("neither %c nor %n") != std::string::npos;
-}
-
-RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::FILE* console) {
-  const std::string path = picturePath(options.snapshotPath, "", 0, options.positional[0]);
-  const auto pageNumbers = pageOfCircuit(file);
-  // Each page is the picture that the circuit's own snapshot writes.
-  std::vector<std::unique_ptr<Exploration>> explored;
-  std::vector<PdfPage> pages;
-  std::vector<std::string> names;
-  for (const ModelCircuit& circuit : file.circuits) {
-    auto exploration = std::make_unique<Exploration>();
-    RenderView view;
-    if (!exploreEditorPicture(options, file, circuit, options.keys, *exploration, view)) return RunOutcome::DoesNotFit;
-    const Drawing& drawing = exploration->picture.drawing;
-    pages.push_back({&drawing, view, {}, 0, 0, drawing.links, linkPagesOf(drawing.links, pageNumbers)});
-    explored.push_back(std::move(exploration));
-    names.push_back(circuit.name);
-  }
-  std::vector<int> pageOf(file.circuits.size());
-  for (std::size_t i = 0; i < pageOf.size(); ++i) pageOf[i] = static_cast<int>(i) + 1;
-  if (!writeBook(pages, outlineOf(file, pageOf), path.c_str(), options.positional[0])) return RunOutcome::PictureFailed;
-  writeBookLines(console, path.c_str(), names);
-  return RunOutcome::Done;
-}
-
-RunOutcome runClassicBook(Options& options, CommandContext& context) {
+// The book of the classic screens of the file as it stands.
+RunOutcome writeClassicBook(Options& options, CommandContext& context, const std::string& path, std::FILE* console) {
   const char* circuitFile = options.positional[0];
-  const std::string path = picturePath(options.snapshotPath, "", 0, circuitFile);
-  if (refuseSnapshotOverCircuit(path.c_str(), circuitFile)) return RunOutcome::SnapshotRefused;
-  holdInputs(options, 1);
-  startViewerRun(context, options);
-  std::FILE* console = namesStandardOutput(path.c_str()) ? stderr : context.state.console;
-  context.console = console;
-  std::fprintf(console, "Load \"%s\"\n", circuitFile);
-  std::fflush(console);
   // The lines wait until the book is written.
   ClassicScreens gathered;
   const RunOutcome outcome = drawClassicScreens(options, context, circuitFile, false, gathered);
@@ -171,4 +134,98 @@ RunOutcome runClassicBook(Options& options, CommandContext& context) {
   if (!writeBook(pages, outlineOf(*file, pageOf), path.c_str(), circuitFile)) return RunOutcome::PictureFailed;
   writeBookLines(console, path.c_str(), gathered.names);
   return outcome;
+}
+
+// The book again after every change of the file, until SIGINT or SIGTERM, as
+// --all --watch writes its pictures again: the outcome is that of the last
+// round that could read the file, and while it is gone the book stays as it was.
+RunOutcome rewriteClassicBook(Options& options, CommandContext& context, const std::string& path, std::FILE* console,
+                              RunOutcome outcome, FileWatch& watch) {
+  for (std::fflush(console); waitForChange(watch) == ChangeWait::Changed; std::fflush(console)) {
+    const RunOutcome round = writeClassicBook(options, context, path, console);
+    if (round != RunOutcome::FileUnreadable) outcome = round;
+  }
+  stopFileWatch(watch);
+  return outcome;
+}
+
+}  // namespace
+
+bool isBookPattern(const char* pattern) {
+  const std::size_t length = std::strlen(pattern);
+  if (length < 4 || strcasecmp(pattern + length - 4, ".pdf") != 0) return false;
+  std::string problem;
+  return !checkPicturePattern(pattern, problem) && problem.find("neither %c nor %n") != std::string::npos;
+}
+
+RunOutcome writeEditorBook(const Options& options, const ModelFile& file, std::FILE* console) {
+  const std::string path = picturePath(options.snapshotPath, "", 0, options.positional[0]);
+  const auto pageNumbers = pageOfCircuit(file);
+  // Each page is the picture that the circuit's own snapshot writes.
+  std::vector<std::unique_ptr<Exploration>> explored;
+  std::vector<PdfPage> pages;
+  std::vector<std::string> names;
+  for (const ModelCircuit& circuit : file.circuits) {
+    auto exploration = std::make_unique<Exploration>();
+    RenderView view;
+    if (!exploreEditorPicture(options, file, circuit, options.keys, *exploration, view)) return RunOutcome::DoesNotFit;
+    const Drawing& drawing = exploration->picture.drawing;
+    PdfPage& page = pages.emplace_back();
+    page.drawing = &drawing;
+    page.view = view;
+    page.links = drawing.links;
+    page.linkPages = linkPagesOf(drawing.links, pageNumbers);
+    explored.push_back(std::move(exploration));
+    names.push_back(circuit.name);
+  }
+  std::vector<int> pageOf(file.circuits.size());
+  for (std::size_t i = 0; i < pageOf.size(); ++i) pageOf[i] = static_cast<int>(i) + 1;
+  if (!writeBook(pages, outlineOf(file, pageOf), path.c_str(), options.positional[0])) return RunOutcome::PictureFailed;
+  writeBookLines(console, path.c_str(), names);
+  return RunOutcome::Done;
+}
+
+bool writePdfPages(std::span<const PdfPage> pages, std::span<const PdfOutlineEntry> outline, const char* path,
+                   const char* circuitFile) {
+  return writeBook(pages, outline, path, circuitFile);
+}
+
+bool writePixelBook(const std::vector<PixelBookPage>& pages, const char* path, const char* circuitFile) {
+  std::vector<PdfPage> pdfPages(pages.size());
+  std::vector<PdfOutlineEntry> outline;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const PixelBookPage& page = pages[i];
+    pdfPages[i].view.width = page.size.width;
+    pdfPages[i].view.height = page.size.height;
+    pdfPages[i].pixels = page.pixels;
+    pdfPages[i].pageHeight = page.size.width == 640 && page.size.height == 350 ? 480 : 0;
+    outline.push_back({page.title, static_cast<int>(i) + 1, -1});
+  }
+  return writeBook(pdfPages, outline, path, circuitFile);
+}
+
+RunOutcome runClassicBook(Options& options, CommandContext& context) {
+  const char* circuitFile = options.positional[0];
+  const std::string path = picturePath(options.snapshotPath, "", 0, circuitFile);
+  if (refuseSnapshotOverCircuit(path.c_str(), circuitFile)) return RunOutcome::SnapshotRefused;
+  holdInputs(options, 1);
+  startViewerRun(context, options);
+  std::FILE* console = namesStandardOutput(path.c_str()) ? stderr : context.state.console;
+  context.console = console;
+  // The watch starts before the first read, so that no change after it is missed.
+  FileWatch watch;
+  if (options.watch && !startWatch(watch, circuitFile)) return RunOutcome::WatchFailed;
+  if (options.watch) {
+    readOnlyRegularFiles(context.state, circuitFile);
+    holdQuitSignals();
+  }
+  std::fprintf(console, "Load \"%s\"\n", circuitFile);
+  std::fflush(console);
+  const RunOutcome first = writeClassicBook(options, context, path, console);
+  // A file that cannot be read at the start ends the run as without --watch.
+  if (!options.watch || first == RunOutcome::FileUnreadable) {
+    stopFileWatch(watch);
+    return first;
+  }
+  return rewriteClassicBook(options, context, path, console, first, watch);
 }

@@ -58,6 +58,13 @@ void replayDrawing(cairo_t* context, const Drawing& drawing, const RenderView& v
 // The same without the background: the items over what the context holds.
 void replayItems(cairo_t* context, const Drawing& drawing, const RenderView& view);
 
+// Two drawings over each other as a comparison shows them: the older as it
+// is, the newer drawn into a group of its own (its background too, which
+// multiplies to nothing) and multiplied onto it; `marks` over both in their
+// own colours.
+void replayOverlay(cairo_t* context, const Drawing& older, const Drawing& newer, const Drawing& marks,
+                   const RenderView& view);
+
 // Whether the view makes a picture: a size of 1 to 32767 pixels a side and a
 // finite origin and positive scale.
 bool viewHasPixels(const RenderView& view);

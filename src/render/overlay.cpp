@@ -48,9 +48,10 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   return CAIRO_STATUS_SUCCESS;
 }
 
-// The older side as it is, the newer one drawn into a group of its own
-// (its background too, which multiplies to nothing) and multiplied onto it.
-void replayOverlay(cairo_t* context, const Drawing& older, const Drawing& newer, const RenderView& view) {
+}  // namespace
+
+void replayOverlay(cairo_t* context, const Drawing& older, const Drawing& newer, const Drawing& marks,
+                   const RenderView& view) {
   cairo_save(context);
   replayDrawing(context, older, view);
   cairo_restore(context);
@@ -61,9 +62,9 @@ void replayOverlay(cairo_t* context, const Drawing& older, const Drawing& newer,
   cairo_pop_group_to_source(context);
   cairo_set_operator(context, CAIRO_OPERATOR_MULTIPLY);
   cairo_paint(context);
+  cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+  replayItems(context, marks, view);
 }
-
-}  // namespace
 
 Drawing inkedDrawing(const Drawing& drawing, Colour ink, Colour background) {
   Drawing inked = drawing;
@@ -122,9 +123,7 @@ bool renderPdfOverlay(const Drawing& older, const Drawing& newer, const Drawing&
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   cairo_t* context = cairo_create(surface);
   replayOverlay(context, inkedDrawing(older, inks.older, view.background),
-                inkedDrawing(newer, inks.newer, view.background), view);
-  cairo_set_operator(context, CAIRO_OPERATOR_OVER);
-  replayItems(context, marks, view);
+                inkedDrawing(newer, inks.newer, view.background), marks, view);
   cairo_status_t status = cairo_status(context);
   cairo_destroy(context);
   cairo_surface_finish(surface);

@@ -435,8 +435,13 @@ bool renderPdfBook(std::span<const PdfPage> pages, std::span<const PdfOutlineEnt
     const double width = pageSide(page.pageWidth, page.view.width), height = pageSide(page.pageHeight, page.view.height);
     cairo_pdf_surface_set_size(surface, width, height);
     cairo_save(context);
-    if (page.drawing != nullptr) replayDrawing(context, *page.drawing, page.view);
-    else paintPixels(context, page, width, height);
+    if (page.drawing != nullptr && page.overlaid != nullptr) {
+      replayOverlay(context, *page.drawing, *page.overlaid, page.marks ? *page.marks : Drawing{}, page.view);
+    } else if (page.drawing != nullptr) {
+      replayDrawing(context, *page.drawing, page.view);
+    } else {
+      paintPixels(context, page, width, height);
+    }
     cairo_restore(context);
     cairo_show_page(context);
     links.push_back(pageLinks(page, width, height));

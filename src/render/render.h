@@ -53,6 +53,10 @@ bool renderLinkedSvg(const Drawing& drawing, const RenderView& view, std::span<c
 // number (from 1) leads to the top of that page.
 struct PdfPage {
   const Drawing* drawing = nullptr;
+  // With `drawing`: the newer side of a comparison multiplied over it, and
+  // the marks over both (the overlay's inks are the drawings' colours).
+  const Drawing* overlaid = nullptr;
+  const Drawing* marks = nullptr;
   RenderView view;
   std::span<const std::uint32_t> pixels;
   double pageWidth = 0, pageHeight = 0;

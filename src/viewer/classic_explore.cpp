@@ -52,10 +52,7 @@ bool fileHasCircuit(ViewerState& state, const std::string& name) {
 }
 
 const DrawnComponent* componentUnder(const ViewerState& state, const PointerInput& pointer) {
-  const ClassicExploration& exploration = *state.exploration;
-  const ScrollOffset scroll = state.schematic.view.scroll;
-  return drawnComponentAt(exploration.drawn, scroll.x + unitsAtZoom(pointer.x, exploration.zoom),
-                          scroll.y + unitsAtZoom(pointer.y, exploration.zoom));
+  return classicPartUnder(state, pointer.x, pointer.y);
 }
 
 // A fresh run of `circuit` in the same screen and front end, from the
@@ -70,13 +67,11 @@ void runCircuitHere(ViewerState& state, const char* circuit, int position, Scree
   exploration.dragX = exploration.dragY = 0;
 }
 
-Step openUnder(ViewerState& state, const ViewerInput& input) {
-  if (!input.pointerKnown) return Step::Unchanged;
-  const DrawnComponent* part = componentUnder(state, input.pointer);
-  if (!part || !part->withoutLibrary) return Step::Unchanged;
-  const std::string circuit = part->name;
+// Opens `circuit` below the level shown, its view as it was kept.
+Step openCircuit(ViewerState& state, const std::string& circuit) {
   if (!fileHasCircuit(state, circuit)) return Step::Redraw;  // the listing pass left the circuit to be drawn again
   ClassicExploration& exploration = *state.exploration;
+  if (!exploration.started) startClassicExploration(exploration, state);
   exploration.above.push_back({shownCircuitName(exploration), state.requestedPosition, state.schematic.view.scroll,
                                state.fitOrigin, exploration.baseSize, exploration.zoom});
   exploration.shownCircuit = circuit;
@@ -84,6 +79,13 @@ Step openUnder(ViewerState& state, const ViewerInput& input) {
   exploration.started = false;  // its screen at zoom 1 is known once it is drawn
   runCircuitHere(state, exploration.shownCircuit.c_str(), 0, exploration.runSize);
   return Step::Opened;
+}
+
+Step openUnder(ViewerState& state, const ViewerInput& input) {
+  if (!input.pointerKnown) return Step::Unchanged;
+  const DrawnComponent* part = componentUnder(state, input.pointer);
+  if (!part || !part->withoutLibrary) return Step::Unchanged;
+  return openCircuit(state, part->name);
 }
 
 // Back up to the level above, as it was left.
@@ -103,9 +105,9 @@ Step goBack(ViewerState& state) {
 
 // The screen drawn anew at the size of the zoom step, the file point under
 // the pointer kept under it.
-Step zoomTo(ViewerState& state, const PointerInput& pointer, int zoom) {
+// The screen made anew at the size of a zoom step (already clamped).
+Step resizeForZoom(ViewerState& state, int zoom) {
   ClassicExploration& exploration = *state.exploration;
-  zoom = std::clamp(zoom, kClassicSmallestZoom, kClassicLargestZoom);
   const ScreenSize size = zoomedScreenSize(exploration.baseSize, zoom);
   if (zoom == exploration.zoom || !isValidScreenSize(size)) return Step::Unchanged;
   Surface& screen = *state.schematic.screen;
@@ -114,13 +116,21 @@ Step zoomTo(ViewerState& state, const PointerInput& pointer, int zoom) {
                  std::strerror(ENOMEM));
     return initgraph(screen, state.screenSize) ? Step::Redraw : Step::Unchanged;
   }
-  ScrollOffset& scroll = state.schematic.view.scroll;
-  const double spotX = scroll.x + unitsAtZoom(pointer.x, exploration.zoom);
-  const double spotY = scroll.y + unitsAtZoom(pointer.y, exploration.zoom);
   exploration.zoom = zoom;
   state.screenSize = size;
   state.schematic.view.extent = {getmaxx(screen), getmaxy(screen)};
   setcolor(screen, 0);
+  return Step::Moved;
+}
+
+Step zoomTo(ViewerState& state, const PointerInput& pointer, int zoom) {
+  ClassicExploration& exploration = *state.exploration;
+  zoom = std::clamp(zoom, kClassicSmallestZoom, kClassicLargestZoom);
+  ScrollOffset& scroll = state.schematic.view.scroll;
+  const double spotX = scroll.x + unitsAtZoom(pointer.x, exploration.zoom);
+  const double spotY = scroll.y + unitsAtZoom(pointer.y, exploration.zoom);
+  const Step resized = resizeForZoom(state, zoom);
+  if (resized != Step::Moved) return resized;
   moveBy(state, spotX - unitsAtZoom(pointer.x, zoom) - scroll.x, spotY - unitsAtZoom(pointer.y, zoom) - scroll.y);
   return Step::Moved;
 }
@@ -194,7 +204,7 @@ void showClassicPlace(ViewerState& state, const ViewerInput& input) {
   const DrawnComponent* part =
       input.pointerKnown && input.pointer.action != PointerAction::Back ? componentUnder(state, input.pointer) : nullptr;
   std::string path = classicPathText(exploration, shownCircuitName(exploration));
-  std::string under = !part ? std::string() : part->label.empty() ? part->name : part->name + " '" + part->label + "'";
+  std::string under = part ? classicPartText(*part) : std::string();
   if (path == exploration.lastPath && under == exploration.lastUnder) return;
   exploration.lastPath = std::move(path);
   exploration.lastUnder = std::move(under);
@@ -249,6 +259,33 @@ bool climbFromGoneLevel(ViewerState& state) {
 }
 
 void restartClassicZoom(ClassicExploration& exploration) { exploration.started = false; }
+
+const DrawnComponent* classicPartUnder(const ViewerState& state, double x, double y) {
+  const ClassicExploration& exploration = *state.exploration;
+  const ScrollOffset scroll = state.schematic.view.scroll;
+  return drawnComponentAt(exploration.drawn, scroll.x + unitsAtZoom(x, exploration.zoom),
+                          scroll.y + unitsAtZoom(y, exploration.zoom));
+}
+
+std::string classicPartText(const DrawnComponent& part) {
+  return part.label.empty() ? part.name : part.name + " '" + part.label + "'";
+}
+
+const char* shownClassicCircuit(const ClassicExploration& exploration) { return shownCircuitName(exploration); }
+
+bool openNamedCircuit(ViewerState& state, const std::string& circuit) {
+  return openCircuit(state, circuit) == Step::Opened;
+}
+
+bool placeClassicView(ViewerState& state, ScrollOffset scroll, int zoom) {
+  ClassicExploration& exploration = *state.exploration;
+  if (!exploration.started) startClassicExploration(exploration, state);
+  const Step resized = resizeForZoom(state, std::clamp(zoom, kClassicSmallestZoom, kClassicLargestZoom));
+  if (resized == Step::Redraw) return false;
+  const ScrollOffset floor = scrollFloor(state);
+  state.schematic.view.scroll = {std::max(scroll.x, floor.x), std::max(scroll.y, floor.y)};
+  return true;
+}
 
 KeyOutcome awaitExploringInput(ViewerState& state) {
   ClassicExploration& exploration = *state.exploration;

@@ -79,3 +79,24 @@ void restartClassicZoom(ClassicExploration& exploration);
 // Esc; on the way the title says where the view is. Opened: the screen is
 // to be fitted to the circuit now selected, if the run fits its screens.
 KeyOutcome awaitExploringInput(ViewerState& state);
+
+// The component drawn under the position (x, y) of the screen at zoom 1, as
+// the last pass drew it; null for none.
+const DrawnComponent* classicPartUnder(const ViewerState& state, double x, double y);
+
+// What the title says of a component: its name, and its label in quotes.
+std::string classicPartText(const DrawnComponent& part);
+
+// The circuit of the level shown.
+const char* shownClassicCircuit(const ClassicExploration& exploration);
+
+// Opens `circuit` below the level shown, as a click on an instance of it
+// there does (for a path given by name: the screen of the level above shows
+// only part of it, so the instance need not be on it); false when the file
+// has no such circuit. The circuit is drawn by the next pass.
+bool openNamedCircuit(ViewerState& state, const std::string& circuit);
+
+// Views the level shown from `scroll` at a zoom step (for a view given by
+// its numbers), never above or left of its floor; false when the screen of
+// that step cannot be made. The view is drawn by the next pass.
+bool placeClassicView(ViewerState& state, ScrollOffset scroll, int zoom);

@@ -4,8 +4,16 @@
 
 #include "graphics/surface.h"
 
+namespace {
+
+std::size_t pixelCountOf(const Surface& screen) {
+  return static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
+}
+
+}  // namespace
+
 bool WebFrontend::open(const Surface& screen) {
-  const std::size_t count = static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
+  const std::size_t count = pixelCountOf(screen);
   if (count == pixelCount_ && pixels_) return true;
   pixels_.reset(new (std::nothrow) std::uint8_t[count * 4]);
   pixelCount_ = pixels_ ? count : 0;
@@ -15,8 +23,10 @@ bool WebFrontend::open(const Surface& screen) {
 void WebFrontend::present(const Surface& screen) { presented_ = &screen; }
 
 // Nothing draws between a present and the page's request, so the screen is
-// still what was presented.
+// still what was presented. A zoom makes the screen anew at another size
+// without opening it again.
 const std::uint8_t* WebFrontend::pixels() {
+  if (presented_ && pixelCountOf(*presented_) != pixelCount_) open(*presented_);
   if (!pixels_ || !presented_) return pixels_.get();
   std::uint8_t* out = pixels_.get();
   for (std::size_t i = 0; i < pixelCount_; ++i, out += 4) {
@@ -59,4 +69,12 @@ std::uint8_t WebFrontend::readKeyCode() {
   std::uint8_t code = kEscapeCode;
   takeKeyCode(script_, code);
   return code;
+}
+
+ViewerInput WebFrontend::readInput() {
+  ViewerInput input;
+  if (takeScriptInput(script_, input)) return input;
+  ranOut_ = true;
+  input.key = {kEscapeCode, 0};
+  return input;
 }

@@ -21,7 +21,21 @@ class WebFrontend final : public Frontend {
   bool open(const Surface& screen) override;
   void present(const Surface& screen) override;
   std::uint8_t readKeyCode() override;
+  // The script's next input; Esc once it has none, which ranOut() then tells
+  // from an Esc the page pressed.
+  ViewerInput readInput() override;
+  void showScreenAs(ScreenSize atZoomOne) override { zoomBase_ = atZoomOne; }
   void close() override {}
+
+  // Forgets the script's end and the zoom, for a new run.
+  void restart() {
+    ranOut_ = false;
+    zoomBase_ = {};
+  }
+  bool ranOut() const { return ranOut_; }
+  // The size the screen stands for when it is zoomed: its size at zoom 1
+  // (0 x 0 before the first wait of a run).
+  ScreenSize zoomBase() const { return zoomBase_; }
 
   // The screen last presented as width x height pixels of 4 bytes; null
   // when their memory could not be had.
@@ -36,6 +50,8 @@ class WebFrontend final : public Frontend {
 
  private:
   KeyScript& script_;
+  bool ranOut_ = false;
+  ScreenSize zoomBase_ = {};
   const Surface* presented_ = nullptr;
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::size_t pixelCount_ = 0;

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "circuitfile/fields.h"
 #include "circuitfile/line_reader.h"
 #include "graphics/surface.h"
 #include "platform/keys.h"
 #include "platform/screen_size.h"
+#include "viewer/classic_explore.h"
 #include "viewer/screen_fit.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
@@ -41,6 +43,7 @@ Surface gScreen;
 ViewerState gState;
 KeyScript gKeys;
 WebFrontend gFrontend(gKeys);
+ClassicExploration gExploration;
 FileReader gNameReader;
 char gCircuit[4096];
 char gMessage[512];
@@ -71,6 +74,15 @@ void startRun(const char* circuit, ScreenSize size) {
   gState.frontend = &gFrontend;
   gState.openCircuit = openPageFile;
   gKeys = {};
+  gFrontend.restart();
+  // A circuit drawn can be explored with the pointer, as in the window.
+  gExploration = {};
+  gExploration.notesDrawn = true;
+  gExploration.topCircuit = gCircuit;  // named before the first wait, for the page's path
+  if (gCircuit[0] != '\0') {
+    gState.exploration = &gExploration;
+    gState.schematic.drawnComponents = &gExploration.drawn;
+  }
 }
 
 int outcomeOf(PassOutcome pass) {
@@ -83,17 +95,41 @@ int outcomeOf(PassOutcome pass) {
   return kDrawn;
 }
 
+// A pass of the circuit now selected; a circuit just opened first gets its
+// fitted screen when the run fits its screens.
+int drawSelected(bool opened) {
+  if (opened && gState.fitScreen) {
+    bool drawn = false;
+    if (fitScreenToCircuit(gState, drawn) != FitOutcome::Fitted) return kScreenFailed;
+    if (drawn) return outcomeOf(PassOutcome::Finished);
+  }
+  const int outcome = outcomeOf(runDrawingPass(gState));
+  // A subcircuit gone from the file read again: the view goes up to the
+  // level above, as the watched window's does.
+  if (outcome == kNotInFile && climbFromGoneLevel(gState)) return drawSelected(false);
+  return outcome;
+}
+
 // The keys left in the script, each a key wait and a pass, up to Esc or a
-// pass that draws nothing.
+// pass that draws nothing. A script that ends in a wait that changed
+// nothing (a click beside every subcircuit) leaves the screen as it is.
 int stepThroughKeys() {
   int outcome = kDrawn;
   while (outcome == kDrawn && gKeys.next < gKeys.codes.size()) {
     restartConsole();
-    if (awaitKey(gState) == KeyOutcome::Quit) return kQuit;
-    outcome = outcomeOf(runDrawingPass(gState));
+    const KeyOutcome key = awaitKey(gState);
+    if (key == KeyOutcome::Quit) return gFrontend.ranOut() ? outcomeOf(PassOutcome::Finished) : kQuit;
+    outcome = drawSelected(key == KeyOutcome::Opened);
   }
   return outcome;
 }
+
+void pushPointer(const PointerInput& pointer) {
+  pushKey(gKeys, ViewerKey{0, kPointerScan});
+  gKeys.pointer.push_back(pointer);
+}
+
+bool exploring() { return gState.graphicsReady && gState.exploration != nullptr; }
 
 }  // namespace
 
@@ -173,6 +209,66 @@ EMSCRIPTEN_KEEPALIVE int velvisParseScreen(const char* text) {
     return -1;
   }
   return size.width * 65536 + size.height;
+}
+
+// What the pointer did at the position (x, y) of the screen at zoom 1 (a
+// PointerAction: 0 zoom in, 1 zoom out, 2 back to 1:1, 3 click, 4 drag by
+// dx, dy, 5 back up), taken as the window takes it; a step's outcome.
+EMSCRIPTEN_KEEPALIVE int velvisPointer(int action, double x, double y, double dx, double dy) {
+  if (!exploring()) return kNoScreen;
+  gKeys = {};
+  pushPointer({static_cast<PointerAction>(action), x, y, dx, dy});
+  return stepThroughKeys();
+}
+
+// Opens `circuit` below the level shown, as a click on its instance there
+// does (an address's path); kNotInFile when the file has no such circuit.
+EMSCRIPTEN_KEEPALIVE int velvisOpen(const char* circuit) {
+  if (!exploring()) return kNoScreen;
+  restartConsole();
+  if (!openNamedCircuit(gState, circuit)) return kNotInFile;
+  return drawSelected(true);
+}
+
+// Views the level shown from the file point (x, y) at a zoom step (an
+// address's view=), never above or left of where it may start.
+EMSCRIPTEN_KEEPALIVE int velvisPlaceView(int x, int y, int zoom) {
+  if (!exploring()) return kNoScreen;
+  restartConsole();
+  if (!placeClassicView(gState, {x, y}, zoom)) return kScreenFailed;
+  whitenScreen(gScreen);
+  return drawSelected(false);
+}
+
+// The path of the level shown: its number of levels, and each one's circuit, the top first.
+EMSCRIPTEN_KEEPALIVE int velvisLevelCount() {
+  return exploring() ? static_cast<int>(gExploration.above.size()) + 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* velvisLevelName(int level) {
+  const auto at = static_cast<std::size_t>(level);
+  return at < gExploration.above.size() ? gExploration.above[at].circuit.c_str() : shownClassicCircuit(gExploration);
+}
+
+// What the last pass drew under the position (x, y) of the screen at zoom
+// 1, as the window's title names it ("" for nothing); whether a click opens it.
+EMSCRIPTEN_KEEPALIVE const char* velvisPartAt(double x, double y) {
+  static std::string text;
+  const DrawnComponent* part = exploring() ? classicPartUnder(gState, x, y) : nullptr;
+  text = part ? classicPartText(*part) : "";
+  return text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int velvisOpensAt(double x, double y) {
+  const DrawnComponent* part = exploring() ? classicPartUnder(gState, x, y) : nullptr;
+  return part && part->withoutLibrary ? 1 : 0;
+}
+
+// The zoom step, and the size of the screen at zoom 1 that the screen stands for.
+EMSCRIPTEN_KEEPALIVE int velvisZoom() { return gExploration.zoom; }
+EMSCRIPTEN_KEEPALIVE int velvisShownWidth() {
+  return gExploration.started ? gExploration.baseSize.width : gScreen.width;
+}
+EMSCRIPTEN_KEEPALIVE int velvisShownHeight() {
+  return gExploration.started ? gExploration.baseSize.height : gScreen.height;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* velvisMessage() { return gMessage; }

@@ -3,17 +3,24 @@
 a page per circuit in file order, the outline the tree of what places what,
 and in either style each instance of a circuit a link to that circuit's
 page, on the page.
+With --watch the book is written again, whole, after each change of the
+file, each page the circuit's own picture.
    pdf_book_test.py VELVIS SOURCE_DIR CORPUS_DIR
 Catches a document that readers must repair, a page missing or out of order,
 an outline entry that leads elsewhere or sits under a circuit that does not
-place it, and an instance without its link (or a link to the wrong page)."""
+place it, an instance without its link (or a link to the wrong page), and a
+watched book left as it was, or written otherwise than the circuits' own
+pictures."""
 import glob
 import json
 import os
+import queue
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import xml.etree.ElementTree as ET
 import zlib
 
@@ -149,6 +156,196 @@ def check_links(objects, page_objects, placed):
         assert sorted(targets) == sorted(expected), f"{name}: links to {targets}, instances of {expected}"
 
 
+def watched_design(extra):
+    """main places sub (and, with `extra`, a third circuit that main places too)."""
+    sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n'
+    third = '  <circuit name="third">\n    <wire from="(40,40)" to="(40,200)"/>\n  </circuit>\n' if extra else ""
+    placed = '    <comp loc="(300,100)" name="sub"/>\n' + ('    <comp loc="(300,220)" name="third"/>\n' if extra else "")
+    main = f'  <circuit name="main">\n    <wire from="(40,40)" to="(600,40)"/>\n{placed}  </circuit>\n'
+    return f'<project source="2.7.1" version="1.0">\n  <main name="main"/>\n{main}{sub}{third}</project>\n'
+
+
+def lines_of(process):
+    """The lines of the process's standard output as they come, on a queue."""
+    lines = queue.Queue()
+
+    def read():
+        for line in process.stdout:
+            lines.put(line.rstrip("\n"))
+        lines.put(None)
+    threading.Thread(target=read, daemon=True).start()
+    return lines
+
+
+def next_round(lines, count):
+    """The lines of the book's next writing: one per page, once it is written.
+    Only a hang reaches the deadline."""
+    got = []
+    while len(got) < count:
+        line = lines.get(timeout=120)
+        assert line is not None, f"velvis ended after {got}"
+        if not line.startswith("Load "):
+            got.append(line)
+    return got
+
+
+def check_pages_are_own_pictures(velvis, style, circuit_file, book, names, folder):
+    """Each page of the book rasterised as the circuit's own picture is: in
+    the editor style its own PDF, in the classic style its PNG snapshot."""
+    for page, name in enumerate(names, start=1):
+        in_book = page_pixels(book, page, folder)
+        if style == "editor":
+            own = os.path.join(folder, "own.pdf")
+            subprocess.run([velvis, "--style", "editor", "--screen", "fit", "--snapshot", own, circuit_file, name],
+                           check=True, capture_output=True)
+            expected = page_pixels(own, 1, folder)
+        else:
+            own = os.path.join(folder, "own.png")
+            subprocess.run([velvis, "--screen", "fit", "--snapshot", own, circuit_file, name], check=True,
+                           capture_output=True)
+            with open(own, "rb") as png:
+                expected = decode_png(indexed_as_rgb(png.read()))
+        assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
+            f"{style} page {page} ({name}): {len(in_book[0])} x {len(in_book)}, its picture {len(expected[0])} x {len(expected)}"
+        differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
+        assert differing == 0, f"{style} page {page} ({name}): {differing} pixels differ from its own picture"
+
+
+def indexed_as_rgb(data):
+    """A PNG snapshot (indexed colour) rewritten as 8-bit RGB, for decode_png."""
+    at, chunks, header, palette = 8, b"", None, b""
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            chunks += body
+        at += 12 + length
+    if header[9] != 3:
+        return data
+    width, height, depth = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big"), header[8]
+    stride = (width * depth + 7) // 8
+    raw, out, previous = zlib.decompress(chunks), bytearray(), bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left, up, corner = line[i - 1] if i else 0, previous[i], previous[i - 1] if i else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        out.append(0)
+        for x in range(width):
+            index = (line[x * depth // 8] >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1)
+            out += palette[3 * index:3 * index + 3]
+        previous = line
+    body = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
+    chunk = lambda kind, content: len(content).to_bytes(4, "big") + kind + content + \
+        zlib.crc32(kind + content).to_bytes(4, "big")
+    return data[:8] + chunk(b"IHDR", body) + chunk(b"IDAT", zlib.compress(bytes(out))) + chunk(b"IEND", b"")
+
+
+def check_watched_book(velvis, folder):
+    """--all --watch with one PDF: the book as the file is at the start, then
+    again, whole, once the file changes (a circuit more, placed by main),
+    each page that circuit's own picture; SIGTERM ends the run with 0."""
+    circuit_file = os.path.join(folder, "watched.circ")
+    for style in ("editor", "classic"):
+        with open(circuit_file, "w") as out:
+            out.write(watched_design(False))
+        book = os.path.join(folder, f"watched-{style}.pdf")
+        process = subprocess.Popen([velvis, "--all", "--watch", "--style", style, "--screen", "fit", "--snapshot", book,
+                                    circuit_file], stdout=subprocess.PIPE, text=True)
+        try:
+            lines = lines_of(process)
+            for extra in (False, True):
+                if extra:
+                    with open(circuit_file + ".new", "w") as out:
+                        out.write(watched_design(True))
+                    os.replace(circuit_file + ".new", circuit_file)
+                placed, main = circuits_of(circuit_file)
+                names = [name for name, _ in placed]
+                got = next_round(lines, len(names))
+                assert [line.split("\t")[2] for line in got] == names, (style, got)
+                document, objects, page_objects = read_pdf(book)
+                assert len(page_objects) == len(names), (style, len(page_objects), names)
+                check_outline(document, page_objects, placed, main)
+                check_links(objects, page_objects, placed)
+                check_pages_are_own_pictures(velvis, style, circuit_file, book, names, folder)
+            process.send_signal(signal.SIGTERM)
+            assert process.wait(timeout=120) == 0, f"{style}: the watched run ended with {process.returncode}"
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        print(f"ok watched book {style}: written again after the change")
+
+
+def compared_design(newer):
+    """OLD: main places sub; gone. NEW: main's wire moved, sub's instance
+    moved and added placed too; sub the same; added instead of gone."""
+    sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n'
+    last = ('  <circuit name="added">\n    <wire from="(40,40)" to="(40,200)"/>\n  </circuit>\n' if newer else
+            '  <circuit name="gone">\n    <wire from="(60,60)" to="(300,60)"/>\n  </circuit>\n')
+    wire = '<wire from="(40,50)" to="(600,50)"/>' if newer else '<wire from="(40,40)" to="(600,40)"/>'
+    # The instance of sub moves: the overlay's marks (a box, a line) are on main's page.
+    placed = f'    <comp loc="({320 if newer else 300},100)" name="sub"/>\n' + \
+        ('    <comp loc="(300,220)" name="added"/>\n' if newer else "")
+    main = f'  <circuit name="main">\n    {wire}\n{placed}  </circuit>\n'
+    return f'<project source="2.7.1" version="1.0">\n  <main name="main"/>\n{main}{sub}{last}</project>\n'
+
+
+def check_diff_book(velvis, folder):
+    """--diff --all with one PDF, in either style: a page per circuit of the
+    listing in its order, each the overlay that --diff --screen fit
+    --snapshot writes of that circuit (with its marks; in the editor style
+    its PDF, in the classic style its PNG), the outline each page's listing
+    mark and name; the exit status that of the comparison."""
+    older, newer = os.path.join(folder, "old.circ"), os.path.join(folder, "new.circ")
+    for path, is_newer in ((older, False), (newer, True)):
+        with open(path, "w") as out:
+            out.write(compared_design(is_newer))
+    for style in ("classic", "editor"):
+        listing = subprocess.run([velvis, "--diff", "--style", style, older, newer], capture_output=True, text=True)
+        listed = [line.split("\t") for line in listing.stdout.splitlines() if "\t" in line]
+        assert [mark for mark, _ in listed] == ["!", "=", "-", "+"], (style, listed)
+        book = os.path.join(folder, f"changes-{style}.pdf")
+        run = subprocess.run([velvis, "--diff", "--all", "--style", style, "--snapshot", book, older, newer],
+                             capture_output=True, text=True)
+        assert run.returncode == 1, f"{style} --diff --all book: {run.returncode} {run.stderr}"
+        lines = [line.split("\t") for line in run.stdout.splitlines() if line.count("\t") == 2]
+        assert [(number, path, name) for number, path, name in lines] == \
+            [(str(i + 1), book, name) for i, (_, name) in enumerate(listed)], (style, lines)
+        document, objects, page_objects = read_pdf(book)
+        assert len(page_objects) == len(listed), (style, len(page_objects), listed)
+        titles = [(item["title"], item["destpageposfrom1"], item["kids"]) for item in document["outlines"]]
+        assert titles == [(f"{mark} {name}", i + 1, []) for i, (mark, name) in enumerate(listed)], (style, titles)
+        for page, (mark, name) in enumerate(listed, start=1):
+            own = os.path.join(folder, "overlay.pdf" if style == "editor" else "overlay.png")
+            subprocess.run([velvis, "--diff", "--style", style, "--screen", "fit", "--snapshot", own, older, newer, name],
+                           capture_output=True)
+            if style == "editor":
+                expected = page_pixels(own, 1, folder)
+            else:
+                with open(own, "rb") as png:
+                    expected = decode_png(indexed_as_rgb(png.read()))
+            in_book = page_pixels(book, page, folder)
+            assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
+                (style, name, len(in_book[0]), len(expected[0]))
+            differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
+            assert differing == 0, f"{style} diff book page {page} ({mark} {name}): {differing} pixels differ from its overlay"
+        print(f"ok diff book {style}: {len(page_objects)} pages, {[title for title, _, _ in titles]}")
+
+
 def main():
     velvis, source_dir, corpus_dir = sys.argv[1:4]
     for tool, package in (("qpdf", "qpdf"), ("pdftocairo", "poppler-utils")):
@@ -177,6 +374,8 @@ def main():
                 if style == "classic":
                     check_classic_link_ink(written, objects, page_objects, folder)
                 print(f"ok {os.path.basename(path)} {style}: {len(page_objects)} pages")
+        check_watched_book(velvis, folder)
+        check_diff_book(velvis, folder)
 
 
 if __name__ == "__main__":

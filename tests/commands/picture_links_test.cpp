@@ -190,8 +190,7 @@ TEST(PictureBook, PageSizesAndRefusals) {
     const char* said;
   };
   const Case kCases[] = {
-      {{"--all", "--watch", "--snapshot", book, file}, "is not written with --diff or --watch yet"},
-      {{"--diff", "--all", "--snapshot", book, file, file}, "is not written with --diff or --watch yet"},
+      {{"--diff", "--all", "--watch", "--snapshot", book, file, file}, "is not written with --watch yet"},
       {{"--snapshot", book, file, "main"}, "the classic style writes PNG and SVG pictures only"},
   };
   for (const Case& c : kCases) {

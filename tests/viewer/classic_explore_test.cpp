@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "support/reference_screen.h"
+#include "support/viewer_fixture.h"
 
 namespace {
 
@@ -60,6 +65,76 @@ TEST(DrawnComponentAt, LastDrawnWithSubcircuitsFirst) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->name, c.expected);
   }
+}
+
+// A level opened by its name, or a view placed by its numbers (as a page's
+// address gives them), is the screen that the run of that circuit or of that
+// screen and scroll draws. Catches a level drawn at the view above, an
+// instance required on the screen above (zero4 is placed right of it), a
+// placed zoom that keeps the screen's size, or a view placed above or left
+// of the origin.
+TEST(ClassicExploreByName, OpenedAndPlacedViewsAreThoseRunsScreens) {
+  const std::string file = std::string(VELVIS_SOURCE_DIR) + "/examples/processor.circ";
+  struct Place {
+    ScrollOffset scroll;
+    int zoom;
+  };
+  struct Case {
+    const char* opened;  // null: none
+    std::optional<Place> place;
+    const char* circuit;  // the reference run's
+    const char* keys;
+    ScreenSize size;
+  } const kCases[] = {
+      {"alu4", std::nullopt, "alu4", "", {}},
+      {"zero4", std::nullopt, "zero4", "", {}},  // not on main's screen
+      {nullptr, Place{{0, 0}, 1}, "main", "", {320, 175}},
+      {nullptr, Place{{30, 20}, 1}, "main", "right,right,right,down,down", {320, 175}},
+      {nullptr, Place{{-50, -40}, -1}, "main", "", {1280, 700}},  // the origin stops it
+      {"alu4", Place{{10, 0}, 2}, "alu4", "right", {160, 88}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.circuit + std::string(" ") + c.keys);
+    fixture::Viewer viewer;
+    ClassicExploration exploration;
+    exploration.notesDrawn = true;
+    ViewerState& state = viewer.state;
+    state.exploration = &exploration;
+    state.fileName = file.c_str();
+    startCircuitRun(state, {"main", 0, {640, 350}, false, nullptr});
+    state.schematic.drawnComponents = &exploration.drawn;
+    exploration.topCircuit = "main";
+    ASSERT_EQ(runDrawingPass(state), PassOutcome::Finished);
+    if (c.opened) {
+      ASSERT_TRUE(openNamedCircuit(state, c.opened));
+      ASSERT_EQ(runDrawingPass(state), PassOutcome::Finished);
+      EXPECT_EQ(classicPathText(exploration, shownClassicCircuit(exploration)), std::string("main > ") + c.opened);
+    }
+    if (c.place) {
+      ASSERT_TRUE(placeClassicView(state, c.place->scroll, c.place->zoom));
+      whitenScreen(viewer.screen);
+      ASSERT_EQ(runDrawingPass(state), PassOutcome::Finished);
+    }
+    const fixture::RunResult reference = fixture::run(file, c.circuit, c.keys, c.size);
+    EXPECT_TRUE(reference::sameScreen(viewer.screen, reference.viewer->screen));
+  }
+}
+
+// A circuit the file does not have opens nothing, and the level shown stays.
+// Catches a path of an address that leaves the view on a circuit that is not there.
+TEST(ClassicExploreByName, CircuitNotInTheFileOpensNothing) {
+  const std::string file = std::string(VELVIS_SOURCE_DIR) + "/examples/processor.circ";
+  fixture::Viewer viewer;
+  ClassicExploration exploration;
+  ViewerState& state = viewer.state;
+  state.exploration = &exploration;
+  state.fileName = file.c_str();
+  startCircuitRun(state, {"main", 0, {640, 350}, false, nullptr});
+  exploration.topCircuit = "main";
+  ASSERT_EQ(runDrawingPass(state), PassOutcome::Finished);
+  EXPECT_FALSE(openNamedCircuit(state, "nosuch"));
+  EXPECT_TRUE(exploration.above.empty());
+  EXPECT_STREQ(state.requestedCircuit, "main");
 }
 
 }  // namespace

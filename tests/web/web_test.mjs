@@ -707,6 +707,26 @@ async function editorPathGone(page, base) {
   samePicture(await canvasPicture(page), await canvasPictureOf(page, base, query('shrinking.circ', 'main', '&style=editor')), 'the level still there');
 }
 
+// The same in the classic style: the subcircuit shown gone from the file
+// read again, the page shows the level above as its own address draws it,
+// and says why.
+async function classicPathGone(page, base) {
+  const file = path.join(served, 'shrinking-classic.circ');
+  const sub = '  <circuit name="sub">\n    <wire from="(20,30)" to="(200,30)"/>\n  </circuit>\n';
+  const main = (placed) => `  <circuit name="main">\n    <wire from="(40,40)" to="(600,40)"/>\n${placed ? '    <comp loc="(300,200)" name="sub"/>\n' : ''}  </circuit>\n`;
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(true)}${sub}</project>\n`);
+  const opened = await visit(page, base, query('shrinking-classic.circ', 'main', '&path=main/sub'));
+  check(opened.state === 'drawn' && /"main > sub" drawn/.test(opened.message), `the path into sub: '${opened.state}': ${opened.message}`);
+  fs.writeFileSync(file, `<project source="2.7.1" version="1.0">\n${main(false)}</project>\n`);
+  await page.keyboard.press('Space');
+  const shown = await settled(page);
+  check(shown.state === 'drawn' && /'sub' is no longer in the file, showing 'main'/.test(shown.message) &&
+    (await page.evaluate(() => document.getElementById('path').textContent)) === 'main',
+    `sub gone from the file: '${shown.state}': ${shown.message}`);
+  check(new URLSearchParams(new URL(page.url()).search).get('path') === null, `sub gone: the address is ${page.url()}`);
+  samePicture(await canvasPicture(page), await canvasPictureOf(page, base, query('shrinking-classic.circ', 'main')), 'the level still there');
+}
+
 async function canvasPictureOf(page, base, address) {
   await visit(page, base, address);
   return canvasPicture(page);
@@ -859,6 +879,223 @@ function onScreenAt(screen, rgba, width, height, left, top) {
   return false;
 }
 
+// The screen scaled to width x height as the window scales it: each side
+// repeated a whole number of times, then one smooth step, each pixel the
+// average of what it covers, rounded halves up (the same as the average of
+// what it covers of the screen itself, since a repeat changes no share).
+function windowScaled(picture, width, height) {
+  const axis = (source, shown) => {
+    const factor = Math.max(1, Math.floor(shown / source));
+    const windowPixel = source * factor, screenPixel = factor * shown;
+    return Array.from({ length: shown }, (_, t) => {
+      const taps = [];
+      const start = t * windowPixel, end = start + windowPixel;
+      for (let s = Math.floor(start / screenPixel); s * screenPixel < end; ++s) {
+        taps.push([s, Math.min(end, (s + 1) * screenPixel) - Math.max(start, s * screenPixel)]);
+      }
+      return { taps, total: windowPixel };
+    });
+  };
+  const columns = axis(picture.width, width), rows = axis(picture.height, height);
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      for (let channel = 0; channel < 3; ++channel) {
+        let sum = 0;
+        for (const [row, down] of rows[y].taps) {
+          for (const [column, across] of columns[x].taps) sum += down * across * picture.rgba[4 * (row * picture.width + column) + channel];
+        }
+        const area = rows[y].total * columns[x].total;
+        rgba[4 * (y * width + x) + channel] = Math.floor((sum + Math.floor(area / 2)) / area);
+      }
+      rgba[4 * (y * width + x) + 3] = 255;
+    }
+  }
+  return { width, height, rgba };
+}
+
+// Where the pointer must be, in CSS pixels, for the pixel (x, y) of the
+// classic screen at zoom 1 (as --keys names the pointer's place).
+async function classicPointerAt(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const core = window.velvisCore;
+    const nearest = (at, start, size, pixels) => {
+      const guess = Math.round(start + at * size / pixels);
+      const off = (css) => Math.abs(Math.round((css - start) * pixels / size) - at);
+      return [guess, guess - 1, guess + 1].reduce((best, css) => (off(css) < off(best) ? css : best));
+    };
+    return { x: nearest(x, box.left, box.width, core._velvisShownWidth()), y: nearest(y, box.top, box.height, core._velvisShownHeight()) };
+  }, [x, y]);
+}
+
+// Once a gesture rests, the address says the view the core holds.
+async function addressHoldsView(page) {
+  await page.waitForFunction(() => {
+    const core = window.velvisCore;
+    return new URLSearchParams(location.search).get('view') === `${core._velvisScrollX()},${core._velvisScrollY()},${core._velvisZoom()}`;
+  });
+}
+
+// The classic page's zoom, pan, click into a subcircuit and Back otherwise
+// than the window's view of the same inputs, a zoomed screen shown otherwise
+// than the window shows it, or an address that does not bring back the level
+// and view it was copied from: each view's screen against `velvis --keys ...
+// --snapshot` pixel for pixel, the canvas against that PNG scaled as the
+// window scales it, and the path in the heading, the title and the address.
+async function classicExplore(page, base) {
+  const file = path.join(served, 'processor.circ');
+  const same = async (keys, what) => {
+    const expected = snapshotOf(file, 'main', ['--keys', keys]);
+    samePicture(await canvasPicture(page), expected, `${what} (--keys ${keys})`);
+    const shown = await shownPixels(page);
+    samePicture(shown, windowScaled(expected, shown.width, shown.height), `${what}: the canvas of ${shown.width} x ${shown.height}`);
+  };
+  const shows = async (levels, what) => {
+    const said = await page.evaluate(() => ({ heading: document.getElementById('path').textContent, title: document.title,
+      path: new URLSearchParams(location.search).get('path') }));
+    const text = levels.join(' > ');
+    check(said.heading === text && said.title === `velvis - files/processor.circ - ${text}` &&
+      said.path === (levels.length > 1 ? levels.join('/') : null), `${what}: ${JSON.stringify(said)}, not ${text}`);
+  };
+  const drag = async (from, to) => {
+    const [a, b] = [await classicPointerAt(page, ...from), await classicPointerAt(page, ...to)];
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    await page.mouse.move(b.x, b.y, { steps: 4 });
+    await page.mouse.up();
+    await settled(page);
+  };
+  await visit(page, base, query('processor.circ', 'main'));
+  // Over the instance's circle, the heading names it and the pointer says a click opens it.
+  const instance = await classicPointerAt(page, 400, 200);
+  await page.mouse.move(instance.x, instance.y);
+  const over = await page.evaluate(() => ({ under: document.getElementById('under').textContent,
+    cursor: document.getElementById('screen').style.cursor }));
+  check(over.under === 'alu4' && over.cursor === 'pointer', `the pointer over the ALU: ${JSON.stringify(over)}`);
+  const wheelAt = await classicPointerAt(page, 200, 150);
+  await page.mouse.move(wheelAt.x, wheelAt.y);
+  await page.mouse.wheel(0, -100);
+  await settled(page);
+  await same('wheelup@200,150', 'a wheel notch in');
+  await drag([300, 100], [260, 75]);
+  const zoomedMain = 'wheelup@200,150,drag@300,100:-40,-25';
+  await same(zoomedMain, 'zoomed in and dragged');
+  await addressHoldsView(page);
+  await page.reload();
+  await settled(page);
+  await same(zoomedMain, `the zoomed view's address opened again (${page.url()})`);
+  // Out again, past 1:1: a larger screen shrunk into the canvas.
+  await page.mouse.move(wheelAt.x, wheelAt.y);
+  await page.mouse.wheel(0, 200);
+  await settled(page);
+  await same(`${zoomedMain},wheeldown@200,150,wheeldown@200,150`, 'two notches out');
+  await visit(page, base, query('processor.circ', 'main', '&keys=right'));
+  const moved = await classicPointerAt(page, 390, 200);
+  await page.mouse.click(moved.x, moved.y);
+  await settled(page);
+  await same('right,click@390,200', 'a click on the ALU');
+  await shows(['main', 'alu4'], 'a click on the ALU');
+  await page.mouse.move(wheelAt.x, wheelAt.y);
+  await page.mouse.wheel(0, -100);
+  await settled(page);
+  await drag([300, 100], [250, 90]);
+  const explored = 'right,click@390,200,wheelup@200,150,drag@300,100:-50,-10';
+  await same(explored, 'zoomed and dragged in the ALU');
+  await addressHoldsView(page);
+  await page.reload();
+  await settled(page);
+  await same(explored, `the address of the zoomed ALU opened again (${page.url()})`);
+  await shows(['main', 'alu4'], 'the address opened again');
+  await page.goBack();
+  await settled(page);
+  await same('right', 'Back from the ALU');
+  await shows(['main'], 'Back from the ALU');
+  check(new URL(page.url()).searchParams.get('keys') === 'right', `Back: the address is ${page.url()}`);
+  await page.goForward();
+  await settled(page);
+  await same(explored, 'Forward into the ALU again');
+  // The window's keys on the zoomed view: Page Down, Shift and an arrow, 0 (1:1 about the pointer), - (out).
+  await page.mouse.move(wheelAt.x, wheelAt.y);
+  for (const key of ['PageDown', 'Shift+ArrowRight', '0', 'Minus']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  await same(`${explored},pgdn,end,wheeldown@200,150,wheeldown@200,150`, 'Page Down, Shift+Right, 0 and - in the ALU');
+  // An address typed or shared: the path opened as a click opens it.
+  await visit(page, base, query('processor.circ', 'main', '&path=main/alu4'));
+  await same('click@400,200', 'an address with &path=main/alu4');
+  await shows(['main', 'alu4'], 'an address with &path=main/alu4');
+  // Off the screen of the level above (zero4 is placed right of 640), a level of a path still opens.
+  await visit(page, base, query('processor.circ', 'main', '&path=main/zero4'));
+  await same('end,click@20,300', 'an address with &path=main/zero4');
+  const wrong = await visit(page, base, query('processor.circ', 'main', '&path=main/zero4/nosuch'));
+  check(wrong.state === 'drawn' && /no circuit "nosuch" to open below "zero4", so "zero4" is shown/.test(wrong.message),
+    `a path the file does not have: '${wrong.state}': ${wrong.message}`);
+  // A tap is a click: touch opens the subcircuit too.
+  await visit(page, base, query('processor.circ', 'main'));
+  const tapAt = await classicPointerAt(page, 400, 200);
+  await page.evaluate(([x, y]) => {
+    const canvas = document.getElementById('screen');
+    for (const type of ['pointerdown', 'pointerup']) {
+      canvas.dispatchEvent(new PointerEvent(type, { pointerId: 7, pointerType: 'touch', isPrimary: true, button: 0, buttons: type === 'pointerdown' ? 1 : 0,
+        clientX: x, clientY: y, bubbles: true, cancelable: true }));
+    }
+  }, [tapAt.x, tapAt.y]);
+  await settled(page);
+  await shows(['main', 'alu4'], 'a tap on the ALU');
+}
+
+// A zoomed classic screen whose lines come out of two thicknesses: at device
+// pixel ratios 1.5 and 2, a step in (each screen pixel two canvas pixels a
+// unit, times the ratio's share) and a step out (a screen twice the size
+// shrunk), the wires across and down each carry the same ink, as many of
+// them as the program's screen of the same --keys shows.
+async function classicZoomedLines(base) {
+  const lines = path.join(served, 'lines.circ');
+  let body = '';
+  for (let y = 20; y <= 335; y += 7) body += `    <wire from="(100,${y})" to="(600,${y})"/>\n`;
+  for (let x = 10; x <= 94; x += 7) body += `    <wire from="(${x},20)" to="(${x},330)"/>\n`;
+  fs.writeFileSync(lines, `<project>\n  <circuit name="main">\n${body}  </circuit>\n</project>\n`);
+  const darkRuns = (picture, count, at) => {
+    let runs = 0;
+    for (let i = 0, inRun = false; i < count; ++i) {
+      const dark = picture.rgba[at(i)] < 128;
+      if (dark && !inRun) runs += 1;
+      inRun = dark;
+    }
+    return runs;
+  };
+  for (const ratio of [1.5, 2]) {
+    for (const [keys, deltaY] of [['wheelup@320,175', -100], ['wheeldown@320,175', 100]]) {
+      const what = `device pixel ratio ${ratio}, ${keys}`;
+      const browser = await chromium.launch({ executablePath: process.env.CHROMIUM,
+        args: [`--force-device-scale-factor=${ratio}`, '--window-size=917,655'] });
+      const context = await browser.newContext({ viewport: null });
+      context.setDefaultTimeout(120000);
+      const page = await context.newPage();
+      page.on('pageerror', (error) => check(false, `${what}: the page threw: ${error.message}`));
+      await visit(page, base, query('lines.circ', 'main'));
+      const at = await classicPointerAt(page, 320, 175);
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.wheel(0, deltaY);
+      await settled(page);
+      const expected = snapshotOf(lines, 'main', ['--keys', keys]);
+      samePicture(await canvasPicture(page), expected, `${what}: the screen`);
+      const wide = darkRuns(expected, expected.height, (y) => 4 * (y * expected.width + (expected.width >> 1)));
+      const high = darkRuns(expected, Math.floor(expected.width * 100 / 640), (x) => 4 * ((expected.height >> 1) * expected.width + x));
+      const shown = await shownCanvas(page);
+      check(shown.matches, `${what}: the screen does not show the canvas's ${shown.width} x ${shown.height} pixels one to one`);
+      for (const [direction, runs, count] of [['across', shown.across, wide], ['down', shown.down, high]]) {
+        const least = Math.min(...runs), most = Math.max(...runs);
+        check(runs.length === count && most - least <= 3,
+          `${what}: the ink of the wires ${direction} ${JSON.stringify(runs)}, not ${count} of one weight`);
+      }
+      await browser.close();
+    }
+  }
+}
+
 // ---- the run ----------------------------------------------------------------
 
 // Copies, in the scratch folder only: the server follows no link out of its folder.
@@ -891,7 +1128,8 @@ async function main() {
   try {
     const runs = [everyCircuit.bind(null, page, base, files), keyboardKeys, changedOnServer, badInputs, largeFile,
       screenAndDownload, localFiles, fromDisk, fittedScreen, redrawSpeed, evenLines.bind(null, base), editorStyle,
-      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorCrisp.bind(null, base), editorSpeed];
+      editorKeysAndSwitch, editorXml, editorLens, editorExplore, editorPathGone, editorPinch, editorCrisp.bind(null, base), editorSpeed,
+      classicExplore, classicPathGone, classicZoomedLines.bind(null, base)];
     // VELVIS_WEB_CASES=evenLines,keyboardKeys runs only those, while a case is worked on.
     const only = (process.env.VELVIS_WEB_CASES || '').split(',').filter(Boolean);
     for (const run of runs) {
