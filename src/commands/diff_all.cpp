@@ -85,7 +85,7 @@ struct DiffBook {
 // design and each change where it sits; the outline names each page after
 // its mark in the listing ("! alu", "+ adder"), so that a reviewer finds the
 // changes at a glance.
-bool addBookPage(DiffRun& run, const CircuitDiff& circuit, void* context) {
+bool addBookPage(DiffRun& run, CircuitDiff& circuit, void* context) {
   auto& book = *static_cast<DiffBook*>(context);
   Surface marked;
   if (!markedOverlayOf(run, circuit.marks, marked)) {

@@ -475,7 +475,12 @@ OptionsOutcome checkDiffReport(const Options& options, int& exitStatus, std::FIL
 OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
   if (options.format == nullptr || options.inventory || options.checkRulesPath) return OptionsOutcome::Run;
   const bool listing = options.diff && (options.allCircuits || options.snapshotPath == nullptr);
-  if (std::strcmp(options.format, "json") == 0 && listing) return OptionsOutcome::Run;
+  if (std::strcmp(options.format, "json") == 0 && listing) {
+    // The document names each circuit's picture; one PDF of them all would leave
+    // its page lines on the same standard output.
+    if (!options.allCircuits || !options.snapshotPath || !isBookPattern(options.snapshotPath)) return OptionsOutcome::Run;
+    return refuse(exitStatus, err, "--format json names each circuit's picture: with --diff --all use %c or %n in the --snapshot path, not one PDF");
+  }
   return refuse(exitStatus, err, "--format json is written by the listing of --diff OLD.circ NEW.circ [circuit] (no --snapshot) and by --diff --all");
 }
 

@@ -192,6 +192,7 @@ TEST(PictureBook, PageSizesAndRefusals) {
   const Case kCases[] = {
       {{"--diff", "--all", "--watch", "--snapshot", book, file, file}, "is not written with --watch yet"},
       {{"--snapshot", book, file, "main"}, "the classic style writes PNG and SVG pictures only"},
+      {{"--diff", "--all", "--format", "json", "--snapshot", book, file, file}, "names each circuit's picture"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.said);
