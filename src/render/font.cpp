@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,6 +57,7 @@ std::map<FaceKey, cairo_font_face_t*> facesMade;
 std::mutex measuresMutex;
 std::unordered_map<std::string, TextExtent> measuresMade;
 cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
+std::unordered_map<std::string, double> widestMade;  // by measureKey of the font and no text
 
 std::string measureKey(const FontSpec& font, std::string_view utf8) {
   std::string key = font.family;
@@ -90,6 +93,36 @@ cairo_font_face_t* matchedFace(const FaceKey& key) {
   return face;
 }
 
+// The measuring context with `font` selected; under measuresMutex.
+cairo_t* measuringContextFor(const FontSpec& font) {
+  if (measuringContext == nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+    measuringContext = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+  }
+  selectFont(measuringContext, font, false);
+  return measuringContext;
+}
+
+// Every glyph of the face, the missing-glyph glyph among them, since a text
+// is laid out one glyph a character; a face that is not FreeType's (every
+// face here is) or lists no glyphs gives no bound, infinity.
+double widestGlyphAdvance(cairo_scaled_font_t* scaled) {
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+  if (face == nullptr) return std::numeric_limits<double>::infinity();
+  const long glyphs = face->num_glyphs;
+  cairo_ft_scaled_font_unlock_face(scaled);
+  if (glyphs <= 0) return std::numeric_limits<double>::infinity();
+  double widest = 0;
+  for (long index = 0; index < glyphs; ++index) {
+    const cairo_glyph_t glyph{static_cast<unsigned long>(index), 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &extents);
+    widest = std::max(widest, extents.x_advance);
+  }
+  return widest;
+}
+
 }  // namespace
 
 std::string resolvedFontFamily(std::string_view family) {
@@ -115,6 +148,7 @@ void releaseFontCaches() {
   {
     const std::lock_guard measures(measuresMutex);
     measuresMade.clear();
+    widestMade.clear();
     if (measuringContext != nullptr) cairo_destroy(measuringContext);
     measuringContext = nullptr;
   }
@@ -130,13 +164,18 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8) {
   std::string key = measureKey(font, utf8);
   const std::lock_guard lock(measuresMutex);
   if (const auto found = measuresMade.find(key); found != measuresMade.end()) return found->second;
-  if (measuringContext == nullptr) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
-    measuringContext = cairo_create(surface);
-    cairo_surface_destroy(surface);  // the context keeps it
-  }
-  selectFont(measuringContext, font, false);
-  const TextExtent extent = measureSelectedText(measuringContext, utf8);
+  const TextExtent extent = measureSelectedText(measuringContextFor(font), utf8);
   measuresMade.emplace(std::move(key), extent);
   return extent;
+}
+
+double widestAdvance(const FontSpec& font) {
+  std::string key = measureKey(font, {});
+  const std::lock_guard lock(measuresMutex);
+  if (const auto found = widestMade.find(key); found != widestMade.end()) return found->second;
+  cairo_t* context = measuringContextFor(font);
+  if (cairo_status(context) != CAIRO_STATUS_SUCCESS) return std::numeric_limits<double>::infinity();
+  const double widest = widestGlyphAdvance(cairo_get_scaled_font(context));
+  widestMade.emplace(std::move(key), widest);
+  return widest;
 }
