@@ -163,13 +163,16 @@ bool missesShown(const PlacedComponent& each, const Box* shown) {
 }
 
 // The wire ends a drawing asks about (wireEndsAt) are at the ports of the
-// components drawn: for a screen, only the ends about those ports are sorted.
+// components drawn whose reach is known (EditorContext::wireEnds): for a
+// screen, only the ends about the ports of those that meet it are sorted.
 std::vector<FilePoint> wireEndsFor(const ModelCircuit& circuit, std::span<const PlacedComponent> placed,
                                    std::span<const Port> ports, const Box* shown) {
   if (shown == nullptr) return sortedWireEnds(circuit.wires);
   Box asked = kEmptyBox;
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    if (missesShown(placed[i], shown)) continue;
+    Box reach;
+    const ComponentRule* rule = placed[i].rule;
+    if (rule == nullptr || !knownInkReach(*rule, placed[i].geometry, reach) || !boxesMeet(reach, *shown)) continue;
     const std::size_t end = i + 1 < placed.size() ? placed[i + 1].firstPort : ports.size();
     for (std::size_t port = placed[i].firstPort; port < end; ++port) {
       const FilePoint at = ports[port].at;
@@ -196,6 +199,7 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   std::vector<PlacedComponent> placed;
   placed.reserve(circuit.components.size());
   std::vector<Port> ports;
+  ports.reserve(circuit.components.size() * 4);  // most kinds have 2 to 5
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
     placed.push_back(place(file, component, placing, libraries));

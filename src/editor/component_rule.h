@@ -34,7 +34,10 @@ struct EditorContext {
   const ModelFile* file = nullptr;
   const EditorOptions* options = nullptr;
   // The end points of the wires of the circuit being drawn, sorted (see
-  // sortedWireEnds); null when a component is drawn alone.
+  // sortedWireEnds); null when a component is drawn alone. A rule asks about
+  // its component's ports only, and only a rule with an inkMargin asks: for
+  // a screen onto a circuit only the ends at the ports of the components
+  // whose reach meets it are here.
   const std::vector<FilePoint>* wireEnds = nullptr;
   // The circuit drawn is the one the editor shows when it opens the file
   // (shownCircuit): it frames the texts of that one more widely.

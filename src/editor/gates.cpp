@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -87,8 +88,11 @@ int slotOf(int index, int count, Facing facing) {
   return facing == Facing::West || facing == Facing::South ? count - 1 - index : index;
 }
 
+// Named in place: every gate asks for each of its inputs.
 bool negatedInput(const ModelComponent& component, int index) {
-  return booleanAttribute(component, "negate" + std::to_string(index), false);
+  char name[24] = "negate";
+  const auto [end, error] = std::to_chars(name + 6, name + sizeof name, index);
+  return error == std::errc() && booleanAttribute(component, std::string_view(name, end - name), false);
 }
 
 bool anyNegatedInput(const ModelComponent& component, int inputs) {

@@ -58,6 +58,15 @@ std::mutex measuresMutex;
 std::unordered_map<std::string, TextExtent> measuresMade;
 cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
 std::unordered_map<std::string, double> widestMade;  // by measureKey of the font and no text
+struct LastWidest {
+  bool known = false;
+  FontSpec font;
+  double widest = 0;
+} lastWidest;
+
+bool sameFont(const FontSpec& a, const FontSpec& b) {
+  return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+}
 
 std::string measureKey(const FontSpec& font, std::string_view utf8) {
   std::string key = font.family;
@@ -149,6 +158,7 @@ void releaseFontCaches() {
     const std::lock_guard measures(measuresMutex);
     measuresMade.clear();
     widestMade.clear();
+    lastWidest = {};
     if (measuringContext != nullptr) cairo_destroy(measuringContext);
     measuringContext = nullptr;
   }
@@ -170,12 +180,18 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8) {
 }
 
 double widestAdvance(const FontSpec& font) {
-  std::string key = measureKey(font, {});
   const std::lock_guard lock(measuresMutex);
-  if (const auto found = widestMade.find(key); found != widestMade.end()) return found->second;
+  // A large circuit asks for one font after another of its labels, mostly the same.
+  if (lastWidest.known && sameFont(lastWidest.font, font)) return lastWidest.widest;
+  std::string key = measureKey(font, {});
+  if (const auto found = widestMade.find(key); found != widestMade.end()) {
+    lastWidest = {true, font, found->second};
+    return found->second;
+  }
   cairo_t* context = measuringContextFor(font);
   if (cairo_status(context) != CAIRO_STATUS_SUCCESS) return std::numeric_limits<double>::infinity();
   const double widest = widestGlyphAdvance(cairo_get_scaled_font(context));
   widestMade.emplace(std::move(key), widest);
+  lastWidest = {true, font, widest};
   return widest;
 }
