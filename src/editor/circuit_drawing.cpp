@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "editor/component_attributes.h"
 #include "editor/nets.h"
@@ -50,7 +50,7 @@ PlacedComponent place(const ModelFile& file, const ModelComponent& component, co
 
 // Tunnels of one label join their nets.
 std::vector<PointLink> tunnelLinks(const ModelFile& file, std::span<const PlacedComponent> placed) {
-  std::map<std::string_view, FilePoint> first;
+  std::unordered_map<std::string_view, FilePoint> first;
   std::vector<PointLink> links;
   for (const PlacedComponent& each : placed) {
     if (!isWiringKind(file, *each.component, "Tunnel")) continue;
