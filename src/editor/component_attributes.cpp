@@ -151,6 +151,14 @@ Box textBoundAt(const FontSpec& font, std::string_view utf8, Point anchor) {
   return {anchor.x - across, anchor.y - up, anchor.x + across, anchor.y + up};
 }
 
+double widestOf(const FontSpec& font, std::string_view characters) {
+  double widest = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    widest = std::max(widest, measureText(font, characters.substr(i, 1)).advance);
+  }
+  return widest;
+}
+
 Box labelBoundAt(const ModelComponent& component, Point anchor) {
   return textBoundAt(fontAttribute(component, "labelfont"), textAttribute(component, "label"), anchor);
 }

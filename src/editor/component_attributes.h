@@ -78,6 +78,10 @@ double advanceBound(const FontSpec& font, std::string_view utf8);
 // far off the screen (EditorContext::boundsLabels).
 Box textBoundAt(const FontSpec& font, std::string_view utf8, Point anchor);
 
+// The widest advance in `font` of the ASCII `characters`, each measured
+// alone: a text of n of them measures no wider than n times it.
+double widestOf(const FontSpec& font, std::string_view characters);
+
 // textBoundAt for the component's `label` in its `labelfont`.
 Box labelBoundAt(const ModelComponent& component, Point anchor);
 

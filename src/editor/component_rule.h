@@ -70,6 +70,9 @@ struct ComponentGeometry {
   Box bounds;
   std::vector<Port> ports;
   bool exact = true;  // false: `bounds` hold the editor's, a label's width bounded (boundsLabels)
+  // For a kind whose rule gives no inkMargin: this component's, found from
+  // its texts' lengths (a splitter's bit labels); negative when unknown.
+  double inkMargin = -1;
 };
 
 struct ComponentRule {
@@ -84,8 +87,8 @@ struct ComponentRule {
 };
 
 // The box a component of `rule` with `geometry` can ink, found without
-// drawing it: the bounds widened by the rule's inkMargin; false when the
-// rule gives no margin.
+// drawing it: the bounds widened by the rule's inkMargin, else by the
+// geometry's; false when neither gives one.
 bool knownInkReach(const ComponentRule& rule, const ComponentGeometry& geometry, Box& reach);
 
 // The rows of each library, by the library's `desc` (#Wiring, #Gates, ...).

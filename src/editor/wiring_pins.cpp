@@ -180,6 +180,10 @@ void drawConstant(const ModelComponent& component, const EditorContext&, Drawing
   drawPortDot(drawing, locationOf(component));
 }
 
+// The value, centred in the box, stands past its ends by half its length
+// and glyphs, and no further above and below than the editor's pin box.
 ComponentGeometry constantGeometry(const ModelComponent& component, const EditorContext&) {
-  return {constantBox(component), {{component.loc, widthAttribute(component)}}};
+  ComponentGeometry geometry{constantBox(component), {{component.loc, widthAttribute(component)}}};
+  geometry.inkMargin = hexDigitsOf(widthAttribute(component)) * widestOf(FontSpec{}, "0123456789abcdef") / 2 + 10;
+  return geometry;
 }
