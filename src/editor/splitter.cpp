@@ -203,8 +203,12 @@ ComponentGeometry splitterGeometry(const ModelComponent& component, const Editor
     mostBits = std::max(mostBits, bits);
   }
   // An end's label takes 3 characters a bit at most ("7,9,11" or "0-31"),
-  // beside its line or turned along it, within 20 units of the bounds
-  // besides its length (2 to 19 over the corpus' splitters).
-  geometry.inkMargin = 3 * mostBits * widestOf(endLabelFont(), "0123456789,-") + 20;
+  // beside its line or turned along it from within 10 units of the bounds;
+  // the margin holds what itemsReach gives the drawing (a text's reach about
+  // its anchor, two ems a character and four more, the spine's mitres), so
+  // that the components a screen keeps are those it kept when it drew them all.
+  const FontSpec font = endLabelFont();
+  const double characters = 3.0 * mostBits;
+  geometry.inkMargin = characters * widestOf(font, "0123456789,-") + font.size * (2 * characters + 4) + 40;
   return geometry;
 }

@@ -180,10 +180,11 @@ void drawConstant(const ModelComponent& component, const EditorContext&, Drawing
   drawPortDot(drawing, locationOf(component));
 }
 
-// The value, centred in the box, stands past its ends by half its length
-// and glyphs, and no further above and below than the editor's pin box.
+// The value is centred in the box: its ink, and what itemsReach gives its
+// text about the anchor (two ems a character and four more), stand no
+// further out than the latter, and the port's dot less far.
 ComponentGeometry constantGeometry(const ModelComponent& component, const EditorContext&) {
   ComponentGeometry geometry{constantBox(component), {{component.loc, widthAttribute(component)}}};
-  geometry.inkMargin = hexDigitsOf(widthAttribute(component)) * widestOf(FontSpec{}, "0123456789abcdef") / 2 + 10;
+  geometry.inkMargin = FontSpec{}.size * (2.0 * hexDigitsOf(widthAttribute(component)) + 4) + 10;
   return geometry;
 }

@@ -231,6 +231,15 @@ void expectInkWithinKnownReach(const ModelFile& file, const ModelCircuit& circui
     if (rule == nullptr || !knownInkReach(*rule, rule->geometry(component, context), reach)) continue;
     Drawing drawing;
     rule->draw(component, context, drawing);
+    // A kind whose margin its geometry gives was drawn to learn its reach
+    // before: the margin holds that reach too, so that a screen keeps what it kept.
+    const Box drawn = itemsReach(drawing.items);
+    if (rule->inkMargin < 0 && drawn.x0 <= drawn.x1) {
+      EXPECT_TRUE(reach.x0 <= drawn.x0 && reach.y0 <= drawn.y0 && drawn.x1 <= reach.x1 && drawn.y1 <= reach.y1)
+          << circuit.name << ": " << rule->name << " at " << component.loc.x << "," << component.loc.y
+          << " reaches " << drawn.x0 << "," << drawn.y0 << " to " << drawn.x1 << "," << drawn.y1 << " when drawn, "
+          << reach.x0 << "," << reach.y0 << " to " << reach.x1 << "," << reach.y1 << " known";
+    }
     const Box ink = drawingBounds(drawing);
     if (ink.x0 > ink.x1) continue;
     EXPECT_TRUE(reach.x0 <= ink.x0 && reach.y0 <= ink.y0 && ink.x1 <= reach.x1 && ink.y1 <= reach.y1)
