@@ -137,17 +137,14 @@ Box drawLabelBeside(const ModelComponent& component, Box body, LabelPlace place,
   return drawLabel(component, anchor.at, anchor.h, anchor.v, drawing);
 }
 
-double advanceBound(const FontSpec& font, std::string_view utf8) {
-  return utf8.empty() ? 0 : static_cast<double>(utf8.size()) * widestAdvance(font);
-}
-
 // Aligned left, centred or right, the text's advance lies within its
 // advance of the anchor on either side; aligned at its top, middle, baseline
 // or bottom, its ascent and descent within their sum above or below.
 Box textBoundAt(const FontSpec& font, std::string_view utf8, Point anchor) {
   if (utf8.empty()) return kEmptyBox;
-  const TextExtent metrics = measureText(font, {});
-  const double across = advanceBound(font, utf8) + 2, up = metrics.ascent + metrics.descent + 2;
+  const TextExtent widest = widestGlyphExtent(font);
+  const double across = static_cast<double>(utf8.size()) * widest.advance + 2;
+  const double up = widest.ascent + widest.descent + 2;
   return {anchor.x - across, anchor.y - up, anchor.x + across, anchor.y + up};
 }
 

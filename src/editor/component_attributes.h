@@ -65,17 +65,13 @@ LabelAnchor labelAnchorBeside(Box body, LabelPlace place, double gap);
 // Draws the label at labelAnchorBeside and returns its box as drawLabel does.
 Box drawLabelBeside(const ModelComponent& component, Box body, LabelPlace place, double gap, Drawing& drawing);
 
-// An upper bound of the advance of `utf8` in `font`, found without measuring
-// it: its bytes (a character takes one at least, and each byte of a
-// malformed sequence is drawn as one character) times the font's widest
-// glyph; 0 for no text.
-double advanceBound(const FontSpec& font, std::string_view utf8);
-
 // A box holding the box (advance by ascent and descent) of `utf8` in `font`
 // anchored at `anchor` however it is aligned, with 2 units to spare on every
 // side for the rounding of where it starts, found without measuring the
-// text; empty (x0 > x1) for no text. For the bounds of a component that lies
-// far off the screen (EditorContext::boundsLabels).
+// text: its advance is at most its bytes (a character takes one at least,
+// and each byte of a malformed sequence is drawn as one character) times the
+// font's widest glyph. Empty (x0 > x1) for no text. For the bounds of a
+// component that lies far off the screen (EditorContext::boundsLabels).
 Box textBoundAt(const FontSpec& font, std::string_view utf8, Point anchor);
 
 // The widest advance in `font` of the ASCII `characters`, each measured

@@ -207,8 +207,8 @@ ComponentGeometry splitterGeometry(const ModelComponent& component, const Editor
   // the margin holds what itemsReach gives the drawing (a text's reach about
   // its anchor, two ems a character and four more, the spine's mitres), so
   // that the components a screen keeps are those it kept when it drew them all.
-  const FontSpec font = endLabelFont();
+  static const double widestCharacter = widestOf(endLabelFont(), "0123456789,-");  // the font never changes
   const double characters = 3.0 * mostBits;
-  geometry.inkMargin = characters * widestOf(font, "0123456789,-") + font.size * (2 * characters + 4) + 40;
+  geometry.inkMargin = characters * widestCharacter + endLabelFont().size * (2 * characters + 4) + 40;
   return geometry;
 }

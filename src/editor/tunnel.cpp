@@ -30,12 +30,12 @@ TunnelShape tunnelShape(const ModelComponent& component) {
   return shapeOf(measureText(fontAttribute(component), textAttribute(component, "label")));
 }
 
-// The shape of a label as wide as any text of its length: every edge of the
-// bounds moves out as the text widens, so they hold the exact ones.
+// The shape of a label as wide as any text of its length (as textBoundAt
+// bounds it): every edge of the bounds moves out as the text widens, so
+// they hold the exact ones.
 TunnelShape boundedTunnelShape(const ModelComponent& component) {
-  const FontSpec font = fontAttribute(component);
-  TextExtent extent = measureText(font, {});
-  extent.advance = advanceBound(font, textAttribute(component, "label"));
+  TextExtent extent = widestGlyphExtent(fontAttribute(component));
+  extent.advance *= static_cast<double>(textAttribute(component, "label").size());
   return shapeOf(extent);
 }
 

@@ -57,11 +57,11 @@ std::map<FaceKey, cairo_font_face_t*> facesMade;
 std::mutex measuresMutex;
 std::unordered_map<std::string, TextExtent> measuresMade;
 cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
-std::unordered_map<std::string, double> widestMade;  // by measureKey of the font and no text
+std::unordered_map<std::string, TextExtent> widestMade;  // by measureKey of the font and no text
 struct LastWidest {
   bool known = false;
   FontSpec font;
-  double widest = 0;
+  TextExtent widest;
 } lastWidest;
 
 bool sameFont(const FontSpec& a, const FontSpec& b) {
@@ -179,7 +179,7 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8) {
   return extent;
 }
 
-double widestAdvance(const FontSpec& font) {
+TextExtent widestGlyphExtent(const FontSpec& font) {
   const std::lock_guard lock(measuresMutex);
   // A large circuit asks for one font after another of its labels, mostly the same.
   if (lastWidest.known && sameFont(lastWidest.font, font)) return lastWidest.widest;
@@ -189,9 +189,12 @@ double widestAdvance(const FontSpec& font) {
     return found->second;
   }
   cairo_t* context = measuringContextFor(font);
-  if (cairo_status(context) != CAIRO_STATUS_SUCCESS) return std::numeric_limits<double>::infinity();
-  const double widest = widestGlyphAdvance(cairo_get_scaled_font(context));
+  TextExtent widest = measureSelectedText(context, {});
+  widest.advance = cairo_status(context) == CAIRO_STATUS_SUCCESS ? widestGlyphAdvance(cairo_get_scaled_font(context))
+                                                                 : std::numeric_limits<double>::infinity();
   widestMade.emplace(std::move(key), widest);
   lastWidest = {true, font, widest};
   return widest;
 }
+
+double widestAdvance(const FontSpec& font) { return widestGlyphExtent(font).advance; }

@@ -53,6 +53,10 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8);
 // the page, which cannot list a face's glyphs, it is infinite.
 double widestAdvance(const FontSpec& font);
 
+// The font's ascent and descent with widestAdvance as the advance, in one
+// look-up, for a text's bound.
+TextExtent widestGlyphExtent(const FontSpec& font);
+
 // Frees what cairo and fontconfig keep for the process (the faces found, the
 // fonts' configuration), for a leak checker at exit. No drawing, surface or
 // context of cairo may still exist; the next text loads everything afresh.

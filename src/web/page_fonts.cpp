@@ -50,6 +50,12 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8) {
   return {measured[0], measured[1], measured[2], measured[3], measured[4], measured[5], measured[6]};
 }
 
-double widestAdvance(const FontSpec&) { return std::numeric_limits<double>::infinity(); }
+TextExtent widestGlyphExtent(const FontSpec& font) {
+  TextExtent extent = measureText(font, {});
+  extent.advance = std::numeric_limits<double>::infinity();
+  return extent;
+}
+
+double widestAdvance(const FontSpec& font) { return widestGlyphExtent(font).advance; }
 
 void releaseFontCaches() {}

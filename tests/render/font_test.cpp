@@ -113,11 +113,16 @@ TEST(WidestAdvance, HoldsEveryTextOfItsLength) {
 
 // Catches a bound that holds only by being far too wide (infinite, or the
 // em of the font), which would bound no label usefully: in a monospaced face
-// every glyph is as wide as a letter.
+// every glyph is as wide as a letter; and metrics other than the font's
+// beside it.
 TEST(WidestAdvance, IsTheAdvanceOfAMonospacedFacesGlyphs) {
   FontSpec font;
   font.family = "Monospaced";
   EXPECT_EQ(widestAdvance(font), measureText(font, "M").advance);
+  const TextExtent widest = widestGlyphExtent(font), letter = measureText(font, "M");
+  EXPECT_EQ(widest.advance, letter.advance);
+  EXPECT_EQ(widest.ascent, letter.ascent);
+  EXPECT_EQ(widest.descent, letter.descent);
 }
 
 }  // namespace
