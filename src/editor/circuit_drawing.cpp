@@ -132,14 +132,13 @@ bool holds(const Box& outer, const Box& inner) {
          (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1);
 }
 
-// The union of the wires' bounds and the components' exact ones. A
+// `bounds` (exact ones) united with the components' exact bounds. A
 // component placed with its labels bounded is placed again, exactly, only
 // where its bounds reach past the union of the exact ones so far: the union
 // only grows, so one held by it when tried is held by the end, and the end
 // is a union of exact bounds. Few lie at the edge of a large circuit.
-Box exactUnion(const ModelFile& file, const ModelCircuit& circuit, std::span<PlacedComponent> placed,
-               const EditorContext& exact, LibraryFiles& libraries) {
-  Box bounds = wiresBounds(circuit);
+Box exactUnion(const ModelFile& file, Box bounds, std::span<PlacedComponent> placed, const EditorContext& exact,
+               LibraryFiles& libraries) {
   for (const PlacedComponent& each : placed) {
     if (each.geometry.exact) bounds = unitedBox(bounds, each.geometry.bounds);
   }
@@ -209,7 +208,7 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
     std::vector<Port>().swap(own);  // a large circuit's ports are held once, in `ports`
   }
   const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
-  picture.bounds = unitedBox(picture.bounds, exactUnion(file, circuit, placed, context, libraries));
+  picture.bounds = unitedBox(picture.bounds, exactUnion(file, wiresBounds(circuit), placed, context, libraries));
   const std::vector<FilePoint> wireEnds = wireEndsFor(circuit, placed, ports, shown);
   context.wireEnds = &wireEnds;
   // Wires first: the components' white fills cover them (measured with a
@@ -262,14 +261,19 @@ Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const Edit
   const EditorContext context{&file, &options, nullptr, circuit.position == shownCircuit(file)};
   EditorContext placing = context;
   placing.boundsLabels = boundsLabelsOf(circuit, options);
-  std::vector<PlacedComponent> placed;
-  placed.reserve(circuit.components.size());
+  Box bounds = wiresBounds(circuit);
+  std::vector<PlacedComponent> bounded;  // placed with a label bounded
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
-    placed.push_back(place(file, component, placing, libraries));
-    std::vector<Port>().swap(placed.back().geometry.ports);
+    PlacedComponent placed = place(file, component, placing, libraries);
+    if (placed.geometry.exact) {
+      bounds = unitedBox(bounds, placed.geometry.bounds);
+    } else {
+      std::vector<Port>().swap(placed.geometry.ports);
+      bounded.push_back(std::move(placed));
+    }
   }
-  return exactUnion(file, circuit, placed, context, libraries);
+  return exactUnion(file, bounds, bounded, context, libraries);
 }
 
 RenderView exportView(Box bounds, double scale) {

@@ -186,6 +186,31 @@ TEST(CulledDrawing, GivesTheWholeDrawingsPixelsOnBenchShapedCells) {
   }
 }
 
+// Catches a screen's picture that loses an instance a click opens, or
+// keeps it with other bounds: its parts are the whole picture's that open a
+// circuit, in order, wherever they lie, and nothing else.
+TEST(CulledDrawing, KeepsThePartsThatOpenACircuit) {
+  const std::string inner =
+      "<circuit name=\"inner\"><comp lib=\"0\" loc=\"(100,100)\" name=\"Pin\"><a name=\"label\" val=\"in\"/></comp>"
+      "</circuit>\n";
+  const ModelFile file = editorModel(benchShapedCells(), inner);
+  const Culled both = drawBoth(file, *selectedCircuit(file), viewAt(0, 0, 97, 61));
+  std::vector<const PlacedPart*> opening;
+  for (const PlacedPart& part : both.whole.parts) {
+    if (!part.opens.empty()) opening.push_back(&part);
+  }
+  ASSERT_EQ(opening.size(), 12u);
+  ASSERT_EQ(both.shown.parts.size(), opening.size());
+  for (std::size_t i = 0; i < opening.size(); ++i) {
+    SCOPED_TRACE(i);
+    const PlacedPart& kept = both.shown.parts[i];
+    EXPECT_EQ(kept.opens, "inner");
+    EXPECT_EQ(kept.kind, opening[i]->kind);
+    EXPECT_TRUE(kept.bounds.x0 == opening[i]->bounds.x0 && kept.bounds.y0 == opening[i]->bounds.y0 &&
+                kept.bounds.x1 == opening[i]->bounds.x1 && kept.bounds.y1 == opening[i]->bounds.y1);
+  }
+}
+
 // Catches a wire in view whose net width is taken from the components in
 // view only: its 8-bit pin stands far outside the screen, joined to it by a
 // long wire and a pair of tunnels, so the wire is drawn thick (5 units) all
