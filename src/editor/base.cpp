@@ -50,13 +50,18 @@ void drawText(const ModelComponent& component, const EditorContext&, Drawing& dr
 ComponentGeometry textGeometry(const ModelComponent& component, const EditorContext& context) {
   const DrawText text = textOf(component);
   if (text.text.empty()) return {kEmptyBox, {}};
-  const TextExtent extent = measureText(text.font, text.text);
-  const Point origin = textOrigin(text, extent);
-  const double left = std::floor(origin.x + 0.5);
-  Box box{left, origin.y - extent.ascent, left + extent.advance, origin.y + extent.descent};
+  Box box = kEmptyBox;
+  if (context.boundsLabels) {
+    box = textBoundAt(text.font, text.text, {text.x, text.y});
+  } else {
+    const TextExtent extent = measureText(text.font, text.text);
+    const Point origin = textOrigin(text, extent);
+    const double left = std::floor(origin.x + 0.5);
+    box = {left, origin.y - extent.ascent, left + extent.advance, origin.y + extent.descent};
+  }
   const bool widened = context.shownOnOpening || (text.h == HAlign::Left && text.v == VAlign::Middle);
   if (widened) box = {box.x0 - 4, box.y0 - 4, box.x1 + 4, box.y1 + 4};
-  return {box, {}};
+  return {box, {}, !context.boundsLabels};
 }
 
 // Files older than 2.7 keep Pin and Clock in Base; they draw as Wiring's.

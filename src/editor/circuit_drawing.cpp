@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "editor/component_attributes.h"
 #include "editor/nets.h"
@@ -17,6 +17,7 @@ struct PlacedComponent {
   const ComponentRule* rule = nullptr;
   const ModelCircuit* definition = nullptr;
   ComponentGeometry geometry;
+  std::size_t firstPort = 0;  // its ports in the circuit's list, once moved there
 };
 
 bool isWiringKind(const ModelFile& file, const ModelComponent& component, std::string_view name) {
@@ -49,7 +50,7 @@ PlacedComponent place(const ModelFile& file, const ModelComponent& component, co
 
 // Tunnels of one label join their nets.
 std::vector<PointLink> tunnelLinks(const ModelFile& file, std::span<const PlacedComponent> placed) {
-  std::map<std::string_view, FilePoint> first;
+  std::unordered_map<std::string_view, FilePoint> first;
   std::vector<PointLink> links;
   for (const PlacedComponent& each : placed) {
     if (!isWiringKind(file, *each.component, "Tunnel")) continue;
@@ -122,6 +123,34 @@ void drawPlacedComponent(const PlacedComponent& each, const EditorContext& conte
   }
 }
 
+bool boundsLabelsOf(const ModelCircuit& circuit, const EditorOptions& options) {
+  return circuit.components.size() >= options.boundedLabelsFrom;
+}
+
+bool holds(const Box& outer, const Box& inner) {
+  return inner.x0 > inner.x1 ||
+         (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1);
+}
+
+// `bounds` (exact ones) united with the components' exact bounds. A
+// component placed with its labels bounded is placed again, exactly, only
+// where its bounds reach past the union of the exact ones so far: the union
+// only grows, so one held by it when tried is held by the end, and the end
+// is a union of exact bounds. Few lie at the edge of a large circuit.
+Box exactUnion(const ModelFile& file, Box bounds, std::span<PlacedComponent> placed, const EditorContext& exact,
+               LibraryFiles& libraries) {
+  for (const PlacedComponent& each : placed) {
+    if (each.geometry.exact) bounds = unitedBox(bounds, each.geometry.bounds);
+  }
+  for (PlacedComponent& each : placed) {
+    if (each.geometry.exact || holds(bounds, each.geometry.bounds)) continue;
+    each.geometry.bounds = place(file, *each.component, exact, libraries).geometry.bounds;
+    each.geometry.exact = true;
+    bounds = unitedBox(bounds, each.geometry.bounds);
+  }
+  return bounds;
+}
+
 // Whether the component can be left undrawn: its kind's ink reach, known
 // from its geometry, misses `shown`. Most components of a large circuit lie
 // off the screen, and drawing them only to drop them cost more than finding
@@ -132,37 +161,74 @@ bool missesShown(const PlacedComponent& each, const Box* shown) {
          !boxesMeet(reach, *shown);
 }
 
+// The wire ends a drawing asks about (wireEndsAt) are at the ports of the
+// components drawn whose reach is known (EditorContext::wireEnds): for a
+// screen, only the ends about the ports of those that meet it are sorted.
+std::vector<FilePoint> wireEndsFor(const ModelCircuit& circuit, std::span<const PlacedComponent> placed,
+                                   std::span<const Port> ports, const Box* shown) {
+  if (shown == nullptr) return sortedWireEnds(circuit.wires);
+  Box asked = kEmptyBox;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    Box reach;
+    const ComponentRule* rule = placed[i].rule;
+    if (rule == nullptr || !knownInkReach(*rule, placed[i].geometry, reach) || !boxesMeet(reach, *shown)) continue;
+    const std::size_t end = i + 1 < placed.size() ? placed[i + 1].firstPort : ports.size();
+    for (std::size_t port = placed[i].firstPort; port < end; ++port) {
+      const FilePoint at = ports[port].at;
+      asked = unitedBox(asked, {static_cast<double>(at.x), static_cast<double>(at.y), at.x + 0.0, at.y + 0.0});
+    }
+  }
+  std::vector<ModelWire> near;
+  const auto inAsked = [&](FilePoint at) {
+    return asked.x0 <= at.x && at.x <= asked.x1 && asked.y0 <= at.y && at.y <= asked.y1;
+  };
+  for (const ModelWire& wire : circuit.wires) {
+    if (wire.located && (inAsked(wire.from) || inAsked(wire.to))) near.push_back(wire);
+  }
+  return sortedWireEnds(near);
+}
+
 void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                    LibraryFiles& libraries, CircuitPicture& picture, const Box* shown) {
-  const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
-  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
+  EditorContext context{&file, &options, nullptr, circuit.position == shownCircuit(file)};
+  // For a screen onto a large circuit, what lies off it needs bounds that
+  // only hold the exact ones, but for the circuit's box (exactUnion).
+  EditorContext placing = context;
+  placing.boundsLabels = shown != nullptr && boundsLabelsOf(circuit, options);
   std::vector<PlacedComponent> placed;
   placed.reserve(circuit.components.size());
   std::vector<Port> ports;
+  ports.reserve(circuit.components.size() * 4);  // most kinds have 2 to 5
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
-    placed.push_back(place(file, component, context, libraries));
+    placed.push_back(place(file, component, placing, libraries));
+    placed.back().firstPort = ports.size();
     std::vector<Port>& own = placed.back().geometry.ports;
     ports.insert(ports.end(), own.begin(), own.end());
     std::vector<Port>().swap(own);  // a large circuit's ports are held once, in `ports`
   }
   const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
+  picture.bounds = unitedBox(picture.bounds, exactUnion(file, wiresBounds(circuit), placed, context, libraries));
+  const std::vector<FilePoint> wireEnds = wireEndsFor(circuit, placed, ports, shown);
+  context.wireEnds = &wireEnds;
   // Wires first: the components' white fills cover them (measured with a
   // wire through a Button).
   drawWires(circuit, nets, options, shown, picture.drawing);
-  picture.bounds = unitedBox(picture.bounds, wiresBounds(circuit));
-  picture.parts.reserve(picture.parts.size() + placed.size());
+  picture.parts.reserve(picture.parts.size() + (shown == nullptr ? placed.size() : 0));
   for (const PlacedComponent& each : placed) {
     if (!missesShown(each, shown)) {
       const std::size_t first = picture.drawing.items.size();
       drawPlacedComponent(each, context, picture);
       keepIfShown(picture.drawing, first, shown);
     }
-    picture.bounds = unitedBox(picture.bounds, each.geometry.bounds);
     const bool opens = each.definition != nullptr && each.component->lib.empty();
-    picture.parts.push_back({each.geometry.bounds, std::string(each.component->name),
-                             std::string(textAttribute(*each.component, "label")),
-                             opens ? each.definition->name : std::string()});
+    // A screen's picture keeps the parts a click opens, all that its
+    // exploration asks of them; their bounds are exact.
+    if (shown == nullptr || opens) {
+      picture.parts.push_back({each.geometry.bounds, std::string(each.component->name),
+                               std::string(textAttribute(*each.component, "label")),
+                               opens ? each.definition->name : std::string()});
+    }
     // An instance of a circuit of this file is a link to it, over its box and
     // label; one of a library file's circuit has no picture of this file to lead to.
     if (opens) picture.drawing.links.push_back({each.geometry.bounds, each.definition->name});
@@ -192,13 +258,22 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
 
 Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                   LibraryFiles& libraries) {
-  const std::vector<FilePoint> wireEnds = sortedWireEnds(circuit.wires);
-  const EditorContext context{&file, &options, &wireEnds, circuit.position == shownCircuit(file)};
+  const EditorContext context{&file, &options, nullptr, circuit.position == shownCircuit(file)};
+  EditorContext placing = context;
+  placing.boundsLabels = boundsLabelsOf(circuit, options);
   Box bounds = wiresBounds(circuit);
+  std::vector<PlacedComponent> bounded;  // placed with a label bounded
   for (const ModelComponent& component : circuit.components) {
-    if (component.located) bounds = unitedBox(bounds, place(file, component, context, libraries).geometry.bounds);
+    if (!component.located) continue;
+    PlacedComponent placed = place(file, component, placing, libraries);
+    if (placed.geometry.exact) {
+      bounds = unitedBox(bounds, placed.geometry.bounds);
+    } else {
+      std::vector<Port>().swap(placed.geometry.ports);
+      bounded.push_back(std::move(placed));
+    }
   }
-  return bounds;
+  return exactUnion(file, bounds, bounded, context, libraries);
 }
 
 RenderView exportView(Box bounds, double scale) {

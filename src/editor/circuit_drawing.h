@@ -41,7 +41,8 @@ void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const Edito
 // keeps just the wires, dots and components whose shapes can reach into it
 // (itemsReach), so that a screen onto a large circuit costs memory and
 // rendering for what it shows. Nets, widths and `bounds` are still those of
-// the whole circuit, so the pixels of `shown` are those of the whole drawing.
+// the whole circuit, so the pixels of `shown` are those of the whole drawing;
+// `parts` holds only the instances a click opens (of circuits of the file).
 void drawCircuit(const ModelFile& file, const ModelCircuit& circuit, const EditorOptions& options,
                  LibraryFiles& libraries, CircuitPicture& picture, const Box& shown);
 

@@ -119,17 +119,45 @@ Box drawLabel(const ModelComponent& component, Point anchor, HAlign h, VAlign v,
   return {origin.x, origin.y - extent.ascent, origin.x + extent.advance, origin.y + extent.descent};
 }
 
-Box drawLabelBeside(const ModelComponent& component, Box body, LabelPlace place, double gap, Drawing& drawing) {
+LabelAnchor labelAnchorBeside(Box body, LabelPlace place, double gap) {
   const double middleX = (body.x0 + body.x1) / 2;
   const double middleY = (body.y0 + body.y1) / 2;
   switch (place) {
-    case LabelPlace::North: return drawLabel(component, {middleX, body.y0 - gap}, HAlign::Centre, VAlign::Bottom, drawing);
-    case LabelPlace::South: return drawLabel(component, {middleX, body.y1 + gap}, HAlign::Centre, VAlign::Top, drawing);
-    case LabelPlace::East: return drawLabel(component, {body.x1 + gap, middleY}, HAlign::Left, VAlign::Middle, drawing);
-    case LabelPlace::West: return drawLabel(component, {body.x0 - gap, middleY}, HAlign::Right, VAlign::Middle, drawing);
-    case LabelPlace::Centre: return drawLabel(component, {middleX, middleY}, HAlign::Centre, VAlign::Middle, drawing);
+    case LabelPlace::North: return {{middleX, body.y0 - gap}, HAlign::Centre, VAlign::Bottom};
+    case LabelPlace::South: return {{middleX, body.y1 + gap}, HAlign::Centre, VAlign::Top};
+    case LabelPlace::East: return {{body.x1 + gap, middleY}, HAlign::Left, VAlign::Middle};
+    case LabelPlace::West: return {{body.x0 - gap, middleY}, HAlign::Right, VAlign::Middle};
+    case LabelPlace::Centre: break;
   }
-  return kEmptyBox;
+  return {{middleX, middleY}, HAlign::Centre, VAlign::Middle};
+}
+
+Box drawLabelBeside(const ModelComponent& component, Box body, LabelPlace place, double gap, Drawing& drawing) {
+  const LabelAnchor anchor = labelAnchorBeside(body, place, gap);
+  return drawLabel(component, anchor.at, anchor.h, anchor.v, drawing);
+}
+
+// Aligned left, centred or right, the text's advance lies within its
+// advance of the anchor on either side; aligned at its top, middle, baseline
+// or bottom, its ascent and descent within their sum above or below.
+Box textBoundAt(const FontSpec& font, std::string_view utf8, Point anchor) {
+  if (utf8.empty()) return kEmptyBox;
+  const TextExtent widest = widestGlyphExtent(font);
+  const double across = static_cast<double>(utf8.size()) * widest.advance + 2;
+  const double up = widest.ascent + widest.descent + 2;
+  return {anchor.x - across, anchor.y - up, anchor.x + across, anchor.y + up};
+}
+
+double widestOf(const FontSpec& font, std::string_view characters) {
+  double widest = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    widest = std::max(widest, measureText(font, characters.substr(i, 1)).advance);
+  }
+  return widest;
+}
+
+Box labelBoundAt(const ModelComponent& component, Point anchor) {
+  return textBoundAt(fontAttribute(component, "labelfont"), textAttribute(component, "label"), anchor);
 }
 
 Box unitedBox(Box a, Box b) {

@@ -51,11 +51,35 @@ LabelPlace labelPlaceAttribute(const ModelComponent& component, LabelPlace fallb
 // ascent and descent), empty (x0 > x1) when there is no label.
 Box drawLabel(const ModelComponent& component, Point anchor, HAlign h, VAlign v, Drawing& drawing);
 
-// Draws the label beside `body` as most components place it: north, centred
-// with its foot `gap` above the body; south, centred with its top `gap` below;
-// east and west, centred on the body's middle row, `gap` away; centre, in the
-// middle. Returns the text's box as drawLabel does.
+// Where and how a label beside `body` is anchored as most components place
+// it: north, centred with its foot `gap` above the body; south, centred with
+// its top `gap` below; east and west, centred on the body's middle row, `gap`
+// away; centre, in the middle.
+struct LabelAnchor {
+  Point at;
+  HAlign h;
+  VAlign v;
+};
+LabelAnchor labelAnchorBeside(Box body, LabelPlace place, double gap);
+
+// Draws the label at labelAnchorBeside and returns its box as drawLabel does.
 Box drawLabelBeside(const ModelComponent& component, Box body, LabelPlace place, double gap, Drawing& drawing);
+
+// A box holding the box (advance by ascent and descent) of `utf8` in `font`
+// anchored at `anchor` however it is aligned, with 2 units to spare on every
+// side for the rounding of where it starts, found without measuring the
+// text: its advance is at most its bytes (a character takes one at least,
+// and each byte of a malformed sequence is drawn as one character) times the
+// font's widest glyph. Empty (x0 > x1) for no text. For the bounds of a
+// component that lies far off the screen (EditorContext::boundsLabels).
+Box textBoundAt(const FontSpec& font, std::string_view utf8, Point anchor);
+
+// The widest advance in `font` of the ASCII `characters`, each measured
+// alone: a text of n of them measures no wider than n times it.
+double widestOf(const FontSpec& font, std::string_view characters);
+
+// textBoundAt for the component's `label` in its `labelfont`.
+Box labelBoundAt(const ModelComponent& component, Point anchor);
 
 // The union of two boxes, an empty box (x0 > x1) taking no part.
 Box unitedBox(Box a, Box b);

@@ -6,6 +6,7 @@
 // component into a drawing in file units and says where its ports are and
 // which box the editor gives it (the box an exported picture is framed by).
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ enum class Facing { East, West, North, South };
 struct EditorOptions {
   bool rectangularGates = false;  // --gates rectangular
   bool thickBuses = false;        // --buses thick
+  // From how many components a circuit takes the labels of what lies off
+  // the screen by a bound (EditorContext::boundsLabels): where measuring
+  // them costs more than finding the widest glyph of their font once, which
+  // measures every glyph of the face (as long as some 15,000 labels take).
+  // No option sets it; tests bound the labels of small circuits with 0.
+  std::size_t boundedLabelsFrom = 20000;
 };
 
 // What a rule may consult besides its component: the whole file (the pins
@@ -27,11 +34,18 @@ struct EditorContext {
   const ModelFile* file = nullptr;
   const EditorOptions* options = nullptr;
   // The end points of the wires of the circuit being drawn, sorted (see
-  // sortedWireEnds); null when a component is drawn alone.
+  // sortedWireEnds); null when a component is drawn alone. A rule asks about
+  // its component's ports only, and only a rule with an inkMargin asks: for
+  // a screen onto a circuit only the ends at the ports of the components
+  // whose reach meets it are here.
   const std::vector<FilePoint>* wireEnds = nullptr;
   // The circuit drawn is the one the editor shows when it opens the file
   // (shownCircuit): it frames the texts of that one more widely.
   bool shownOnOpening = false;
+  // The geometry may bound a label's width instead of measuring it (the
+  // bounds then hold the exact ones and are marked not exact): for the
+  // components of a large circuit that lie far off the screen.
+  bool boundsLabels = false;
 };
 
 // The circuit the editor shows when it opens the file: the first of the
@@ -55,6 +69,10 @@ struct Port {
 struct ComponentGeometry {
   Box bounds;
   std::vector<Port> ports;
+  bool exact = true;  // false: `bounds` hold the editor's, a label's width bounded (boundsLabels)
+  // For a kind whose rule gives no inkMargin: this component's, found from
+  // its texts' lengths (a splitter's bit labels); negative when unknown.
+  double inkMargin = -1;
 };
 
 struct ComponentRule {
@@ -69,8 +87,8 @@ struct ComponentRule {
 };
 
 // The box a component of `rule` with `geometry` can ink, found without
-// drawing it: the bounds widened by the rule's inkMargin; false when the
-// rule gives no margin.
+// drawing it: the bounds widened by the rule's inkMargin, else by the
+// geometry's; false when neither gives one.
 bool knownInkReach(const ComponentRule& rule, const ComponentGeometry& geometry, Box& reach);
 
 // The rows of each library, by the library's `desc` (#Wiring, #Gates, ...).

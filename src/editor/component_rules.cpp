@@ -36,8 +36,8 @@ const ComponentRule* findComponentRule(const ModelFile& file, const ModelCompone
 }
 
 bool knownInkReach(const ComponentRule& rule, const ComponentGeometry& geometry, Box& reach) {
-  if (rule.inkMargin < 0) return false;
-  const double margin = rule.inkMargin;
+  const double margin = rule.inkMargin >= 0 ? rule.inkMargin : geometry.inkMargin;
+  if (!(margin >= 0)) return false;
   reach = {geometry.bounds.x0 - margin, geometry.bounds.y0 - margin, geometry.bounds.x1 + margin,
            geometry.bounds.y1 + margin};
   return true;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -87,8 +88,11 @@ int slotOf(int index, int count, Facing facing) {
   return facing == Facing::West || facing == Facing::South ? count - 1 - index : index;
 }
 
+// Named in place: every gate asks for each of its inputs.
 bool negatedInput(const ModelComponent& component, int index) {
-  return booleanAttribute(component, "negate" + std::to_string(index), false);
+  char name[24] = "negate";
+  const auto [end, error] = std::to_chars(name + 6, name + sizeof name, index);
+  return error == std::errc() && booleanAttribute(component, std::string_view(name, end - name), false);
 }
 
 bool anyNegatedInput(const ModelComponent& component, int inputs) {
@@ -119,6 +123,7 @@ double centredLeft(const ModelComponent& component, double x) {
 // half a line lower; the editor's bounds take it in where it sticks out.
 Box drawFamilyLabel(const ModelComponent& component, const EditorContext& context, const GateLayout& layout,
                     const GatePen& pen, Drawing& drawing) {
+  if (textAttribute(component, "label").empty()) return kEmptyBox;  // most gates: no measure
   const double labelY = rectangular(context) ? 6 : 0;
   const Point middle =
       turnedPoint(pen.loc, (layout.frame.bodyLeft + layout.frame.bodyRight) / 2, labelY, pen.facing);
@@ -284,6 +289,7 @@ int labelHeight(const ModelComponent& component, const EditorContext& context) {
 // from 2 units right of the location, 2 units above the top; the controlled
 // buffer facing west, from 8 units before its back (its control is on top).
 Box drawTriangleLabel(const ModelComponent& component, int length, int half, Facing facing, Drawing& drawing) {
+  if (textAttribute(component, "label").empty()) return kEmptyBox;
   const Point loc = locOf(component);
   switch (facing) {
     case Facing::North: return drawLabel(component, {loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Baseline, drawing);

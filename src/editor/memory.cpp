@@ -25,7 +25,12 @@ Box labelAbove(const ModelComponent& component, Box body, Drawing& drawing) {
   return drawLabelBeside(component, body, LabelPlace::North, 0, drawing);
 }
 
-ComponentGeometry withLabelAbove(const ModelComponent& component, Box body, std::vector<Port> ports) {
+ComponentGeometry withLabelAbove(const ModelComponent& component, const EditorContext& context, Box body,
+                                 std::vector<Port> ports) {
+  if (context.boundsLabels && !textAttribute(component, "label").empty()) {
+    const Box label = labelBoundAt(component, labelAnchorBeside(body, LabelPlace::North, 0).at);
+    return {unitedBox(body, wholeLabelBox(label)), std::move(ports), false};
+  }
   Drawing scratch;
   return {unitedBox(body, wholeLabelBox(labelAbove(component, body, scratch))), std::move(ports)};
 }
@@ -72,8 +77,8 @@ std::vector<Port> flipFlopPorts(const ModelComponent& component) {
   return ports;
 }
 
-ComponentGeometry flipFlopGeometry(const ModelComponent& component, const EditorContext&) {
-  return withLabelAbove(component, offsetBox(component.loc, -40, -10, 0, 30), flipFlopPorts(component));
+ComponentGeometry flipFlopGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withLabelAbove(component, context, offsetBox(component.loc, -40, -10, 0, 30), flipFlopPorts(component));
 }
 
 void drawFlipFlop(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
@@ -113,12 +118,12 @@ std::vector<Port> counterPorts(const ModelComponent& component) {
           portAt(loc, -30, 10, 1), portAt(loc, -20, 20, 1), portAt(loc, -10, 20, 1)};
 }
 
-ComponentGeometry registerGeometry(const ModelComponent& component, const EditorContext&) {
-  return withLabelAbove(component, offsetBox(component.loc, -30, -20, 0, 20), registerPorts(component));
+ComponentGeometry registerGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withLabelAbove(component, context, offsetBox(component.loc, -30, -20, 0, 20), registerPorts(component));
 }
 
-ComponentGeometry counterGeometry(const ModelComponent& component, const EditorContext&) {
-  return withLabelAbove(component, offsetBox(component.loc, -30, -20, 0, 20), counterPorts(component));
+ComponentGeometry counterGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withLabelAbove(component, context, offsetBox(component.loc, -30, -20, 0, 20), counterPorts(component));
 }
 
 void drawCountingBox(const ModelComponent& component, std::string_view kind, std::string_view enableName,
@@ -153,8 +158,8 @@ std::vector<Port> randomPorts(const ModelComponent& component) {
           portAt(loc, -30, 10, 1), portAt(loc, -20, 20, 1)};
 }
 
-ComponentGeometry randomGeometry(const ModelComponent& component, const EditorContext&) {
-  return withLabelAbove(component, offsetBox(component.loc, -30, -20, 0, 20), randomPorts(component));
+ComponentGeometry randomGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withLabelAbove(component, context, offsetBox(component.loc, -30, -20, 0, 20), randomPorts(component));
 }
 
 void drawRandom(const ModelComponent& component, const EditorContext& context, Drawing& drawing) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ std::vector<int> bitEnds(const ModelComponent& component, int incoming, int fano
   std::vector<int> ends(static_cast<std::size_t>(incoming));
   for (int bit = 0; bit < incoming; ++bit) {
     int end = bit < fanout ? bit : bit * fanout / incoming;
-    const std::string name = "bit" + std::to_string(bit);
+    char text[16] = "bit";
+    const std::string_view name(text, std::to_chars(text + 3, text + sizeof text, bit).ptr - text);
     if (textAttribute(component, name) == "none") {
       end = -1;
     } else {
@@ -145,9 +147,14 @@ void drawLegacy(const SplitterShape& shape, Drawing& drawing) {
 // whichever way it stands, reading from the end of the line towards the
 // spine (north) or away from it (south), the centred look's on the side of
 // greater x.
-void drawEndLabels(const SplitterShape& shape, Drawing& drawing) {
+FontSpec endLabelFont() {
   FontSpec font;
   font.size = 7;
+  return font;
+}
+
+void drawEndLabels(const SplitterShape& shape, Drawing& drawing) {
+  const FontSpec font = endLabelFont();
   const bool after = shape.endsBefore() || (shape.stands() && shape.look == SplitterLook::Centre);
   for (int end = 0; end < shape.fanout; ++end) {
     const std::string text = endLabel(shape.ends, end);
@@ -189,9 +196,19 @@ ComponentGeometry splitterGeometry(const ModelComponent& component, const Editor
   bounds.x1 += 1;
   bounds.y1 += 1;
   ComponentGeometry geometry{bounds, {{component.loc, shape.incoming}}};
+  int mostBits = 0;
   for (int end = 0; end < shape.fanout; ++end) {
     const int bits = static_cast<int>(std::count(shape.ends.begin(), shape.ends.end(), end));
     geometry.ports.push_back({filePointOf(shape.at(20, shape.endP(end))), bits});
+    mostBits = std::max(mostBits, bits);
   }
+  // An end's label takes 3 characters a bit at most ("7,9,11" or "0-31"),
+  // beside its line or turned along it from within 10 units of the bounds;
+  // the margin holds what itemsReach gives the drawing (a text's reach about
+  // its anchor, two ems a character and four more, the spine's mitres), so
+  // that the components a screen keeps are those it kept when it drew them all.
+  static const double widestCharacter = widestOf(endLabelFont(), "0123456789,-");  // the font never changes
+  const double characters = 3.0 * mostBits;
+  geometry.inkMargin = characters * widestCharacter + endLabelFont().size * (2 * characters + 4) + 40;
   return geometry;
 }

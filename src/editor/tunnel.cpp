@@ -16,8 +16,7 @@ struct TunnelShape {
   double halfHeight = 0;  // lying: the outline's half height
 };
 
-TunnelShape tunnelShape(const ModelComponent& component) {
-  const TextExtent extent = measureText(fontAttribute(component), textAttribute(component, "label"));
+TunnelShape shapeOf(const TextExtent& extent) {
   TunnelShape shape;
   shape.textWidth = extent.advance;
   shape.textHeight = extent.ascent + extent.descent;
@@ -25,6 +24,19 @@ TunnelShape tunnelShape(const ModelComponent& component) {
   shape.length = std::max(extent.advance + 8, shape.textHeight + 3);
   shape.halfHeight = std::ceil((shape.textHeight + 4) / 2);
   return shape;
+}
+
+TunnelShape tunnelShape(const ModelComponent& component) {
+  return shapeOf(measureText(fontAttribute(component), textAttribute(component, "label")));
+}
+
+// The shape of a label as wide as any text of its length (as textBoundAt
+// bounds it): every edge of the bounds moves out as the text widens, so
+// they hold the exact ones.
+TunnelShape boundedTunnelShape(const ModelComponent& component) {
+  TextExtent extent = widestGlyphExtent(fontAttribute(component));
+  extent.advance *= static_cast<double>(textAttribute(component, "label").size());
+  return shapeOf(extent);
 }
 
 bool isLying(Facing facing) { return facing == Facing::East || facing == Facing::West; }
@@ -99,8 +111,9 @@ double boundsTextWidth(const ModelComponent& component, const TunnelShape& shape
 
 }  // namespace
 
-ComponentGeometry tunnelGeometry(const ModelComponent& component, const EditorContext&) {
-  const TunnelShape shape = tunnelShape(component);
+ComponentGeometry tunnelGeometry(const ModelComponent& component, const EditorContext& context) {
+  const bool bounded = context.boundsLabels && !textAttribute(component, "label").empty();
+  const TunnelShape shape = bounded ? boundedTunnelShape(component) : tunnelShape(component);
   const Point loc = locationOf(component);
   const double e = shape.halfHeight - 1;
   const double length = boundsTextWidth(component, shape, 8, 5);
@@ -113,5 +126,7 @@ ComponentGeometry tunnelGeometry(const ModelComponent& component, const EditorCo
     case Facing::North: box = {left, 0, left + width, shape.textHeight + 5}; break;
     case Facing::South: box = {left, -shape.textHeight - 5, left + width, 1}; break;
   }
-  return {{loc.x + box.x0, loc.y + box.y0, loc.x + box.x1, loc.y + box.y1}, {{component.loc, widthAttribute(component)}}};
+  return {{loc.x + box.x0, loc.y + box.y0, loc.x + box.x1, loc.y + box.y1},
+          {{component.loc, widthAttribute(component)}},
+          !bounded};
 }

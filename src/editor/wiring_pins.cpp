@@ -40,26 +40,40 @@ bool labelOnPortSide(Facing facing, LabelPlace place) {
 
 // The label of a pin, probe or clock: beside the box, 2 units away, except on
 // the side of the port, where it moves off the wire to sit beside the port.
-Box drawPinLabel(const ModelComponent& component, Box body, Drawing& drawing) {
+LabelAnchor pinLabelAnchor(const ModelComponent& component, Box body) {
   const Facing facing = facingAttribute(component);
   const LabelPlace place = labelPlaceAttribute(component, LabelPlace::West);
-  if (!labelOnPortSide(facing, place)) return drawLabelBeside(component, body, place, 2, drawing);
+  if (!labelOnPortSide(facing, place)) return labelAnchorBeside(body, place, 2);
   const Point loc = locationOf(component);
   switch (facing) {
-    case Facing::East: return drawLabel(component, {loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Bottom, drawing);
-    case Facing::West: return drawLabel(component, {loc.x - 2, loc.y - 2}, HAlign::Right, VAlign::Bottom, drawing);
-    case Facing::North: return drawLabel(component, {loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Bottom, drawing);
-    case Facing::South: return drawLabel(component, {loc.x + 2, loc.y + 2}, HAlign::Left, VAlign::Top, drawing);
+    case Facing::East: return {{loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Bottom};
+    case Facing::West: return {{loc.x - 2, loc.y - 2}, HAlign::Right, VAlign::Bottom};
+    case Facing::North: return {{loc.x + 2, loc.y - 2}, HAlign::Left, VAlign::Bottom};
+    case Facing::South: break;
   }
-  return kEmptyBox;
+  return {{loc.x + 2, loc.y + 2}, HAlign::Left, VAlign::Top};
+}
+
+Box drawPinLabel(const ModelComponent& component, Box body, Drawing& drawing) {
+  const LabelAnchor anchor = pinLabelAnchor(component, body);
+  return drawLabel(component, anchor.at, anchor.h, anchor.v, drawing);
 }
 
 // The editor keeps a label's box in whole units, cut towards the top left.
-Box pinLabelBox(const ModelComponent& component, Box body) {
-  Drawing scratch;
-  const Box box = drawPinLabel(component, body, scratch);
-  if (box.x0 > box.x1) return box;
-  return {std::floor(box.x0), std::floor(box.y0), std::floor(box.x1), std::floor(box.y1)};
+// A bounded label's box holds that of any text as long.
+ComponentGeometry withPinLabel(const ModelComponent& component, const EditorContext& context, Box body, int width) {
+  ComponentGeometry geometry{body, {{component.loc, width}}};
+  Box box = kEmptyBox;
+  if (context.boundsLabels && !textAttribute(component, "label").empty()) {
+    box = labelBoundAt(component, pinLabelAnchor(component, body).at);
+    geometry.exact = false;
+  } else {
+    Drawing scratch;
+    box = drawPinLabel(component, body, scratch);
+  }
+  if (box.x0 <= box.x1) box = {std::floor(box.x0), std::floor(box.y0), std::floor(box.x1), std::floor(box.y1)};
+  geometry.bounds = unitedBox(body, box);
+  return geometry;
 }
 
 // The port of a pin or clock shows as a short line across its edge.
@@ -105,9 +119,8 @@ void drawPin(const ModelComponent& component, const EditorContext&, Drawing& dra
   drawPinLabel(component, body, drawing);
 }
 
-ComponentGeometry pinGeometry(const ModelComponent& component, const EditorContext&) {
-  const Box body = pinBox(component);
-  return {unitedBox(body, pinLabelBox(component, body)), {{component.loc, widthAttribute(component)}}};
+ComponentGeometry pinGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withPinLabel(component, context, pinBox(component), widthAttribute(component));
 }
 
 void drawProbe(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
@@ -118,9 +131,8 @@ void drawProbe(const ModelComponent& component, const EditorContext&, Drawing& d
   drawPinLabel(component, body, drawing);
 }
 
-ComponentGeometry probeGeometry(const ModelComponent& component, const EditorContext&) {
-  const Box body = squareBox(component);
-  return {unitedBox(body, pinLabelBox(component, body)), {{component.loc, 0}}};
+ComponentGeometry probeGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withPinLabel(component, context, squareBox(component), 0);
 }
 
 void drawClock(const ModelComponent& component, const EditorContext&, Drawing& drawing) {
@@ -134,9 +146,8 @@ void drawClock(const ModelComponent& component, const EditorContext&, Drawing& d
   drawPinLabel(component, body, drawing);
 }
 
-ComponentGeometry clockGeometry(const ModelComponent& component, const EditorContext&) {
-  const Box body = squareBox(component);
-  return {unitedBox(body, pinLabelBox(component, body)), {{component.loc, 1}}};
+ComponentGeometry clockGeometry(const ModelComponent& component, const EditorContext& context) {
+  return withPinLabel(component, context, squareBox(component), 1);
 }
 
 namespace {
@@ -169,6 +180,11 @@ void drawConstant(const ModelComponent& component, const EditorContext&, Drawing
   drawPortDot(drawing, locationOf(component));
 }
 
+// The value is centred in the box: its ink, and what itemsReach gives its
+// text about the anchor (two ems a character and four more), stand no
+// further out than the latter, and the port's dot less far.
 ComponentGeometry constantGeometry(const ModelComponent& component, const EditorContext&) {
-  return {constantBox(component), {{component.loc, widthAttribute(component)}}};
+  ComponentGeometry geometry{constantBox(component), {{component.loc, widthAttribute(component)}}};
+  geometry.inkMargin = FontSpec{}.size * (2.0 * hexDigitsOf(widthAttribute(component)) + 4) + 10;
+  return geometry;
 }

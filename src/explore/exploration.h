@@ -26,7 +26,8 @@ struct ExploreSettings {
   bool antialias = false;
   std::string folder;
   // For a snapshot of a screen onto a large circuit: the level's picture
-  // keeps only what reaches into `drawnOnly` (its bounds and parts whole);
+  // keeps only what reaches into `drawnOnly` (its bounds whole, of its parts
+  // those a click opens);
   // an empty box keeps no drawing, for a caller that draws the final view.
   bool cullsDrawing = false;
   Box drawnOnly{1, 1, 0, 0};

@@ -4,6 +4,8 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,6 +57,16 @@ std::map<FaceKey, cairo_font_face_t*> facesMade;
 std::mutex measuresMutex;
 std::unordered_map<std::string, TextExtent> measuresMade;
 cairo_t* measuringContext = nullptr;  // on a surface of one pixel, made on first use
+std::unordered_map<std::string, TextExtent> widestMade;  // by measureKey of the font and no text
+struct LastWidest {
+  bool known = false;
+  FontSpec font;
+  TextExtent widest;
+} lastWidest;
+
+bool sameFont(const FontSpec& a, const FontSpec& b) {
+  return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+}
 
 std::string measureKey(const FontSpec& font, std::string_view utf8) {
   std::string key = font.family;
@@ -90,6 +102,36 @@ cairo_font_face_t* matchedFace(const FaceKey& key) {
   return face;
 }
 
+// The measuring context with `font` selected; under measuresMutex.
+cairo_t* measuringContextFor(const FontSpec& font) {
+  if (measuringContext == nullptr) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
+    measuringContext = cairo_create(surface);
+    cairo_surface_destroy(surface);  // the context keeps it
+  }
+  selectFont(measuringContext, font, false);
+  return measuringContext;
+}
+
+// Every glyph of the face, the missing-glyph glyph among them, since a text
+// is laid out one glyph a character; a face that is not FreeType's (every
+// face here is) or lists no glyphs gives no bound, infinity.
+double widestGlyphAdvance(cairo_scaled_font_t* scaled) {
+  FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
+  if (face == nullptr) return std::numeric_limits<double>::infinity();
+  const long glyphs = face->num_glyphs;
+  cairo_ft_scaled_font_unlock_face(scaled);
+  if (glyphs <= 0) return std::numeric_limits<double>::infinity();
+  double widest = 0;
+  for (long index = 0; index < glyphs; ++index) {
+    const cairo_glyph_t glyph{static_cast<unsigned long>(index), 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &extents);
+    widest = std::max(widest, extents.x_advance);
+  }
+  return widest;
+}
+
 }  // namespace
 
 std::string resolvedFontFamily(std::string_view family) {
@@ -115,6 +157,8 @@ void releaseFontCaches() {
   {
     const std::lock_guard measures(measuresMutex);
     measuresMade.clear();
+    widestMade.clear();
+    lastWidest = {};
     if (measuringContext != nullptr) cairo_destroy(measuringContext);
     measuringContext = nullptr;
   }
@@ -130,13 +174,27 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8) {
   std::string key = measureKey(font, utf8);
   const std::lock_guard lock(measuresMutex);
   if (const auto found = measuresMade.find(key); found != measuresMade.end()) return found->second;
-  if (measuringContext == nullptr) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
-    measuringContext = cairo_create(surface);
-    cairo_surface_destroy(surface);  // the context keeps it
-  }
-  selectFont(measuringContext, font, false);
-  const TextExtent extent = measureSelectedText(measuringContext, utf8);
+  const TextExtent extent = measureSelectedText(measuringContextFor(font), utf8);
   measuresMade.emplace(std::move(key), extent);
   return extent;
 }
+
+TextExtent widestGlyphExtent(const FontSpec& font) {
+  const std::lock_guard lock(measuresMutex);
+  // A large circuit asks for one font after another of its labels, mostly the same.
+  if (lastWidest.known && sameFont(lastWidest.font, font)) return lastWidest.widest;
+  std::string key = measureKey(font, {});
+  if (const auto found = widestMade.find(key); found != widestMade.end()) {
+    lastWidest = {true, font, found->second};
+    return found->second;
+  }
+  cairo_t* context = measuringContextFor(font);
+  TextExtent widest = measureSelectedText(context, {});
+  widest.advance = cairo_status(context) == CAIRO_STATUS_SUCCESS ? widestGlyphAdvance(cairo_get_scaled_font(context))
+                                                                 : std::numeric_limits<double>::infinity();
+  widestMade.emplace(std::move(key), widest);
+  lastWidest = {true, font, widest};
+  return widest;
+}
+
+double widestAdvance(const FontSpec& font) { return widestGlyphExtent(font).advance; }

@@ -47,6 +47,16 @@ struct TextExtent {
 // the page measures it, on its canvas, in the same fonts (web/page_fonts.cpp).
 TextExtent measureText(const FontSpec& font, std::string_view utf8);
 
+// The widest advance of any glyph of the face that draws `font`, as
+// measureText measures advances: no text of n characters measures wider than
+// n times it. Found once per font by measuring every glyph of the face; on
+// the page, which cannot list a face's glyphs, it is infinite.
+double widestAdvance(const FontSpec& font);
+
+// The font's ascent and descent with widestAdvance as the advance, in one
+// look-up, for a text's bound.
+TextExtent widestGlyphExtent(const FontSpec& font);
+
 // Frees what cairo and fontconfig keep for the process (the faces found, the
 // fonts' configuration), for a leak checker at exit. No drawing, surface or
 // context of cairo may still exist; the next text loads everything afresh.

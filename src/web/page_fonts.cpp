@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "render/font.h"
@@ -48,5 +49,13 @@ TextExtent measureText(const FontSpec& font, std::string_view utf8) {
                   measured);
   return {measured[0], measured[1], measured[2], measured[3], measured[4], measured[5], measured[6]};
 }
+
+TextExtent widestGlyphExtent(const FontSpec& font) {
+  TextExtent extent = measureText(font, {});
+  extent.advance = std::numeric_limits<double>::infinity();
+  return extent;
+}
+
+double widestAdvance(const FontSpec& font) { return widestGlyphExtent(font).advance; }
 
 void releaseFontCaches() {}

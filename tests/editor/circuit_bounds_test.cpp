@@ -25,12 +25,16 @@ std::vector<fs::path> examplesAndCorpus() {
 
 // Catches the box without a drawing drifting from the drawing's own (a
 // component's geometry chosen otherwise, a wire left out, the wire ends
-// that some components look at forgotten), under every choice of gates and buses.
+// that some components look at forgotten, a label's bound taken for its
+// measure), under every choice of gates and buses, and with the labels of
+// every circuit bounded where they cannot reach the box's edge.
 TEST(CircuitBounds, SameAsTheDrawingsOverExamplesAndCorpus) {
   EditorOptions rectangularThick;
   rectangularThick.rectangularGates = true;
   rectangularThick.thickBuses = true;
-  const EditorOptions kOptions[] = {EditorOptions{}, rectangularThick};
+  EditorOptions bounded;  // labels bounded, then the edge ones measured, whatever the circuit's size
+  bounded.boundedLabelsFrom = 0;
+  const EditorOptions kOptions[] = {EditorOptions{}, rectangularThick, bounded};
   int circuits = 0;
   for (const fs::path& path : examplesAndCorpus()) {
     SCOPED_TRACE(path.string());

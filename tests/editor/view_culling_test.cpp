@@ -77,6 +77,8 @@ void expectSamePixels(const ModelFile& file, const ModelCircuit& circuit, const 
     const Culled both = drawBoth(file, circuit, view, options);
     EXPECT_LE(both.shown.drawing.items.size(), both.whole.drawing.items.size());
     EXPECT_EQ(both.shown.bounds.x0, both.whole.bounds.x0);
+    EXPECT_EQ(both.shown.bounds.y0, both.whole.bounds.y0);
+    EXPECT_EQ(both.shown.bounds.x1, both.whole.bounds.x1);
     EXPECT_EQ(both.shown.bounds.y1, both.whole.bounds.y1);
     EXPECT_TRUE(pixelsOf(both.shown.drawing, view) == pixelsOf(both.whole.drawing, view));
   }
@@ -184,6 +186,31 @@ TEST(CulledDrawing, GivesTheWholeDrawingsPixelsOnBenchShapedCells) {
   }
 }
 
+// Catches a screen's picture that loses an instance a click opens, or
+// keeps it with other bounds: its parts are the whole picture's that open a
+// circuit, in order, wherever they lie, and nothing else.
+TEST(CulledDrawing, KeepsThePartsThatOpenACircuit) {
+  const std::string inner =
+      "<circuit name=\"inner\"><comp lib=\"0\" loc=\"(100,100)\" name=\"Pin\"><a name=\"label\" val=\"in\"/></comp>"
+      "</circuit>\n";
+  const ModelFile file = editorModel(benchShapedCells(), inner);
+  const Culled both = drawBoth(file, *selectedCircuit(file), viewAt(0, 0, 97, 61));
+  std::vector<const PlacedPart*> opening;
+  for (const PlacedPart& part : both.whole.parts) {
+    if (!part.opens.empty()) opening.push_back(&part);
+  }
+  ASSERT_EQ(opening.size(), 12u);
+  ASSERT_EQ(both.shown.parts.size(), opening.size());
+  for (std::size_t i = 0; i < opening.size(); ++i) {
+    SCOPED_TRACE(i);
+    const PlacedPart& kept = both.shown.parts[i];
+    EXPECT_EQ(kept.opens, "inner");
+    EXPECT_EQ(kept.kind, opening[i]->kind);
+    EXPECT_TRUE(kept.bounds.x0 == opening[i]->bounds.x0 && kept.bounds.y0 == opening[i]->bounds.y0 &&
+                kept.bounds.x1 == opening[i]->bounds.x1 && kept.bounds.y1 == opening[i]->bounds.y1);
+  }
+}
+
 // Catches a wire in view whose net width is taken from the components in
 // view only: its 8-bit pin stands far outside the screen, joined to it by a
 // long wire and a pair of tunnels, so the wire is drawn thick (5 units) all
@@ -229,6 +256,15 @@ void expectInkWithinKnownReach(const ModelFile& file, const ModelCircuit& circui
     if (rule == nullptr || !knownInkReach(*rule, rule->geometry(component, context), reach)) continue;
     Drawing drawing;
     rule->draw(component, context, drawing);
+    // A kind whose margin its geometry gives was drawn to learn its reach
+    // before: the margin holds that reach too, so that a screen keeps what it kept.
+    const Box drawn = itemsReach(drawing.items);
+    if (rule->inkMargin < 0 && drawn.x0 <= drawn.x1) {
+      EXPECT_TRUE(reach.x0 <= drawn.x0 && reach.y0 <= drawn.y0 && drawn.x1 <= reach.x1 && drawn.y1 <= reach.y1)
+          << circuit.name << ": " << rule->name << " at " << component.loc.x << "," << component.loc.y
+          << " reaches " << drawn.x0 << "," << drawn.y0 << " to " << drawn.x1 << "," << drawn.y1 << " when drawn, "
+          << reach.x0 << "," << reach.y0 << " to " << reach.x1 << "," << reach.y1 << " known";
+    }
     const Box ink = drawingBounds(drawing);
     if (ink.x0 > ink.x1) continue;
     EXPECT_TRUE(reach.x0 <= ink.x0 && reach.y0 <= ink.y0 && ink.x1 <= reach.x1 && ink.y1 <= reach.y1)
@@ -274,6 +310,124 @@ TEST(KnownInkReach, HoldsTheInkOfEveryComponentOfTheCorpus) {
 TEST(KnownInkReach, HoldsTheInkOfTheBenchShapedCells) {
   const ModelFile file = editorModel(benchShapedCells());
   for (const EditorOptions& options : everyOptions()) expectInkWithinKnownReach(file, *selectedCircuit(file), options);
+}
+
+// The geometry of every located component of `circuit` that a rule draws,
+// with its labels bounded, holds the exact geometry: the same ports, and
+// bounds that hold the exact ones (the same ones when it says they are exact).
+void expectBoundedLabelsHoldTheExact(const ModelFile& file, const ModelCircuit& circuit) {
+  const EditorOptions options;
+  const EditorContext exact{&file, &options, nullptr, circuit.position == shownCircuit(file)};
+  EditorContext bounding = exact;
+  bounding.boundsLabels = true;
+  for (const ModelComponent& component : circuit.components) {
+    const ComponentRule* rule = component.located ? findComponentRule(file, component) : nullptr;
+    if (rule == nullptr) continue;
+    const ComponentGeometry want = rule->geometry(component, exact), got = rule->geometry(component, bounding);
+    const Box& a = want.bounds;
+    const Box& b = got.bounds;
+    const std::string where = circuit.name + ": " + std::string(rule->name) + " at " + std::to_string(component.loc.x) +
+                              "," + std::to_string(component.loc.y);
+    EXPECT_TRUE(want.exact) << where;
+    EXPECT_TRUE(a.x0 > a.x1 || (b.x0 <= a.x0 && b.y0 <= a.y0 && a.x1 <= b.x1 && a.y1 <= b.y1))
+        << where << ": exact " << a.x0 << "," << a.y0 << " to " << a.x1 << "," << a.y1 << ", bounded " << b.x0 << ","
+        << b.y0 << " to " << b.x1 << "," << b.y1;
+    if (got.exact) {
+      EXPECT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1) << where;
+    }
+    ASSERT_EQ(want.ports.size(), got.ports.size()) << where;
+    for (std::size_t i = 0; i < want.ports.size(); ++i) {
+      EXPECT_TRUE(want.ports[i].at.x == got.ports[i].at.x && want.ports[i].at.y == got.ports[i].at.y &&
+                  want.ports[i].width == got.ports[i].width)
+          << where << ": port " << i;
+    }
+  }
+}
+
+// Catches a bounded label's box that misses part of the measured one (an
+// alignment or a rounding of where a text starts not allowed for, a tunnel's
+// outline that does not widen with its text) or a bound that moves a port:
+// every component of the corpus.
+TEST(BoundedLabels, HoldTheExactGeometryOfEveryComponentOfTheCorpus) {
+  const std::vector<std::filesystem::path> files = changed_corpus::corpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+  for (const std::filesystem::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    ModelFile file;
+    ModelRequest request;
+    request.detail = ModelDetail::AllCircuits;
+    int fileErrno = 0;
+    readModelFromFile(path.c_str(), request, file, fileErrno);
+    for (const ModelCircuit& circuit : file.circuits) expectBoundedLabelsHoldTheExact(file, circuit);
+  }
+}
+
+// The same over the bench files' components, and over each kind whose label
+// may be bounded in every facing and place of its label, with labels of
+// wide, narrow, missing and control characters in other fonts.
+TEST(BoundedLabels, HoldTheExactGeometryOfEveryLabelledKind) {
+  const ModelFile cells = editorModel(benchShapedCells());
+  expectBoundedLabelsHoldTheExact(cells, *selectedCircuit(cells));
+  const char* const kKinds[] = {"lib=\"0\" name=\"Pin\"", "lib=\"0\" name=\"Probe\"", "lib=\"0\" name=\"Clock\"",
+                                "lib=\"0\" name=\"Tunnel\"", "lib=\"4\" name=\"Register\"", "lib=\"4\" name=\"Counter\"",
+                                "lib=\"4\" name=\"D Flip-Flop\"", "lib=\"4\" name=\"Random\""};
+  const char* const kLabels[] = {"", "i", "WWWWWWW", "a label &amp; more", "\xe4\xb8\xad\xe6\x96\x87", "tab&#9;&#xFFFD;"};
+  const char* const kFonts[] = {"SansSerif plain 12", "Serif bolditalic 7", "Monospaced bold 31"};
+  std::string elements;
+  int x = 100;
+  for (const char* kind : kKinds) {
+    for (const char* facing : {"east", "west", "north", "south"}) {
+      for (const char* place : {"north", "south", "east", "west", "center"}) {
+        for (const char* label : kLabels) {
+          for (const char* font : kFonts) {
+            elements += "<comp " + std::string(kind) + " loc=\"(" + std::to_string(x += 10) +
+                        ",200)\"><a name=\"facing\" val=\"" + facing + "\"/><a name=\"labelloc\" val=\"" + place +
+                        "\"/><a name=\"label\" val=\"" + label + "\"/><a name=\"labelfont\" val=\"" + font +
+                        "\"/></comp>\n";
+          }
+        }
+      }
+    }
+  }
+  for (const char* h : {"left", "center", "right"}) {
+    for (const char* v : {"top", "center", "base", "bottom"}) {
+      for (const char* label : kLabels) {
+        elements += "<comp lib=\"6\" name=\"Text\" loc=\"(" + std::to_string(x += 10) + ",300)\"><a name=\"text\" val=\"" +
+                    label + "\"/><a name=\"halign\" val=\"" + h + "\"/><a name=\"valign\" val=\"" + v +
+                    "\"/><a name=\"font\" val=\"Serif bold 21\"/></comp>\n";
+      }
+    }
+  }
+  const ModelFile file = editorModel(elements);
+  ASSERT_GT(selectedCircuit(file)->components.size(), 1000u);
+  expectBoundedLabelsHoldTheExact(file, *selectedCircuit(file));
+}
+
+// Catches a culled screen onto a large circuit whose box or pixels differ
+// from the whole drawing's when its labels off the screen are bounded: every
+// corpus circuit and the bench cells, bounded whatever their size.
+TEST(BoundedLabels, LeaveTheBoxAndPixelsOfCulledScreensAsTheyAre) {
+  EditorOptions bounded;
+  bounded.boundedLabelsFrom = 0;
+  const std::string inner =
+      "<circuit name=\"inner\"><comp lib=\"0\" loc=\"(100,100)\" name=\"Pin\"><a name=\"label\" val=\"in\"/></comp>"
+      "</circuit>\n";
+  const ModelFile cells = editorModel(benchShapedCells(), inner);
+  expectSamePixels(cells, *selectedCircuit(cells), bounded);
+  const std::vector<std::filesystem::path> files = changed_corpus::corpusFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
+  for (const std::filesystem::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    ModelFile file;
+    ModelRequest request;
+    request.detail = ModelDetail::AllCircuits;
+    int fileErrno = 0;
+    readModelFromFile(path.c_str(), request, file, fileErrno);
+    for (const ModelCircuit& circuit : file.circuits) {
+      SCOPED_TRACE(circuit.name);
+      expectSamePixels(file, circuit, bounded);
+    }
+  }
 }
 
 }  // namespace

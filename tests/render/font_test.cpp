@@ -74,4 +74,55 @@ TEST(ResolvedFontFamily, CourierTakesItsMetricTwin) {
   EXPECT_NEAR(measureText(courier, "iiii").advance, measureText(courier, "WWWW").advance, 0.01);
 }
 
+// Catches a widest advance narrower than a glyph a text can hold (only the
+// letters looked at, the face's unhinted widths taken, the missing-glyph
+// glyph or a later face's forgotten): no text of n characters measures wider
+// than n times it, in each family and style at small, usual and large sizes.
+TEST(WidestAdvance, HoldsEveryTextOfItsLength) {
+  struct Case {
+    const char* text;
+    int characters;
+  };
+  const Case kCases[] = {
+      {"W", 1},                        // the widest Latin letter
+      {"WWWWMMMM", 8},                 // widths add up
+      {"\xe2\x80\x94\xe2\x80\xa6", 2},   // an em dash and an ellipsis
+      {"\xe4\xb8\xad\xe6\x96\x87", 2},   // CJK, which DejaVu lacks: the missing glyph
+      {"\xef\xb7\xbd", 1},              // U+FDFD, among the widest glyphs of DejaVu Sans
+      {"\xff\xfe", 2},                 // malformed bytes, drawn as U+FFFD each
+      {"a\tb\n", 4},                  // control characters take a glyph too
+  };
+  for (const char* family : {"SansSerif", "Serif", "Monospaced"}) {
+    for (const int style : {0, 1, 2, 3}) {
+      for (const double size : {7.0, 12.0, 31.0}) {
+        FontSpec font;
+        font.family = family;
+        font.bold = (style & 1) != 0;
+        font.italic = (style & 2) != 0;
+        font.size = size;
+        const double widest = widestAdvance(font);
+        SCOPED_TRACE(std::string(family) + " " + std::to_string(style) + " " + std::to_string(size));
+        for (const Case& c : kCases) {
+          SCOPED_TRACE(c.text);
+          EXPECT_LE(measureText(font, c.text).advance, c.characters * widest);
+        }
+      }
+    }
+  }
+}
+
+// Catches a bound that holds only by being far too wide (infinite, or the
+// em of the font), which would bound no label usefully: in a monospaced face
+// every glyph is as wide as a letter; and metrics other than the font's
+// beside it.
+TEST(WidestAdvance, IsTheAdvanceOfAMonospacedFacesGlyphs) {
+  FontSpec font;
+  font.family = "Monospaced";
+  EXPECT_EQ(widestAdvance(font), measureText(font, "M").advance);
+  const TextExtent widest = widestGlyphExtent(font), letter = measureText(font, "M");
+  EXPECT_EQ(widest.advance, letter.advance);
+  EXPECT_EQ(widest.ascent, letter.ascent);
+  EXPECT_EQ(widest.descent, letter.descent);
+}
+
 }  // namespace
