@@ -66,19 +66,26 @@ struct TagAttributes {
   std::size_t count;
 };
 
-// Equality with a literal, of a length known where it is inlined.
-inline bool isText(std::string_view text, std::string_view wanted) {
-  return text.size() == wanted.size() && std::memcmp(text.data(), wanted.data(), wanted.size()) == 0;
+// Equality with a literal, byte by byte where it is inlined (memcmp is a call).
+template <std::size_t Size>
+inline __attribute__((always_inline)) bool isText(std::string_view text, const char (&wanted)[Size]) {
+  if (text.size() != Size - 1) return false;
+  for (std::size_t i = 0; i + 1 < Size; ++i) {
+    if (text[i] != wanted[i]) return false;
+  }
+  return true;
 }
 
-const std::string_view* attributeOf(TagAttributes attributes, std::string_view name) {
+template <std::size_t Size>
+inline const std::string_view* attributeOf(TagAttributes attributes, const char (&name)[Size]) {
   for (std::size_t i = 0; i < attributes.count; ++i) {
     if (isText(attributes.first[i].name, name)) return &attributes.first[i].value;
   }
   return nullptr;
 }
 
-std::string attributeText(TagAttributes attributes, std::string_view name) {
+template <std::size_t Size>
+std::string attributeText(TagAttributes attributes, const char (&name)[Size]) {
   const std::string_view* value = attributeOf(attributes, name);
   return value ? std::string(*value) : std::string();
 }
@@ -317,6 +324,49 @@ void endElement(ModelBuilder& builder) {
   const ModelPlace place = builder.open.back().place;
   builder.open.pop_back();
   if (place == ModelPlace::Attribute) closeAttribute(builder, builder.open.back().place);
+}
+
+bool keepsWire(const ModelBuilder& builder) {
+  const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
+  return (parent == ModelPlace::Circuit && builder.file->circuits.back().detailed) || parent == ModelPlace::Appearance;
+}
+
+void addWireElement(ModelBuilder& builder, const AttributeView* attributes, FilePoint from, FilePoint to,
+                    std::int64_t line) {
+  const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
+  if (parent == ModelPlace::Circuit) {
+    ModelCircuit& circuit = builder.file->circuits.back();
+    if (circuit.detailed) circuit.wires.push_back({from, to, true, line});
+  } else if (parent == ModelPlace::Appearance) {
+    startElement(builder, "wire", attributes, 2, line);
+    endElement(builder);
+  }
+}
+
+void addAttributeElement(ModelBuilder& builder, const AttributeView* attributes, std::int64_t line) {
+  const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
+  switch (parent) {
+    case ModelPlace::Tool:
+      builder.attributeList = &builder.file->libraries.back().tools.back().attributes;
+      builder.componentRun = nullptr;
+      break;
+    case ModelPlace::Circuit:
+      builder.attributeList = &builder.file->circuits.back().attributes;
+      builder.componentRun = nullptr;
+      break;
+    case ModelPlace::Component:
+      builder.attributeList = nullptr;
+      builder.componentRun = componentAttributes(builder);
+      break;
+    case ModelPlace::Appearance:
+      startElement(builder, "a", attributes, 2, line);
+      endElement(builder);
+      return;
+    default:
+      return;  // kept out of the model
+  }
+  openAttribute(builder, {attributes, 2});
+  closeAttribute(builder, parent);
 }
 
 void finishModel(ModelBuilder& builder) { keepValueText(builder); }

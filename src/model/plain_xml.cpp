@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -500,12 +501,24 @@ bool onlySpaces(const char* from, const char* to) {
   return true;
 }
 
+// The line end and indent between two tags, when no one keeps them: the
+// usual content, passed without setting up the general way.
+inline void passIndent(Source& source, std::int64_t& lines) {
+  const char* p = source.at;
+  for (; p < source.end && (*p == ' ' || *p == '\n' || *p == '\t'); ++p) lines += *p == '\n';
+  source.at = p;
+}
+
 // Character content up to the next '<', handed to the builder where it keeps it.
 Step readText(Reader& reader) {
   Source& source = reader.source;
   std::string* target = textTarget(*reader.builder);
   std::string& out = target ? *target : reader.discarded;
   const bool outside = reader.openStarts.empty();
+  if (!target && !outside) {
+    passIndent(source, reader.line);
+    if (source.at < source.end && *source.at == '<') return Step::Done;
+  }
   for (;;) {
     const char* p = textRunEnd(source.at, source.end, reader.line);
     if (outside && !onlySpaces(source.at, p)) return Step::GiveUp;
@@ -570,12 +583,145 @@ Step readDeclaration(Reader& reader) {
   return Step::Done;
 }
 
+// The bytes at `p` against those of a literal, as words: `Size` of 2 to 8 in
+// two words that may overlap, up to 16 likewise; memcmp would be a call.
+template <std::size_t Size>
+inline __attribute__((always_inline)) bool sameBytes(const char* p, const char (&text)[Size]) {
+  constexpr std::size_t length = Size - 1;
+  static_assert(length >= 2 && length <= 16);
+  using Word = std::conditional_t<(length > 8), std::uint64_t, std::conditional_t<(length > 4), std::uint32_t,
+                                                                                  std::uint16_t>>;
+  constexpr std::size_t last = length - sizeof(Word);
+  Word head, tail, wantedHead, wantedTail;
+  std::memcpy(&head, p, sizeof(Word));
+  std::memcpy(&tail, p + last, sizeof(Word));
+  std::memcpy(&wantedHead, text, sizeof(Word));
+  std::memcpy(&wantedTail, text + last, sizeof(Word));
+  return ((head ^ wantedHead) | (tail ^ wantedTail)) == 0;
+}
+
+// The longest number of a location read in one walk: seven digits, found in
+// one word with the byte after them (more are read the general way, with the
+// same wrapping).
+constexpr std::ptrdiff_t kLongestCoordinate = 7;
+
+// An optional minus and up to kLongestCoordinate digits, the value
+// parseFilePoint reads; the caller has made sure that the eight bytes after
+// the minus are in the block. The digits are found and added up eight at a time,
+// without a branch per digit whose end the processor would have to guess.
+inline __attribute__((always_inline)) bool passCoordinate(const char*& p, std::int32_t& value) {
+  const bool negative = *p == '-';
+  p += negative;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  word ^= 0x3030303030303030u;  // a digit becomes its value, any other byte 10 or more
+  const std::uint64_t notDigits =
+      (((word & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | word) & 0x8080808080808080u;
+  const int count = notDigits ? __builtin_ctzll(notDigits) / 8 : 8;
+  if (count == 0 || count > kLongestCoordinate) return false;
+  // The digits moved to the top of the word, the leading ones (now zeros) in the low bytes.
+  std::uint64_t digits = word << (8 * (8 - count));
+  digits = (digits * 10 + (digits >> 8)) & 0x00ff00ff00ff00ffu;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000ffff0000ffffu;
+  digits = (digits * 10000 + (digits >> 32)) & 0xffffffffu;
+  const auto magnitude = static_cast<std::uint32_t>(digits);
+  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  p += count;
+  return true;
+}
+
+// `(X,Y)` with no spaces or plus signs: the point parseFilePoint reads.
+inline __attribute__((always_inline)) bool passPoint(const char*& p, FilePoint& point) {
+  if (*p != '(') return false;
+  ++p;
+  if (!passCoordinate(p, point.x) || *p != ',') return false;
+  ++p;
+  if (!passCoordinate(p, point.y) || *p != ')') return false;
+  ++p;
+  return true;
+}
+
+// A value of plain bytes up to its closing `"`, which is then passed.
+inline bool passPlainValue(const char*& p, const char* end, std::string_view& value) {
+  const char* start = p;
+  p = valueRunEnd(p, end);
+  if (p == end || *p != '"') return false;
+  value = std::string_view(start, static_cast<std::size_t>(p - start));
+  ++p;
+  return true;
+}
+
+// The editor writes most of a file as `<wire from="(X,Y)" to="(X,Y)"/>` and
+// `<a name="N" val="V"/>` with plain values: in the root, each is read in one
+// walk when it is spelt exactly so and whole in the block. Anything else
+// (spaces, another quote, a reference, the block's end) is read the general way.
+enum class ShortForm { Read, Other };
+
+// The two values of `<wire from="..." to="..."/>` when they are plain.
+bool passWireValues(const char*& p, const char* end, AttributeView (&attributes)[2]) {
+  attributes[0].name = "from";
+  attributes[1].name = "to";
+  p += 12;
+  if (!passPlainValue(p, end, attributes[0].value) || end - p < 5 || !sameBytes(p, " to=\"")) return false;
+  p += 5;
+  if (!passPlainValue(p, end, attributes[1].value) || end - p < 2 || !sameBytes(p, "/>")) return false;
+  p += 2;
+  return true;
+}
+
+// Whether a value is a point as the editor writes it; the block holds the
+// eight bytes after each of its numbers.
+inline bool isTightPoint(std::string_view value, FilePoint& point) {
+  const char* p = value.data();
+  return passPoint(p, point) && p == value.data() + value.size();
+}
+
+ShortForm readShortWire(Reader& reader) {
+  const char* p = reader.source.at;
+  if (reader.source.end - p < 12 || !sameBytes(p, "<wire from=\"")) return ShortForm::Other;
+  AttributeView attributes[2];
+  // Eight bytes after the tag are eight after every number in it.
+  if (!passWireValues(p, reader.source.end, attributes) || reader.source.end - p < 8) return ShortForm::Other;
+  // A wire the model does not keep only has to be XML. The values are found
+  // first, so that the two points are read side by side.
+  if (keepsWire(*reader.builder)) {
+    FilePoint from, to;
+    const bool fromRead = isTightPoint(attributes[0].value, from);
+    const bool toRead = isTightPoint(attributes[1].value, to);
+    if (!fromRead || !toRead) return ShortForm::Other;
+    addWireElement(*reader.builder, attributes, from, to, reader.line);
+  }
+  reader.source.at = p;
+  return ShortForm::Read;
+}
+
+ShortForm readShortAttribute(Reader& reader) {
+  const char* p = reader.source.at;
+  const char* end = reader.source.end;
+  AttributeView attributes[2] = {{"name", {}}, {"val", {}}};
+  if (end - p < 10 || !sameBytes(p, "<a name=\"")) return ShortForm::Other;
+  p += 9;
+  if (!passPlainValue(p, end, attributes[0].value) || end - p < 6 || !sameBytes(p, " val=\"")) {
+    return ShortForm::Other;
+  }
+  p += 6;
+  if (!passPlainValue(p, end, attributes[1].value) || end - p < 2 || !sameBytes(p, "/>")) return ShortForm::Other;
+  p += 2;
+  addAttributeElement(*reader.builder, attributes, reader.line);
+  reader.source.at = p;
+  return ShortForm::Read;
+}
+
 Step readMarkup(Reader& reader) {
   const Source& source = reader.source;
   if (source.end - source.at < 2) return more(source);
   const char second = source.at[1];
   if (second == '/') return readEndTag(reader);
   if (second == '!' || second == '?') return Step::GiveUp;  // comments, CDATA, DOCTYPE, instructions
+  if (!reader.openStarts.empty()) {
+    if (second == 'w' && readShortWire(reader) == ShortForm::Read) return Step::Done;
+    if (second == 'a' && readShortAttribute(reader) == ShortForm::Read) return Step::Done;
+  }
   return readStartTag(reader);
 }
 

@@ -443,6 +443,12 @@ TEST(ParseFilePoint, ReadsTheEditorsLocations) {
       {"(1,2)x", false, 0, 0},
       {"(,2)", false, 0, 0},
       {"", false, 0, 0},
+      {"(-30,-40)", true, -30, -40},   // the editor's own spelling, negative
+      {"(1,2) ", true, 1, 2},          // a space after the editor's spelling
+      {"(-,2)", false, 0, 0},          // a minus with no digits
+      {"(--1,2)", false, 0, 0},
+      {"(1,2))", false, 0, 0},
+      {"(1;2)", false, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
