@@ -50,6 +50,15 @@ AttributeView* appendToRun(ModelStore& store, AttributeList& run) {
   return slot;
 }
 
+// Equality of two short texts, byte by byte: memcmp would be a call.
+inline bool isSameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The few names of attributes, components and libraries recur all through a
 // file: each is kept once, as far as this small table remembers.
 std::string_view keepName(ModelBuilder& builder, std::string_view name) {
@@ -57,7 +66,7 @@ std::string_view keepName(ModelBuilder& builder, std::string_view name) {
   const std::size_t slot = (name.size() * 7 + static_cast<unsigned char>(name[0]) +
                             3 * static_cast<unsigned char>(name.back())) % builder.keptNames.size();
   std::string_view& kept = builder.keptNames[slot];
-  if (kept != name) kept = keepText(*builder.file->store, name);
+  if (!isSameShortText(kept, name)) kept = keepText(*builder.file->store, name);
   return kept;
 }
 
@@ -103,6 +112,18 @@ bool isRequested(const ModelBuilder& builder, const std::string& name) {
   return !builder.request.circuitName.empty() && builder.request.circuitName == name;
 }
 
+// The one circuit read in detail of a large file takes room at once for as
+// many wires as the file could hold (the editor's shortest wire is 32 bytes)
+// and for components of the editor's shortest spelling, so that its vectors
+// are neither copied nor held twice while they grow. The room is address
+// space: memory is taken only as far as it is written.
+void reserveForDetail(ModelBuilder& builder, ModelCircuit& circuit) {
+  constexpr std::size_t kShortestWire = 32, kShortestComponent = 40, kLargeFile = 1 << 20;
+  if (builder.fileSize < kLargeFile || builder.request.detail != ModelDetail::SelectedCircuit) return;
+  circuit.wires.reserve(builder.fileSize / kShortestWire);
+  circuit.components.reserve(builder.fileSize / kShortestComponent);
+}
+
 void openCircuit(ModelBuilder& builder, TagAttributes attributes, std::int64_t line) {
   ModelCircuit circuit;
   circuit.name = attributeText(attributes, "name");
@@ -111,6 +132,7 @@ void openCircuit(ModelBuilder& builder, TagAttributes attributes, std::int64_t l
   const bool requested = isRequested(builder, circuit.name);
   if (requested) builder.file->selected = static_cast<int>(builder.file->circuits.size());
   circuit.detailed = requested || builder.request.detail == ModelDetail::AllCircuits;
+  if (requested) reserveForDetail(builder, circuit);
   builder.file->circuits.push_back(std::move(circuit));
 }
 

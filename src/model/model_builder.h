@@ -46,6 +46,9 @@ struct ModelBuilder {
   bool valueFromText = false;  // the open `<a>` has no `val`: its text is its value
   std::string valueText;
   std::array<std::string_view, 64> keptNames{};  // attribute names already in the store, by a hash
+  // The size of the file being read, when known: the one circuit read in
+  // detail reserves its wires and components from it (see openCircuit).
+  std::size_t fileSize = 0;
 };
 
 void startModel(ModelBuilder& builder, const ModelRequest& request, ModelFile& out);

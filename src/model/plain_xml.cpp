@@ -447,6 +447,15 @@ Step readStartTag(Reader& reader) {
   return Step::Done;
 }
 
+// Equality of two names, byte by byte: memcmp would be a call.
+inline bool isSameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 Step readEndTag(Reader& reader) {
   const char* name = reader.source.at + 2;
   const char* p = name;
@@ -454,7 +463,8 @@ Step readEndTag(Reader& reader) {
   if (step != Step::Done) return step;
   if (reader.openStarts.empty()) return Step::GiveUp;
   const std::size_t start = reader.openStarts.back();
-  if (std::string_view(name, static_cast<std::size_t>(p - name)) != std::string_view(reader.openNames).substr(start)) {
+  if (!isSameName(std::string_view(name, static_cast<std::size_t>(p - name)),
+                  std::string_view(reader.openNames).substr(start))) {
     return Step::GiveUp;
   }
   std::int64_t lines = 0;
