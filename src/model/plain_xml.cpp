@@ -80,7 +80,7 @@ const char* valueRunEnd(const char* p, const char* end) {
 }
 
 // Few bits are set: a run holds a newline or two.
-inline int bitCount(unsigned bits) {
+inline int bitCount(std::uint64_t bits) {
   int count = 0;
   for (; bits; bits &= bits - 1) ++count;
   return count;
@@ -511,10 +511,34 @@ bool onlySpaces(const char* from, const char* to) {
   return true;
 }
 
+// The high bit of each byte of `word` that equals `byte`, exactly.
+inline std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  const std::uint64_t x = word ^ (0x0101010101010101u * byte);
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
 // The line end and indent between two tags, when no one keeps them: the
-// usual content, passed without setting up the general way.
+// usual content, passed without setting up the general way. Eight bytes at
+// a time, since indents of changing lengths would make a branch per byte
+// one the processor keeps guessing wrong.
 inline void passIndent(Source& source, std::int64_t& lines) {
   const char* p = source.at;
+  for (; source.end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t newlines = bytesEqualTo(word, '\n');
+    const std::uint64_t others = ~(newlines | bytesEqualTo(word, ' ') | bytesEqualTo(word, '\t')) &
+                                 0x8080808080808080u;
+    if (others) {
+      const int blanks = __builtin_ctzll(others) / 8;
+      const std::uint64_t before = (std::uint64_t{1} << (8 * blanks)) - 1;  // blanks < 8
+      lines += bitCount(newlines & before);
+      source.at = p + blanks;
+      return;
+    }
+    lines += bitCount(newlines);
+  }
   for (; p < source.end && (*p == ' ' || *p == '\n' || *p == '\t'); ++p) lines += *p == '\n';
   source.at = p;
 }
