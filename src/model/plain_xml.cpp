@@ -685,10 +685,11 @@ inline bool passPlainValue(const char*& p, const char* end, std::string_view& va
   return true;
 }
 
-// The editor writes most of a file as `<wire from="(X,Y)" to="(X,Y)"/>` and
-// `<a name="N" val="V"/>` with plain values: in the root, each is read in one
-// walk when it is spelt exactly so and whole in the block. Anything else
-// (spaces, another quote, a reference, the block's end) is read the general way.
+// The editor writes most of a file as `<wire from="(X,Y)" to="(X,Y)"/>`,
+// `<a name="N" val="V"/>` and `<comp lib="L" loc="(X,Y)" name="N">` with plain
+// values: in the root, each is read in one walk when it is spelt exactly so
+// and whole in the block. Anything else (spaces, another quote, a reference,
+// the block's end) is read the general way.
 enum class ShortForm { Read, Other };
 
 // The two values of `<wire from="..." to="..."/>` when they are plain.
@@ -746,6 +747,46 @@ ShortForm readShortAttribute(Reader& reader) {
   return ShortForm::Read;
 }
 
+// `<comp lib="L" loc="(X,Y)" name="N">` (or `/>`), the lib left out for a
+// circuit of the file, its values plain: handed over as the general way would.
+ShortForm readShortComponent(Reader& reader) {
+  const char* p = reader.source.at;
+  const char* end = reader.source.end;
+  AttributeView attributes[3];
+  std::size_t count = 0;
+  if (end - p < 11) return ShortForm::Other;
+  if (sameBytes(p, "<comp lib=\"")) {
+    attributes[count].name = "lib";
+    p += 11;
+    if (!passPlainValue(p, end, attributes[count++].value) || end - p < 6 || !sameBytes(p, " loc=\"")) {
+      return ShortForm::Other;
+    }
+    p += 6;
+  } else if (sameBytes(p, "<comp loc=\"")) {
+    p += 11;
+  } else {
+    return ShortForm::Other;
+  }
+  attributes[count].name = "loc";
+  if (!passPlainValue(p, end, attributes[count++].value) || end - p < 7 || !sameBytes(p, " name=\"")) {
+    return ShortForm::Other;
+  }
+  p += 7;
+  attributes[count].name = "name";
+  if (!passPlainValue(p, end, attributes[count++].value) || end - p < 2) return ShortForm::Other;
+  const bool empty = *p == '/';
+  if (empty ? p[1] != '>' : *p != '>') return ShortForm::Other;
+  startElement(*reader.builder, "comp", attributes, count, reader.line);
+  reader.source.at = p + (empty ? 2 : 1);
+  if (empty) {
+    endElement(*reader.builder);
+  } else {
+    reader.openStarts.push_back(reader.openNames.size());
+    reader.openNames.append("comp");
+  }
+  return ShortForm::Read;
+}
+
 Step readMarkup(Reader& reader) {
   const Source& source = reader.source;
   if (source.end - source.at < 2) return more(source);
@@ -755,6 +796,7 @@ Step readMarkup(Reader& reader) {
   if (!reader.openStarts.empty()) {
     if (second == 'w' && readShortWire(reader) == ShortForm::Read) return Step::Done;
     if (second == 'a' && readShortAttribute(reader) == ShortForm::Read) return Step::Done;
+    if (second == 'c' && readShortComponent(reader) == ShortForm::Read) return Step::Done;
   }
   return readStartTag(reader);
 }

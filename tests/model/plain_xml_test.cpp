@@ -181,11 +181,12 @@ TEST(PlainXml, ReadsAFileInBlocksAsInOnePiece) {
   EXPECT_EQ(fromFile.circuits[0].components.size(), 4001u);
 }
 
-// The editor's most frequent elements, `<wire from="(X,Y)" to="(X,Y)"/>` and
-// `<a name="N" val="V"/>`, spelt exactly so and nearly so, in every place they
-// can stand: in a circuit read in detail and in one that is not, in a pin, a
-// component, a component left out, a tool, an appearance, an `<a>` whose text
-// is its value, and where nothing is kept.
+// The editor's most frequent elements, `<wire from="(X,Y)" to="(X,Y)"/>`,
+// `<a name="N" val="V"/>` and `<comp lib="L" loc="(X,Y)" name="N">`, spelt
+// exactly so and nearly so, in every place they can stand: in a circuit read
+// in detail and in one that is not, in a pin, a component, a component left
+// out, a tool, an appearance, an `<a>` whose text is its value, and where
+// nothing is kept.
 const char kShortForms[] =
     "<project source=\"2.7.1\" version=\"1.0\">\n"
     "  <lib desc=\"#Wiring\" name=\"0\">\n"
@@ -213,6 +214,10 @@ const char kShortForms[] =
     "      <wire from=\"(1,2)\" to=\"(3,4)\"/>\n"
     "    </comp>\n"
     "    <comp lib=\"1\" loc=\"(50,60)\" name=\"AND Gate\"><a name=\"inputs\" val=\"3\"/></comp>\n"
+    "    <comp loc=\"(90,20)\" name=\"other\"/><comp lib=\"0\" loc=\"(5,5)\" name=\"Pin\"/>\n"
+    "    <comp name=\"Pin\" lib=\"0\" loc=\"(6,6)\"/><comp lib=\"1\" loc=\"(7,7)\" name=\"OR Gate\" ><a name=\"size\" val=\"30\"/></comp>\n"
+    "    <comp lib=\"1\" loc=\"(8,8)\" name=\"OR Gate\" facing=\"west\"/><comp lib=\"1\"  loc=\"(9,9)\" name=\"NOT Gate\"/>\n"
+    "    <comp lib=\"1\" loc=\"(10,10)\" name=\"A&amp;B\"></comp><comp lib='1' loc=\"(11,11)\" name=\"x\"/><comp loc=\"\" name=\"\"/>\n"
     "    <comp lib=\"4\" loc=\"(0,0)\" name=\"ROM\"><a name=\"contents\">addr/data: 8 8\n"
     "      <a name=\"inner\" val=\"x\"/><wire from=\"(1,2)\" to=\"(3,4)\"/>\n0</a></comp>\n"
     "    <appear>\n"
@@ -225,6 +230,7 @@ const char kShortForms[] =
     "    <wire from=\"(10,20)\" to=\"(30,20)\"/><wire from=\"x\" to=\"y\"/>\n"
     "    <comp lib=\"0\" loc=\"(70,80)\" name=\"Pin\"><a name=\"label\" val=\"q\"/><a name=\"output\" val=\"true\"/></comp>\n"
     "    <comp lib=\"1\" loc=\"(50,60)\" name=\"AND Gate\"><a name=\"inputs\" val=\"3\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(71,81)\" name=\"Pin\"/><comp loc=\"(1,1)\" name=\"shown\"/>\n"
     "  </circuit>\n"
     "</project>\n";
 
@@ -262,7 +268,8 @@ TEST(PlainXml, ReadsTheEditorsFrequentElementsAsExpatDoes) {
   EXPECT_EQ(file.circuits[0].wires.size(), 16u);
   EXPECT_EQ(file.circuits[0].wires[1].from.x, -10);
   EXPECT_EQ(file.circuits[0].wires[3].from.y, -2147483647 - 1);
-  EXPECT_EQ(file.circuits[0].pins.size(), 1u);
+  EXPECT_EQ(file.circuits[0].pins.size(), 3u);
+  EXPECT_EQ(file.circuits[1].pins.size(), 2u);
   EXPECT_EQ(file.circuits[0].pins[0].label, "it's \"A\"");
   EXPECT_EQ(file.circuits[0].pins[0].facing, "north");
 }
