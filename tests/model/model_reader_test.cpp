@@ -9,6 +9,7 @@
 
 #include "model/file_values.h"
 #include "model/model_reader.h"
+#include "support/model_compare.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -365,6 +366,43 @@ TEST(ReadModel, ReadsAFileAsItsBytes) {
     EXPECT_EQ(b.components[i].line, a.components[i].line);
     EXPECT_EQ(valueOr(a.components[i].attributes, "label"), "gate & " + std::to_string(i));
     EXPECT_EQ(valueOr(b.components[i].attributes, "label"), valueOr(a.components[i].attributes, "label"));
+  }
+}
+
+// Catches the room a large file's circuit in detail takes at once going
+// wrong (elements lost or kept twice, a pointer into a vector that moved,
+// the room taken for the wrong circuit): a file past 1 MiB read from disk,
+// each circuit in detail in turn and all of them, against the same bytes
+// read from memory, where no room is taken.
+TEST(ReadModel, ReadsALargeFileFromDiskAsFromMemory) {
+  std::string body;
+  for (const char* name : {"first", "main", "last"}) {
+    body += std::string("  <circuit name=\"") + name + "\">\n";
+    for (int i = 0; i < 6000; ++i) {
+      const std::string x = std::to_string(i * 10);
+      body += "    <wire from=\"(" + x + ",10)\" to=\"(" + x + ",20)\"/>\n"
+              "    <comp lib=\"0\" loc=\"(" + x + ",10)\" name=\"Pin\">\n      <a name=\"label\" val=\"p" + x +
+              "\"/>\n    </comp>\n    <comp lib=\"1\" loc=\"(" + x + ",20)\" name=\"AND Gate\"/>\n";
+    }
+    body += "  </circuit>\n";
+  }
+  const std::string text = project(body);
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  fixture::CircuitFile circuitFile(text);
+  for (const ModelRequest& request :
+       {byName("first"), byName("main"), byName("last"), byName("", ModelDetail::AllCircuits), byName("")}) {
+    SCOPED_TRACE(std::string(request.circuitName));
+    ModelFile fromDisk;
+    int fileErrno = -1;
+    ASSERT_EQ(readModelFromFile(circuitFile.path().c_str(), request, fromDisk, fileErrno),
+              ModelReadOutcome::Complete);
+    const ModelFile inMemory = readText(text, request);
+    EXPECT_EQ(model_compare::modelsDiffer(fromDisk, inMemory), "");
+    const ModelCircuit* selected = selectedCircuit(fromDisk);
+    if (selected) {
+      EXPECT_EQ(selected->wires.size(), 6000u);
+      EXPECT_EQ(selected->components.size(), 12000u);
+    }
   }
 }
 
