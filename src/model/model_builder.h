@@ -59,13 +59,14 @@ void startElement(ModelBuilder& builder, std::string_view tag, const AttributeVi
                   std::int64_t line);
 void endElement(ModelBuilder& builder);
 
-// The two forms the editor writes most, as startElement and endElement make
-// of them, without their dispatch: `<wire from=".." to=".."/>` (the two
-// attributes in that order) whose ends are the points given, and `<a
-// name=".." val=".."/>` (likewise).
 // Whether a `<wire>` started now would be kept in the model (in a circuit
 // read in detail, or in an appearance); the reader only checks the others.
 bool keepsWire(const ModelBuilder& builder);
+
+// Two forms the editor writes most, as startElement and endElement make of
+// them, without their dispatch: `<wire from=".." to=".."/>` (the two
+// attributes in that order) whose ends are the points given, and `<a
+// name=".." val=".."/>` (likewise).
 void addWireElement(ModelBuilder& builder, const AttributeView* attributes, FilePoint from, FilePoint to,
                     std::int64_t line);
 void addAttributeElement(ModelBuilder& builder, const AttributeView* attributes, std::int64_t line);

@@ -13,7 +13,7 @@ namespace {
 
 // The plain reader gives up on what it does not know, and the file is then
 // read again from its start by the conforming reader: only a regular file
-// can be. Its size, or 0.
+// can be, and `size` is then its size.
 bool canReadTwice(std::FILE* stream, std::size_t& size) {
   struct stat status;
   if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) return false;

@@ -617,8 +617,8 @@ Step readDeclaration(Reader& reader) {
   return Step::Done;
 }
 
-// The bytes at `p` against those of a literal, as words: `Size` of 2 to 8 in
-// two words that may overlap, up to 16 likewise; memcmp would be a call.
+// The bytes at `p` against a literal of 2 to 16 bytes, as two words that may
+// overlap (memcmp would be a call).
 template <std::size_t Size>
 inline __attribute__((always_inline)) bool sameBytes(const char* p, const char (&text)[Size]) {
   constexpr std::size_t length = Size - 1;
@@ -641,7 +641,7 @@ constexpr std::ptrdiff_t kLongestCoordinate = 7;
 
 // An optional minus and up to kLongestCoordinate digits, the value
 // parseFilePoint reads; the caller has made sure that the eight bytes after
-// the minus are in the block. The digits are found and added up eight at a time,
+// the minus are in the block. The digits are found and added up as one word,
 // without a branch per digit whose end the processor would have to guess.
 inline __attribute__((always_inline)) bool passCoordinate(const char*& p, std::int32_t& value) {
   const bool negative = *p == '-';
