@@ -34,9 +34,37 @@ bool skipCharacter(std::string_view text, std::size_t& at, char wanted) {
   return true;
 }
 
+// A number as the editor writes it, an optional minus and digits, up to `stop`.
+bool parseTightNumber(const char*& p, const char* end, char stop, std::int32_t& value) {
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* digits = p;
+  std::uint32_t magnitude = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) magnitude = magnitude * 10u + static_cast<std::uint32_t>(*p - '0');
+  if (p == digits || p == end || *p != stop) return false;
+  ++p;
+  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  return true;
+}
+
+// "(x,y)" with no spaces or signs but minus, as the editor writes it: the
+// common case, read without the general rules' checks at every step.
+bool parseTightPoint(std::string_view text, FilePoint& point) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  FilePoint read;
+  if (p == end || *p++ != '(' || !parseTightNumber(p, end, ',', read.x) || !parseTightNumber(p, end, ')', read.y) ||
+      p != end) {
+    return false;
+  }
+  point = read;
+  return true;
+}
+
 }  // namespace
 
 bool parseFilePoint(std::string_view text, FilePoint& point) {
+  if (parseTightPoint(text, point)) return true;
   std::size_t at = 0;
   FilePoint read;
   if (!skipCharacter(text, at, '(') || !parseWrapped(text, at, read.x) || !skipCharacter(text, at, ',') ||

@@ -50,6 +50,15 @@ AttributeView* appendToRun(ModelStore& store, AttributeList& run) {
   return slot;
 }
 
+// Equality of two short texts, byte by byte: memcmp would be a call.
+inline bool isSameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // The few names of attributes, components and libraries recur all through a
 // file: each is kept once, as far as this small table remembers.
 std::string_view keepName(ModelBuilder& builder, std::string_view name) {
@@ -57,7 +66,7 @@ std::string_view keepName(ModelBuilder& builder, std::string_view name) {
   const std::size_t slot = (name.size() * 7 + static_cast<unsigned char>(name[0]) +
                             3 * static_cast<unsigned char>(name.back())) % builder.keptNames.size();
   std::string_view& kept = builder.keptNames[slot];
-  if (kept != name) kept = keepText(*builder.file->store, name);
+  if (!isSameShortText(kept, name)) kept = keepText(*builder.file->store, name);
   return kept;
 }
 
@@ -66,19 +75,26 @@ struct TagAttributes {
   std::size_t count;
 };
 
-// Equality with a literal, of a length known where it is inlined.
-inline bool isText(std::string_view text, std::string_view wanted) {
-  return text.size() == wanted.size() && std::memcmp(text.data(), wanted.data(), wanted.size()) == 0;
+// Equality with a literal, byte by byte where it is inlined (memcmp is a call).
+template <std::size_t Size>
+inline __attribute__((always_inline)) bool isText(std::string_view text, const char (&wanted)[Size]) {
+  if (text.size() != Size - 1) return false;
+  for (std::size_t i = 0; i + 1 < Size; ++i) {
+    if (text[i] != wanted[i]) return false;
+  }
+  return true;
 }
 
-const std::string_view* attributeOf(TagAttributes attributes, std::string_view name) {
+template <std::size_t Size>
+inline const std::string_view* attributeOf(TagAttributes attributes, const char (&name)[Size]) {
   for (std::size_t i = 0; i < attributes.count; ++i) {
     if (isText(attributes.first[i].name, name)) return &attributes.first[i].value;
   }
   return nullptr;
 }
 
-std::string attributeText(TagAttributes attributes, std::string_view name) {
+template <std::size_t Size>
+std::string attributeText(TagAttributes attributes, const char (&name)[Size]) {
   const std::string_view* value = attributeOf(attributes, name);
   return value ? std::string(*value) : std::string();
 }
@@ -96,6 +112,18 @@ bool isRequested(const ModelBuilder& builder, const std::string& name) {
   return !builder.request.circuitName.empty() && builder.request.circuitName == name;
 }
 
+// The one circuit read in detail of a large file takes room at once for as
+// many wires as the file could hold (the editor's shortest wire is 32 bytes)
+// and for components of the editor's shortest spelling, so that its vectors
+// are neither copied nor held twice while they grow. The room is address
+// space: memory is taken only as far as it is written.
+void reserveForDetail(ModelBuilder& builder, ModelCircuit& circuit) {
+  constexpr std::size_t kShortestWire = 32, kShortestComponent = 40, kLargeFile = 1 << 20;
+  if (builder.fileSize < kLargeFile || builder.request.detail != ModelDetail::SelectedCircuit) return;
+  circuit.wires.reserve(builder.fileSize / kShortestWire);
+  circuit.components.reserve(builder.fileSize / kShortestComponent);
+}
+
 void openCircuit(ModelBuilder& builder, TagAttributes attributes, std::int64_t line) {
   ModelCircuit circuit;
   circuit.name = attributeText(attributes, "name");
@@ -104,6 +132,7 @@ void openCircuit(ModelBuilder& builder, TagAttributes attributes, std::int64_t l
   const bool requested = isRequested(builder, circuit.name);
   if (requested) builder.file->selected = static_cast<int>(builder.file->circuits.size());
   circuit.detailed = requested || builder.request.detail == ModelDetail::AllCircuits;
+  if (requested) reserveForDetail(builder, circuit);
   builder.file->circuits.push_back(std::move(circuit));
 }
 
@@ -317,6 +346,49 @@ void endElement(ModelBuilder& builder) {
   const ModelPlace place = builder.open.back().place;
   builder.open.pop_back();
   if (place == ModelPlace::Attribute) closeAttribute(builder, builder.open.back().place);
+}
+
+bool keepsWire(const ModelBuilder& builder) {
+  const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
+  return (parent == ModelPlace::Circuit && builder.file->circuits.back().detailed) || parent == ModelPlace::Appearance;
+}
+
+void addWireElement(ModelBuilder& builder, const AttributeView* attributes, FilePoint from, FilePoint to,
+                    std::int64_t line) {
+  const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
+  if (parent == ModelPlace::Circuit) {
+    ModelCircuit& circuit = builder.file->circuits.back();
+    if (circuit.detailed) circuit.wires.push_back({from, to, true, line});
+  } else if (parent == ModelPlace::Appearance) {
+    startElement(builder, "wire", attributes, 2, line);
+    endElement(builder);
+  }
+}
+
+void addAttributeElement(ModelBuilder& builder, const AttributeView* attributes, std::int64_t line) {
+  const ModelPlace parent = builder.open.empty() ? ModelPlace::Ignored : builder.open.back().place;
+  switch (parent) {
+    case ModelPlace::Tool:
+      builder.attributeList = &builder.file->libraries.back().tools.back().attributes;
+      builder.componentRun = nullptr;
+      break;
+    case ModelPlace::Circuit:
+      builder.attributeList = &builder.file->circuits.back().attributes;
+      builder.componentRun = nullptr;
+      break;
+    case ModelPlace::Component:
+      builder.attributeList = nullptr;
+      builder.componentRun = componentAttributes(builder);
+      break;
+    case ModelPlace::Appearance:
+      startElement(builder, "a", attributes, 2, line);
+      endElement(builder);
+      return;
+    default:
+      return;  // kept out of the model
+  }
+  openAttribute(builder, {attributes, 2});
+  closeAttribute(builder, parent);
 }
 
 void finishModel(ModelBuilder& builder) { keepValueText(builder); }

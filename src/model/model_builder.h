@@ -46,6 +46,9 @@ struct ModelBuilder {
   bool valueFromText = false;  // the open `<a>` has no `val`: its text is its value
   std::string valueText;
   std::array<std::string_view, 64> keptNames{};  // attribute names already in the store, by a hash
+  // The size of the file being read, when known: the one circuit read in
+  // detail reserves its wires and components from it (see openCircuit).
+  std::size_t fileSize = 0;
 };
 
 void startModel(ModelBuilder& builder, const ModelRequest& request, ModelFile& out);
@@ -55,6 +58,18 @@ void startModel(ModelBuilder& builder, const ModelRequest& request, ModelFile& o
 void startElement(ModelBuilder& builder, std::string_view tag, const AttributeView* attributes, std::size_t count,
                   std::int64_t line);
 void endElement(ModelBuilder& builder);
+
+// Whether a `<wire>` started now would be kept in the model (in a circuit
+// read in detail, or in an appearance); the reader only checks the others.
+bool keepsWire(const ModelBuilder& builder);
+
+// Two forms the editor writes most, as startElement and endElement make of
+// them, without their dispatch: `<wire from=".." to=".."/>` (the two
+// attributes in that order) whose ends are the points given, and `<a
+// name=".." val=".."/>` (likewise).
+void addWireElement(ModelBuilder& builder, const AttributeView* attributes, FilePoint from, FilePoint to,
+                    std::int64_t line);
+void addAttributeElement(ModelBuilder& builder, const AttributeView* attributes, std::int64_t line);
 
 // After the last element the reader could read (at the end, or at a fault):
 // the value of an `<a>` still open is kept as read so far.

@@ -12,16 +12,21 @@
 namespace {
 
 // The plain reader gives up on what it does not know, and the file is then
-// read again from its start by the conforming reader: only a regular file can be.
-bool canReadTwice(std::FILE* stream) {
+// read again from its start by the conforming reader: only a regular file
+// can be, and `size` is then its size.
+bool canReadTwice(std::FILE* stream, std::size_t& size) {
   struct stat status;
-  return fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
+  if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  size = static_cast<std::size_t>(status.st_size);
+  return true;
 }
 
 ModelReadOutcome readStream(std::FILE* stream, const ModelRequest& request, ModelFile& out, int& fileErrno) {
-  if (canReadTwice(stream)) {
+  std::size_t size = 0;
+  if (canReadTwice(stream, size)) {
     ModelBuilder builder;
     startModel(builder, request, out);
+    builder.fileSize = size;
     const PlainXmlOutcome plain = readPlainXml(stream, builder, fileErrno);
     if (plain == PlainXmlOutcome::Complete) return ModelReadOutcome::Complete;
     if (plain == PlainXmlOutcome::ReadFailed) return ModelReadOutcome::Unreadable;

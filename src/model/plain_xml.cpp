@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -79,7 +80,7 @@ const char* valueRunEnd(const char* p, const char* end) {
 }
 
 // Few bits are set: a run holds a newline or two.
-inline int bitCount(unsigned bits) {
+inline int bitCount(std::uint64_t bits) {
   int count = 0;
   for (; bits; bits &= bits - 1) ++count;
   return count;
@@ -446,6 +447,15 @@ Step readStartTag(Reader& reader) {
   return Step::Done;
 }
 
+// Equality of two names, byte by byte: memcmp would be a call.
+inline bool isSameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 Step readEndTag(Reader& reader) {
   const char* name = reader.source.at + 2;
   const char* p = name;
@@ -453,7 +463,8 @@ Step readEndTag(Reader& reader) {
   if (step != Step::Done) return step;
   if (reader.openStarts.empty()) return Step::GiveUp;
   const std::size_t start = reader.openStarts.back();
-  if (std::string_view(name, static_cast<std::size_t>(p - name)) != std::string_view(reader.openNames).substr(start)) {
+  if (!isSameName(std::string_view(name, static_cast<std::size_t>(p - name)),
+                  std::string_view(reader.openNames).substr(start))) {
     return Step::GiveUp;
   }
   std::int64_t lines = 0;
@@ -500,12 +511,48 @@ bool onlySpaces(const char* from, const char* to) {
   return true;
 }
 
+// The high bit of each byte of `word` that equals `byte`, exactly.
+inline std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  const std::uint64_t x = word ^ (0x0101010101010101u * byte);
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The line end and indent between two tags, when no one keeps them: the
+// usual content, passed without setting up the general way. Eight bytes at
+// a time, since indents of changing lengths would make a branch per byte
+// one the processor keeps guessing wrong.
+inline void passIndent(Source& source, std::int64_t& lines) {
+  const char* p = source.at;
+  for (; source.end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t newlines = bytesEqualTo(word, '\n');
+    const std::uint64_t others = ~(newlines | bytesEqualTo(word, ' ') | bytesEqualTo(word, '\t')) &
+                                 0x8080808080808080u;
+    if (others) {
+      const int blanks = __builtin_ctzll(others) / 8;
+      const std::uint64_t before = (std::uint64_t{1} << (8 * blanks)) - 1;  // blanks < 8
+      lines += bitCount(newlines & before);
+      source.at = p + blanks;
+      return;
+    }
+    lines += bitCount(newlines);
+  }
+  for (; p < source.end && (*p == ' ' || *p == '\n' || *p == '\t'); ++p) lines += *p == '\n';
+  source.at = p;
+}
+
 // Character content up to the next '<', handed to the builder where it keeps it.
 Step readText(Reader& reader) {
   Source& source = reader.source;
   std::string* target = textTarget(*reader.builder);
   std::string& out = target ? *target : reader.discarded;
   const bool outside = reader.openStarts.empty();
+  if (!target && !outside) {
+    passIndent(source, reader.line);
+    if (source.at < source.end && *source.at == '<') return Step::Done;
+  }
   for (;;) {
     const char* p = textRunEnd(source.at, source.end, reader.line);
     if (outside && !onlySpaces(source.at, p)) return Step::GiveUp;
@@ -570,12 +617,187 @@ Step readDeclaration(Reader& reader) {
   return Step::Done;
 }
 
+// The bytes at `p` against a literal of 2 to 16 bytes, as two words that may
+// overlap (memcmp would be a call).
+template <std::size_t Size>
+inline __attribute__((always_inline)) bool sameBytes(const char* p, const char (&text)[Size]) {
+  constexpr std::size_t length = Size - 1;
+  static_assert(length >= 2 && length <= 16);
+  using Word = std::conditional_t<(length > 8), std::uint64_t, std::conditional_t<(length > 4), std::uint32_t,
+                                                                                  std::uint16_t>>;
+  constexpr std::size_t last = length - sizeof(Word);
+  Word head, tail, wantedHead, wantedTail;
+  std::memcpy(&head, p, sizeof(Word));
+  std::memcpy(&tail, p + last, sizeof(Word));
+  std::memcpy(&wantedHead, text, sizeof(Word));
+  std::memcpy(&wantedTail, text + last, sizeof(Word));
+  return ((head ^ wantedHead) | (tail ^ wantedTail)) == 0;
+}
+
+// The longest number of a location read in one walk: seven digits, found in
+// one word with the byte after them (more are read the general way, with the
+// same wrapping).
+constexpr std::ptrdiff_t kLongestCoordinate = 7;
+
+// An optional minus and up to kLongestCoordinate digits, the value
+// parseFilePoint reads; the caller has made sure that the eight bytes after
+// the minus are in the block. The digits are found and added up as one word,
+// without a branch per digit whose end the processor would have to guess.
+inline __attribute__((always_inline)) bool passCoordinate(const char*& p, std::int32_t& value) {
+  const bool negative = *p == '-';
+  p += negative;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  word ^= 0x3030303030303030u;  // a digit becomes its value, any other byte 10 or more
+  const std::uint64_t notDigits =
+      (((word & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | word) & 0x8080808080808080u;
+  const int count = notDigits ? __builtin_ctzll(notDigits) / 8 : 8;
+  if (count == 0 || count > kLongestCoordinate) return false;
+  // The digits moved to the top of the word, the leading ones (now zeros) in the low bytes.
+  std::uint64_t digits = word << (8 * (8 - count));
+  digits = (digits * 10 + (digits >> 8)) & 0x00ff00ff00ff00ffu;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000ffff0000ffffu;
+  digits = (digits * 10000 + (digits >> 32)) & 0xffffffffu;
+  const auto magnitude = static_cast<std::uint32_t>(digits);
+  value = static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+  p += count;
+  return true;
+}
+
+// `(X,Y)` with no spaces or plus signs: the point parseFilePoint reads.
+inline __attribute__((always_inline)) bool passPoint(const char*& p, FilePoint& point) {
+  if (*p != '(') return false;
+  ++p;
+  if (!passCoordinate(p, point.x) || *p != ',') return false;
+  ++p;
+  if (!passCoordinate(p, point.y) || *p != ')') return false;
+  ++p;
+  return true;
+}
+
+// A value of plain bytes up to its closing `"`, which is then passed.
+inline bool passPlainValue(const char*& p, const char* end, std::string_view& value) {
+  const char* start = p;
+  p = valueRunEnd(p, end);
+  if (p == end || *p != '"') return false;
+  value = std::string_view(start, static_cast<std::size_t>(p - start));
+  ++p;
+  return true;
+}
+
+// The editor writes most of a file as `<wire from="(X,Y)" to="(X,Y)"/>`,
+// `<a name="N" val="V"/>` and `<comp lib="L" loc="(X,Y)" name="N">` with plain
+// values: in the root, each is read in one walk when it is spelt exactly so
+// and whole in the block. Anything else (spaces, another quote, a reference,
+// the block's end) is read the general way.
+enum class ShortForm { Read, Other };
+
+// The two values of `<wire from="..." to="..."/>` when they are plain.
+bool passWireValues(const char*& p, const char* end, AttributeView (&attributes)[2]) {
+  attributes[0].name = "from";
+  attributes[1].name = "to";
+  p += 12;
+  if (!passPlainValue(p, end, attributes[0].value) || end - p < 5 || !sameBytes(p, " to=\"")) return false;
+  p += 5;
+  if (!passPlainValue(p, end, attributes[1].value) || end - p < 2 || !sameBytes(p, "/>")) return false;
+  p += 2;
+  return true;
+}
+
+// Whether a value is a point as the editor writes it; the block holds the
+// eight bytes after each of its numbers.
+inline bool isTightPoint(std::string_view value, FilePoint& point) {
+  const char* p = value.data();
+  return passPoint(p, point) && p == value.data() + value.size();
+}
+
+ShortForm readShortWire(Reader& reader) {
+  const char* p = reader.source.at;
+  if (reader.source.end - p < 12 || !sameBytes(p, "<wire from=\"")) return ShortForm::Other;
+  AttributeView attributes[2];
+  // Eight bytes after the tag are eight after every number in it.
+  if (!passWireValues(p, reader.source.end, attributes) || reader.source.end - p < 8) return ShortForm::Other;
+  // A wire the model does not keep only has to be XML. The values are found
+  // first, so that the two points are read side by side.
+  if (keepsWire(*reader.builder)) {
+    FilePoint from, to;
+    const bool fromRead = isTightPoint(attributes[0].value, from);
+    const bool toRead = isTightPoint(attributes[1].value, to);
+    if (!fromRead || !toRead) return ShortForm::Other;
+    addWireElement(*reader.builder, attributes, from, to, reader.line);
+  }
+  reader.source.at = p;
+  return ShortForm::Read;
+}
+
+ShortForm readShortAttribute(Reader& reader) {
+  const char* p = reader.source.at;
+  const char* end = reader.source.end;
+  AttributeView attributes[2] = {{"name", {}}, {"val", {}}};
+  if (end - p < 10 || !sameBytes(p, "<a name=\"")) return ShortForm::Other;
+  p += 9;
+  if (!passPlainValue(p, end, attributes[0].value) || end - p < 6 || !sameBytes(p, " val=\"")) {
+    return ShortForm::Other;
+  }
+  p += 6;
+  if (!passPlainValue(p, end, attributes[1].value) || end - p < 2 || !sameBytes(p, "/>")) return ShortForm::Other;
+  p += 2;
+  addAttributeElement(*reader.builder, attributes, reader.line);
+  reader.source.at = p;
+  return ShortForm::Read;
+}
+
+// `<comp lib="L" loc="(X,Y)" name="N">` (or `/>`), the lib left out for a
+// circuit of the file, its values plain: handed over as the general way would.
+ShortForm readShortComponent(Reader& reader) {
+  const char* p = reader.source.at;
+  const char* end = reader.source.end;
+  AttributeView attributes[3];
+  std::size_t count = 0;
+  if (end - p < 11) return ShortForm::Other;
+  if (sameBytes(p, "<comp lib=\"")) {
+    attributes[count].name = "lib";
+    p += 11;
+    if (!passPlainValue(p, end, attributes[count++].value) || end - p < 6 || !sameBytes(p, " loc=\"")) {
+      return ShortForm::Other;
+    }
+    p += 6;
+  } else if (sameBytes(p, "<comp loc=\"")) {
+    p += 11;
+  } else {
+    return ShortForm::Other;
+  }
+  attributes[count].name = "loc";
+  if (!passPlainValue(p, end, attributes[count++].value) || end - p < 7 || !sameBytes(p, " name=\"")) {
+    return ShortForm::Other;
+  }
+  p += 7;
+  attributes[count].name = "name";
+  if (!passPlainValue(p, end, attributes[count++].value) || end - p < 2) return ShortForm::Other;
+  const bool empty = *p == '/';
+  if (empty ? p[1] != '>' : *p != '>') return ShortForm::Other;
+  startElement(*reader.builder, "comp", attributes, count, reader.line);
+  reader.source.at = p + (empty ? 2 : 1);
+  if (empty) {
+    endElement(*reader.builder);
+  } else {
+    reader.openStarts.push_back(reader.openNames.size());
+    reader.openNames.append("comp");
+  }
+  return ShortForm::Read;
+}
+
 Step readMarkup(Reader& reader) {
   const Source& source = reader.source;
   if (source.end - source.at < 2) return more(source);
   const char second = source.at[1];
   if (second == '/') return readEndTag(reader);
   if (second == '!' || second == '?') return Step::GiveUp;  // comments, CDATA, DOCTYPE, instructions
+  if (!reader.openStarts.empty()) {
+    if (second == 'w' && readShortWire(reader) == ShortForm::Read) return Step::Done;
+    if (second == 'a' && readShortAttribute(reader) == ShortForm::Read) return Step::Done;
+    if (second == 'c' && readShortComponent(reader) == ShortForm::Read) return Step::Done;
+  }
   return readStartTag(reader);
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/file_values.h"
 #include "model/model_reader.h"
+#include "support/model_compare.h"
 #include "support/viewer_fixture.h"
 
 namespace {
@@ -368,6 +369,43 @@ TEST(ReadModel, ReadsAFileAsItsBytes) {
   }
 }
 
+// Catches the room a large file's circuit in detail takes at once going
+// wrong (elements lost or kept twice, a pointer into a vector that moved,
+// the room taken for the wrong circuit): a file past 1 MiB read from disk,
+// each circuit in detail in turn and all of them, against the same bytes
+// read from memory, where no room is taken.
+TEST(ReadModel, ReadsALargeFileFromDiskAsFromMemory) {
+  std::string body;
+  for (const char* name : {"first", "main", "last"}) {
+    body += std::string("  <circuit name=\"") + name + "\">\n";
+    for (int i = 0; i < 6000; ++i) {
+      const std::string x = std::to_string(i * 10);
+      body += "    <wire from=\"(" + x + ",10)\" to=\"(" + x + ",20)\"/>\n"
+              "    <comp lib=\"0\" loc=\"(" + x + ",10)\" name=\"Pin\">\n      <a name=\"label\" val=\"p" + x +
+              "\"/>\n    </comp>\n    <comp lib=\"1\" loc=\"(" + x + ",20)\" name=\"AND Gate\"/>\n";
+    }
+    body += "  </circuit>\n";
+  }
+  const std::string text = project(body);
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  fixture::CircuitFile circuitFile(text);
+  for (const ModelRequest& request :
+       {byName("first"), byName("main"), byName("last"), byName("", ModelDetail::AllCircuits), byName("")}) {
+    SCOPED_TRACE(std::string(request.circuitName));
+    ModelFile fromDisk;
+    int fileErrno = -1;
+    ASSERT_EQ(readModelFromFile(circuitFile.path().c_str(), request, fromDisk, fileErrno),
+              ModelReadOutcome::Complete);
+    const ModelFile inMemory = readText(text, request);
+    EXPECT_EQ(model_compare::modelsDiffer(fromDisk, inMemory), "");
+    const ModelCircuit* selected = selectedCircuit(fromDisk);
+    if (selected) {
+      EXPECT_EQ(selected->wires.size(), 6000u);
+      EXPECT_EQ(selected->components.size(), 12000u);
+    }
+  }
+}
+
 // Catches entities that expand without bound, or an external entity that
 // reads another file.
 TEST(ReadModel, NeitherExplodesNorLoadsEntities) {
@@ -443,6 +481,12 @@ TEST(ParseFilePoint, ReadsTheEditorsLocations) {
       {"(1,2)x", false, 0, 0},
       {"(,2)", false, 0, 0},
       {"", false, 0, 0},
+      {"(-30,-40)", true, -30, -40},   // the editor's own spelling, negative
+      {"(1,2) ", true, 1, 2},          // a space after the editor's spelling
+      {"(-,2)", false, 0, 0},          // a minus with no digits
+      {"(--1,2)", false, 0, 0},
+      {"(1,2))", false, 0, 0},
+      {"(1;2)", false, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);

@@ -181,6 +181,126 @@ TEST(PlainXml, ReadsAFileInBlocksAsInOnePiece) {
   EXPECT_EQ(fromFile.circuits[0].components.size(), 4001u);
 }
 
+// The editor's most frequent elements, `<wire from="(X,Y)" to="(X,Y)"/>`,
+// `<a name="N" val="V"/>` and `<comp lib="L" loc="(X,Y)" name="N">`, spelt
+// exactly so and nearly so, in every place they can stand: in a circuit read
+// in detail and in one that is not, in a pin, a component, a component left
+// out, a tool, an appearance, an `<a>` whose text is its value, and where
+// nothing is kept.
+const char kShortForms[] =
+    "<project source=\"2.7.1\" version=\"1.0\">\n"
+    "  <lib desc=\"#Wiring\" name=\"0\">\n"
+    "    <tool name=\"Pin\">\n      <a name=\"facing\" val=\"west\"/>\n    </tool>\n"
+    "    <a name=\"in a lib\" val=\"x\"/>\n"
+    "  </lib>\n"
+    "  <wire from=\"(1,2)\" to=\"(3,4)\"/>\n"
+    "  <a name=\"in the project\" val=\"x\"/>\n"
+    "  <circuit name=\"shown\">\n"
+    "    <a name=\"circuit\" val=\"shown\"/>\n"
+    "    <wire from=\"(10,20)\" to=\"(30,20)\"/>\n"
+    "    <wire from=\"(-10,-20)\" to=\"(-0,0)\"/>\n"
+    "    <wire from=\"(1234567,-7654321)\" to=\"(12345678,1)\"/>\n"    // eight digits: the general way
+    "    <wire from=\"(4294967306,2147483648)\" to=\"(1,1)\"/>\n"    // wraps
+    "    <wire from=\"(+1,2)\" to=\"( 3,4)\"/><wire from=\"(1,2) \" to=\"(3;4)\"/>\n"
+    "    <wire from=\"(1,2)\" to=\"\"/><wire from=\"\" to=\"(1,2)\"/><wire from=\"(-,2)\" to=\"(1,2)\"/>\n"
+    "    <wire from=\"(1,2)\" to=\"(3,4)\" /><wire from='(1,2)' to=\"(3,4)\"/><wire from=\"(1,&#50;)\" to=\"(3,4)\"/>\n"
+    "    <wire from=\"(1,2)\" to=\"(3,4)\" width=\"8\"/><wire to=\"(3,4)\" from=\"(1,2)\"/>\n"
+    "    <wire from=\"(1,2)\" to=\"(3,4)\"></wire><wire from=\"(5,6)\" to=\"(7,8)\"><a name=\"x\" val=\"y\"/></wire>\n"
+    "    <comp lib=\"0\" loc=\"(10,20)\" name=\"Pin\">\n"
+    "      <a name=\"label\" val=\"it's &quot;A&quot;\"/>\n"
+    "      <a name=\"width\" val=\"8\"/><a name=\"output\" val=\"true\"/><a name=\"facing\" val='north'/>\n"
+    "      <a name=\"tristate\" val=\"\"/><a name=\"\" val=\"\"/><a val=\"v\" name=\"n\"/><a name=\"n\"/>\n"
+    "      <a name=\"n\" val=\"v\"></a><a name=\"n\" val=\"v\" /><a name=\"\xc3\xa4\" val=\"\xe2\x82\xac\"/>\n"
+    "      <wire from=\"(1,2)\" to=\"(3,4)\"/>\n"
+    "    </comp>\n"
+    "    <comp lib=\"1\" loc=\"(50,60)\" name=\"AND Gate\"><a name=\"inputs\" val=\"3\"/></comp>\n"
+    "    <comp loc=\"(90,20)\" name=\"other\"/><comp lib=\"0\" loc=\"(5,5)\" name=\"Pin\"/>\n"
+    "    <comp name=\"Pin\" lib=\"0\" loc=\"(6,6)\"/><comp lib=\"1\" loc=\"(7,7)\" name=\"OR Gate\" ><a name=\"size\" val=\"30\"/></comp>\n"
+    "    <comp lib=\"1\" loc=\"(8,8)\" name=\"OR Gate\" facing=\"west\"/><comp lib=\"1\"  loc=\"(9,9)\" name=\"NOT Gate\"/>\n"
+    "    <comp lib=\"1\" loc=\"(10,10)\" name=\"A&amp;B\"></comp><comp lib='1' loc=\"(11,11)\" name=\"x\"/><comp loc=\"\" name=\"\"/>\n"
+    "    <comp lib=\"4\" loc=\"(0,0)\" name=\"ROM\"><a name=\"contents\">addr/data: 8 8\n"
+    "      <a name=\"inner\" val=\"x\"/><wire from=\"(1,2)\" to=\"(3,4)\"/>\n0</a></comp>\n"
+    "    <appear>\n"
+    "      <wire from=\"(1,2)\" to=\"(3,4)\"/><a name=\"shape\" val=\"x\"/>\n"
+    "      <rect height=\"4\" width=\"4\" x=\"0\" y=\"0\"><wire from=\"(1,2)\" to=\"(3,4)\"/></rect>\n"
+    "    </appear>\n"
+    "  </circuit>\n"
+    "  <circuit name=\"other\">\n"
+    "    <a name=\"circuit\" val=\"other\"/>\n"
+    "    <wire from=\"(10,20)\" to=\"(30,20)\"/><wire from=\"x\" to=\"y\"/>\n"
+    "    <comp lib=\"0\" loc=\"(70,80)\" name=\"Pin\"><a name=\"label\" val=\"q\"/><a name=\"output\" val=\"true\"/></comp>\n"
+    "    <comp lib=\"1\" loc=\"(50,60)\" name=\"AND Gate\"><a name=\"inputs\" val=\"3\"/></comp>\n"
+    "    <comp lib=\"0\" loc=\"(71,81)\" name=\"Pin\"/><comp loc=\"(1,1)\" name=\"shown\"/>\n"
+    "  </circuit>\n"
+    "</project>\n";
+
+ModelRequest onlyCircuit(const char* name) {
+  ModelRequest request;
+  request.circuitName = name;
+  return request;
+}
+
+// Catches the one-walk reading of the editor's frequent elements differing
+// from the general way (a number misread, an element kept where it is not
+// or the reverse, a line miscounted), or reading a near form it should leave
+// to the general way; and, with every byte of the fixture changed in turn,
+// reading what is no longer XML.
+TEST(PlainXml, ReadsTheEditorsFrequentElementsAsExpatDoes) {
+  const ModelRequest kRequests[] = {everyCircuit(), onlyCircuit("shown"), onlyCircuit("other"), onlyCircuit("")};
+  const std::string base = kShortForms;
+  for (const ModelRequest& request : kRequests) {
+    SCOPED_TRACE(std::string(request.circuitName));
+    EXPECT_TRUE(readsAsExpat(base, request));
+    if (request.detail != ModelDetail::AllCircuits && !request.circuitName.empty()) continue;  // the two extremes
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      for (const char c : {'"', '-', '9', ' ', '>', '&', '<'}) {
+        std::string replaced = base;
+        replaced[at] = c;
+        ModelFile plain;
+        if (readPlain(replaced, plain, request) != PlainXmlOutcome::Complete) continue;
+        EXPECT_TRUE(readsAsExpat(replaced, request)) << "byte " << at << " replaced by " << c;
+      }
+    }
+  }
+  ModelFile file;
+  ASSERT_EQ(readPlain(base, file), PlainXmlOutcome::Complete);
+  ASSERT_EQ(file.circuits.size(), 2u);
+  EXPECT_EQ(file.circuits[0].wires.size(), 16u);
+  EXPECT_EQ(file.circuits[0].wires[1].from.x, -10);
+  EXPECT_EQ(file.circuits[0].wires[3].from.y, -2147483647 - 1);
+  EXPECT_EQ(file.circuits[0].pins.size(), 3u);
+  EXPECT_EQ(file.circuits[1].pins.size(), 2u);
+  EXPECT_EQ(file.circuits[0].pins[0].label, "it's \"A\"");
+  EXPECT_EQ(file.circuits[0].pins[0].facing, "north");
+}
+
+// Catches the one-walk forms cut by the 64 KiB reads of a file: wires and
+// attributes of every length, so that a read ends at every offset in them.
+TEST(PlainXml, ReadsTheFrequentElementsAcrossBlocks) {
+  std::string body = "<project source=\"x\">\n<lib desc=\"#Wiring\" name=\"0\"/>\n<circuit name=\"main\">\n";
+  for (int i = 0; body.size() < 3 * 64 * 1024; ++i) {
+    const std::string number = std::to_string(i * 7919 % 10000000);
+    body += "  <wire from=\"(" + number + ",-" + number + ")\" to=\"(" + std::to_string(i % 13) + ",0)\"/>\n";
+    body += "  <comp lib=\"0\" loc=\"(" + number + ",0)\" name=\"Pin\"><a name=\"label\" val=\"" +
+            std::string(static_cast<std::size_t>(i % 11), 'x') + "\"/></comp>\n";
+  }
+  body += "</circuit>\n</project>\n";
+  fixture::CircuitFile circuitFile(body);
+  for (const ModelRequest& request : {everyCircuit(), onlyCircuit("")}) {
+    ModelFile fromFile;
+    int fileErrno = 0;
+    std::FILE* stream = std::fopen(circuitFile.path().c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    ModelBuilder builder;
+    startModel(builder, request, fromFile);
+    EXPECT_EQ(readPlainXml(stream, builder, fileErrno), PlainXmlOutcome::Complete);
+    std::fclose(stream);
+    ModelFile expat;
+    ASSERT_EQ(readExpatXml(body.data(), body.size(), request, expat), ModelReadOutcome::Complete);
+    EXPECT_EQ(model_compare::modelsDiffer(fromFile, expat), "");
+  }
+}
+
 class PlainXmlCorpusFile : public testing::TestWithParam<fs::path> {};
 
 // Catches a real file that the plain reader gives up on (it would be read at
