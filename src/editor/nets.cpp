@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "editor/radix_sort.h"
+
 // Every place where something attaches (a wire's end, a port, a linked
 // point) is one occurrence: wire i's ends are 2 i and 2 i + 1, then the
 // ports, then the links' two points. The occurrences are sorted once by their
@@ -15,9 +17,6 @@
 // and nets keep the order in which their points are first met.
 
 namespace {
-
-// The unsigned number that orders as the signed coordinate does.
-std::uint32_t biased(std::int32_t v) { return static_cast<std::uint32_t>(v) ^ 0x80000000u; }
 
 struct Occurrences {
   std::span<const ModelWire> wires;
@@ -46,7 +45,7 @@ struct Occurrences {
   }
 };
 
-// The smallest biased coordinates of the occurrences and how many bits their
+// The smallest ordered coordinates of the occurrences and how many bits their
 // spans take above those.
 struct Spread {
   std::uint32_t minColumn = ~0u, minRow = ~0u;
@@ -57,10 +56,10 @@ Spread spreadOf(const Occurrences& occurrences) {
   Spread spread;
   std::uint32_t maxColumn = 0, maxRow = 0;
   occurrences.forEach([&](FilePoint p, std::size_t) {
-    spread.minColumn = std::min(spread.minColumn, biased(p.x));
-    spread.minRow = std::min(spread.minRow, biased(p.y));
-    maxColumn = std::max(maxColumn, biased(p.x));
-    maxRow = std::max(maxRow, biased(p.y));
+    spread.minColumn = std::min(spread.minColumn, orderedCoordinate(p.x));
+    spread.minRow = std::min(spread.minRow, orderedCoordinate(p.y));
+    maxColumn = std::max(maxColumn, orderedCoordinate(p.x));
+    maxRow = std::max(maxRow, orderedCoordinate(p.y));
   });
   if (spread.minColumn > maxColumn) return {};  // nothing attaches
   spread.columnBits = std::bit_width(maxColumn - spread.minColumn);
@@ -76,7 +75,7 @@ struct PackedLayout {
   int occurrenceBits = 0;
 
   Item item(FilePoint p, std::size_t o) const {
-    const std::uint64_t row = biased(p.y) - spread.minRow, column = biased(p.x) - spread.minColumn;
+    const std::uint64_t row = orderedCoordinate(p.y) - spread.minRow, column = orderedCoordinate(p.x) - spread.minColumn;
     return ((row << spread.columnBits | column) << occurrenceBits) | o;
   }
   std::uint64_t point(Item item) const { return item >> occurrenceBits; }
@@ -100,7 +99,7 @@ struct WideLayout {
   Spread spread;
 
   Item item(FilePoint p, std::size_t o) const {
-    const std::uint64_t row = biased(p.y) - spread.minRow, column = biased(p.x) - spread.minColumn;
+    const std::uint64_t row = orderedCoordinate(p.y) - spread.minRow, column = orderedCoordinate(p.x) - spread.minColumn;
     return {row << 32 | column, static_cast<std::uint32_t>(o)};
   }
   static std::uint64_t point(const Item& item) { return item.point; }
@@ -110,32 +109,6 @@ struct WideLayout {
   int keyBits() const { return 32 + spread.rowBits; }
   static std::uint64_t key(const Item& item) { return item.point; }
 };
-
-constexpr int kMaxDigitBits = 11;
-
-// Sorts `items` by the bits [low, low + bits) of key(item), keeping the order
-// of equal keys: least significant digit first, into `spare`, skipping a digit
-// that every item shares. The bits of the key above those must be zero.
-template <typename Item, typename Key>
-void radixSort(std::vector<Item>& items, std::vector<Item>& spare, Key key, int low, int bits) {
-  if (bits <= 0 || items.size() < 2) return;
-  const int passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits, digitBits = (bits + passes - 1) / passes;
-  const std::size_t buckets = std::size_t{1} << digitBits, mask = buckets - 1;
-  std::vector<std::size_t> counts(static_cast<std::size_t>(passes) * buckets);
-  for (const Item& item : items) {
-    const std::uint64_t k = key(item) >> low;
-    for (int pass = 0; pass < passes; ++pass) ++counts[pass * buckets + ((k >> (pass * digitBits)) & mask)];
-  }
-  spare.resize(items.size());
-  for (int pass = 0; pass < passes; ++pass) {
-    std::size_t* const count = counts.data() + pass * buckets;
-    if (std::find(count, count + buckets, items.size()) != count + buckets) continue;
-    std::exclusive_scan(count, count + buckets, count, std::size_t{0});
-    const int shift = low + pass * digitBits;
-    for (const Item& item : items) spare[count[(key(item) >> shift) & mask]++] = item;
-    items.swap(spare);
-  }
-}
 
 // The columns that hold a vertical run, by the low 16 bits of their number:
 // most points lie on no such column and need not be sorted by column.
@@ -171,6 +144,11 @@ template <typename Layout>
 void numberPoints(const std::vector<typename Layout::Item>& sorted, const Layout& layout,
                   const Occurrences& occurrences, const ColumnFilter& columns, Points& points) {
   points.ofOccurrence.assign(occurrences.size(), -1);
+  // As many points as occurrences at most; pages never written cost nothing.
+  points.firstOccurrence.reserve(sorted.size());
+  points.ends.reserve(sorted.size());
+  points.ports.reserve(sorted.size());
+  points.byColumn.reserve(sorted.size());
   std::uint64_t previous = 0;
   std::uint32_t previousOccurrence = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -271,7 +249,7 @@ void joinColumns(std::span<const ModelWire> wires, Points& points, UnionFind& se
 Points findPoints(const Occurrences& occurrences) {
   ColumnFilter columns;
   for (const ModelWire& wire : occurrences.wires) {
-    if (wire.located && isVertical(wire)) columns.add(biased(wire.from.x));
+    if (wire.located && isVertical(wire)) columns.add(orderedCoordinate(wire.from.x));
   }
   const Spread spread = spreadOf(occurrences);
   const int occurrenceBits = std::bit_width(occurrences.size());
