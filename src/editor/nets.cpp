@@ -295,6 +295,7 @@ CircuitNets numberNets(const Occurrences& occurrences, const Points& points, Uni
     return net;
   };
   nets.wireNet.reserve(occurrences.wires.size());
+  nets.nets.reserve(points.firstOccurrence.size());  // pages never written cost nothing
   for (std::size_t i = 0; i < occurrences.wires.size(); ++i) {
     const int end = points.ofOccurrence[2 * i];
     nets.wireNet.push_back(end >= 0 ? netOf(end) : -1);
