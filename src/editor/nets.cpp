@@ -232,6 +232,7 @@ void joinRows(std::span<const ModelWire> wires, Points& points, UnionFind& sets)
 }
 
 void joinColumns(std::span<const ModelWire> wires, Points& points, UnionFind& sets) {
+  if (points.byColumn.empty()) return;  // no vertical run
   std::vector<std::uint64_t> spare;
   radixSort(points.byColumn, spare, [](std::uint64_t item) { return item; }, 32, points.columnBits);
   std::vector<std::uint64_t>().swap(spare);
