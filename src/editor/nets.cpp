@@ -50,6 +50,9 @@ struct Occurrences {
 struct Spread {
   std::uint32_t minColumn = ~0u, minRow = ~0u;
   int columnBits = 0, rowBits = 0;
+
+  std::uint64_t row(FilePoint p) const { return orderedCoordinate(p.y) - minRow; }
+  std::uint64_t column(FilePoint p) const { return orderedCoordinate(p.x) - minColumn; }
 };
 
 Spread spreadOf(const Occurrences& occurrences) {
@@ -75,8 +78,7 @@ struct PackedLayout {
   int occurrenceBits = 0;
 
   Item item(FilePoint p, std::size_t o) const {
-    const std::uint64_t row = orderedCoordinate(p.y) - spread.minRow, column = orderedCoordinate(p.x) - spread.minColumn;
-    return ((row << spread.columnBits | column) << occurrenceBits) | o;
+    return ((spread.row(p) << spread.columnBits | spread.column(p)) << occurrenceBits) | o;
   }
   std::uint64_t point(Item item) const { return item >> occurrenceBits; }
   std::uint32_t occurrence(Item item) const {
@@ -99,8 +101,7 @@ struct WideLayout {
   Spread spread;
 
   Item item(FilePoint p, std::size_t o) const {
-    const std::uint64_t row = orderedCoordinate(p.y) - spread.minRow, column = orderedCoordinate(p.x) - spread.minColumn;
-    return {row << 32 | column, static_cast<std::uint32_t>(o)};
+    return {spread.row(p) << 32 | spread.column(p), static_cast<std::uint32_t>(o)};
   }
   static std::uint64_t point(const Item& item) { return item.point; }
   static std::uint32_t occurrence(const Item& item) { return item.occurrence; }
@@ -226,7 +227,8 @@ struct RunMarks {
 void joinRows(std::span<const ModelWire> wires, Points& points, UnionFind& sets) {
   RunMarks marks(points.firstOccurrence.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    if (wires[i].located && isHorizontal(wires[i])) marks.add(points.ofOccurrence[2 * i], points.ofOccurrence[2 * i + 1]);
+    if (!wires[i].located || !isHorizontal(wires[i])) continue;
+    marks.add(points.ofOccurrence[2 * i], points.ofOccurrence[2 * i + 1]);
   }
   marks.apply([](std::size_t k) { return static_cast<int>(k); }, points, sets);
 }
@@ -237,7 +239,8 @@ void joinColumns(std::span<const ModelWire> wires, Points& points, UnionFind& se
   radixSort(points.byColumn, spare, [](std::uint64_t item) { return item; }, 32, points.columnBits);
   std::vector<std::uint64_t>().swap(spare);
   std::vector<int> place(points.firstOccurrence.size(), -1);
-  for (std::size_t k = 0; k < points.byColumn.size(); ++k) place[static_cast<std::uint32_t>(points.byColumn[k])] = static_cast<int>(k);
+  for (std::size_t k = 0; k < points.byColumn.size(); ++k)
+    place[static_cast<std::uint32_t>(points.byColumn[k])] = static_cast<int>(k);
   RunMarks marks(points.byColumn.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
     if (!wires[i].located || !isVertical(wires[i])) continue;
