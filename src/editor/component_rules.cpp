@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/radix_sort.h"
+
 namespace {
 
 struct LibraryRules {
@@ -57,7 +59,7 @@ std::vector<FilePoint> sortedWireEnds(const std::vector<ModelWire>& wires) {
     ends.push_back(wire.from);
     ends.push_back(wire.to);
   }
-  std::sort(ends.begin(), ends.end(), before);
+  sortByRow(ends);  // the order of `before`
   return ends;
 }
 

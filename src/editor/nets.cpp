@@ -5,72 +5,187 @@
 #include <cstdint>
 #include <numeric>
 
+#include "editor/radix_sort.h"
+
+// Every place where something attaches (a wire's end, a port, a linked
+// point) is one occurrence: wire i's ends are 2 i and 2 i + 1, then the
+// ports, then the links' two points. The occurrences are sorted once by their
+// point, row by row and along each row, with a radix sort; the points are
+// numbered in that order. A wire along a row then holds exactly the points
+// numbered between its two ends, and one along a column those between its
+// ends in the points sorted again, stably, by their column alone. The dots
+// and nets keep the order in which their points are first met.
+
 namespace {
 
-std::uint64_t pointKey(FilePoint p) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) | static_cast<std::uint32_t>(p.y);
-}
+struct Occurrences {
+  std::span<const ModelWire> wires;
+  std::span<const Port> ports;
+  std::span<const PointLink> links;
 
-// Every point where something attaches, with what attaches there. Ids go in
-// the order the points are first met, which orders the junction dots. The
-// ids are found by open addressing in one flat table: a circuit of a million
-// wires meets two million points, and a node per point cost most of the time.
-struct PointTable {
-  std::vector<std::uint64_t> keys;
-  std::vector<int> slots;  // the id at each slot of `keys`, -1 when free
-  std::uint64_t mask = 0;
-  int shift = 0;  // the hash's top bits pick the slot
-  std::vector<FilePoint> points;
-  std::vector<int> wireEnds, ports, throughWires;
-
-  explicit PointTable(std::size_t expected) {
-    const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, expected * 2));
-    keys.resize(size);
-    slots.assign(size, -1);
-    mask = size - 1;
-    shift = 64 - std::countr_zero(size);
-    points.reserve(expected);
+  std::size_t portsStart() const { return 2 * wires.size(); }
+  std::size_t linksStart() const { return portsStart() + ports.size(); }
+  std::size_t size() const { return linksStart() + 2 * links.size(); }
+  bool isWireEnd(std::size_t o) const { return o < portsStart(); }
+  bool isPort(std::size_t o) const { return o >= portsStart() && o < linksStart(); }
+  FilePoint at(std::size_t o) const {
+    if (isWireEnd(o)) return o % 2 == 0 ? wires[o / 2].from : wires[o / 2].to;
+    if (isPort(o)) return ports[o - portsStart()].at;
+    const PointLink& link = links[(o - linksStart()) / 2];
+    return (o - linksStart()) % 2 == 0 ? link.a : link.b;
   }
-
-  std::uint64_t slotOf(std::uint64_t key) const { return (key * 0x9e3779b97f4a7c15ull) >> shift; }
-
-  int idOf(FilePoint p) {
-    const std::uint64_t key = pointKey(p);
-    std::uint64_t slot = slotOf(key);
-    while (slots[slot] >= 0) {
-      if (keys[slot] == key) return slots[slot];
-      slot = (slot + 1) & mask;
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+      if (!wires[i].located) continue;
+      visit(wires[i].from, 2 * i);
+      visit(wires[i].to, 2 * i + 1);
     }
-    if (points.size() * 2 >= keys.size()) {
-      grow();
-      return idOf(p);
-    }
-    const int id = static_cast<int>(points.size());
-    keys[slot] = key;
-    slots[slot] = id;
-    points.push_back(p);
-    wireEnds.push_back(0);
-    ports.push_back(0);
-    throughWires.push_back(0);
-    return id;
-  }
-
-  void grow() {
-    std::vector<std::uint64_t> oldKeys = std::move(keys);
-    std::vector<int> oldSlots = std::move(slots);
-    keys.assign(oldKeys.size() * 2, 0);
-    slots.assign(oldKeys.size() * 2, -1);
-    mask = keys.size() - 1;
-    --shift;
-    for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-      if (oldSlots[i] < 0) continue;
-      std::uint64_t slot = slotOf(oldKeys[i]);
-      while (slots[slot] >= 0) slot = (slot + 1) & mask;
-      keys[slot] = oldKeys[i];
-      slots[slot] = oldSlots[i];
-    }
+    for (std::size_t o = portsStart(); o < size(); ++o) visit(at(o), o);
   }
 };
+
+// The smallest ordered coordinates of the occurrences and how many bits their
+// spans take above those.
+struct Spread {
+  std::uint32_t minColumn = ~0u, minRow = ~0u;
+  int columnBits = 0, rowBits = 0;
+
+  std::uint64_t row(FilePoint p) const { return orderedCoordinate(p.y) - minRow; }
+  std::uint64_t column(FilePoint p) const { return orderedCoordinate(p.x) - minColumn; }
+};
+
+Spread spreadOf(const Occurrences& occurrences) {
+  Spread spread;
+  std::uint32_t maxColumn = 0, maxRow = 0;
+  occurrences.forEach([&](FilePoint p, std::size_t) {
+    spread.minColumn = std::min(spread.minColumn, orderedCoordinate(p.x));
+    spread.minRow = std::min(spread.minRow, orderedCoordinate(p.y));
+    maxColumn = std::max(maxColumn, orderedCoordinate(p.x));
+    maxRow = std::max(maxRow, orderedCoordinate(p.y));
+  });
+  if (spread.minColumn > maxColumn) return {};  // nothing attaches
+  spread.columnBits = std::bit_width(maxColumn - spread.minColumn);
+  spread.rowBits = std::bit_width(maxRow - spread.minRow);
+  return spread;
+}
+
+// A point and its occurrence in one word, row above column above occurrence,
+// when their spans fit in 64 bits together (they do for any real circuit).
+struct PackedLayout {
+  using Item = std::uint64_t;
+  Spread spread;
+  int occurrenceBits = 0;
+
+  Item item(FilePoint p, std::size_t o) const {
+    return ((spread.row(p) << spread.columnBits | spread.column(p)) << occurrenceBits) | o;
+  }
+  std::uint64_t point(Item item) const { return item >> occurrenceBits; }
+  std::uint32_t occurrence(Item item) const {
+    return static_cast<std::uint32_t>(item & ((std::uint64_t{1} << occurrenceBits) - 1));
+  }
+  std::uint32_t column(Item item) const {
+    return static_cast<std::uint32_t>(point(item) & ((std::uint64_t{1} << spread.columnBits) - 1));
+  }
+  int keyLow() const { return occurrenceBits; }
+  int keyBits() const { return spread.rowBits + spread.columnBits; }
+  static std::uint64_t key(Item item) { return item; }
+};
+
+// The same for points that spread too far to share a word with their occurrence.
+struct WideLayout {
+  struct Item {
+    std::uint64_t point;
+    std::uint32_t occurrence;
+  };
+  Spread spread;
+
+  Item item(FilePoint p, std::size_t o) const {
+    return {spread.row(p) << 32 | spread.column(p), static_cast<std::uint32_t>(o)};
+  }
+  static std::uint64_t point(const Item& item) { return item.point; }
+  static std::uint32_t occurrence(const Item& item) { return item.occurrence; }
+  static std::uint32_t column(const Item& item) { return static_cast<std::uint32_t>(item.point); }
+  static int keyLow() { return 0; }
+  int keyBits() const { return 32 + spread.rowBits; }
+  static std::uint64_t key(const Item& item) { return item.point; }
+};
+
+// The columns that hold a vertical run, by the low 16 bits of their number:
+// most points lie on no such column and need not be sorted by column.
+struct ColumnFilter {
+  std::vector<std::uint64_t> bits = std::vector<std::uint64_t>(1024);
+  void add(std::uint32_t column) {
+    const std::uint32_t low = column & 0xffff;
+    bits[low >> 6] |= std::uint64_t{1} << (low & 63);
+  }
+  bool mayHold(std::uint32_t column) const {
+    const std::uint32_t low = column & 0xffff;
+    return (bits[low >> 6] >> (low & 63)) & 1;
+  }
+};
+
+bool isHorizontal(const ModelWire& wire) { return wire.from.y == wire.to.y && wire.from.x != wire.to.x; }
+bool isVertical(const ModelWire& wire) { return wire.from.x == wire.to.x && wire.from.y != wire.to.y; }
+
+// Counts of what meets at a point, kept up to 3: the dots ask no more.
+void bump(std::uint8_t& count, int by) { count = static_cast<std::uint8_t>(std::min(3, count + by)); }
+
+// The distinct points, numbered in row order, and what meets at each.
+struct Points {
+  std::vector<int> ofOccurrence;                // -1 for the ends of a wire not located
+  std::vector<std::uint32_t> firstOccurrence;   // by point
+  std::vector<std::uint8_t> ends, ports, through;
+  std::vector<std::uint64_t> byColumn;          // column above point, for points on a column of a vertical run
+  int columnBits = 0;
+};
+
+// Numbers the sorted occurrences' points; a wire of no length counts as one end.
+template <typename Layout>
+void numberPoints(const std::vector<typename Layout::Item>& sorted, const Layout& layout,
+                  const Occurrences& occurrences, const ColumnFilter& columns, Points& points) {
+  points.ofOccurrence.assign(occurrences.size(), -1);
+  // As many points as occurrences at most; pages never written cost nothing.
+  points.firstOccurrence.reserve(sorted.size());
+  points.ends.reserve(sorted.size());
+  points.ports.reserve(sorted.size());
+  points.byColumn.reserve(sorted.size());
+  std::uint64_t previous = 0;
+  std::uint32_t previousOccurrence = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const std::uint64_t point = layout.point(sorted[i]);
+    const std::uint32_t o = layout.occurrence(sorted[i]);
+    const bool newPoint = i == 0 || point != previous;
+    if (newPoint) {
+      const std::uint32_t column = layout.column(sorted[i]);
+      if (columns.mayHold(column + layout.spread.minColumn))
+        points.byColumn.push_back(std::uint64_t{column} << 32 | points.firstOccurrence.size());
+      points.firstOccurrence.push_back(o);
+      points.ends.push_back(0);
+      points.ports.push_back(0);
+    }
+    points.ofOccurrence[o] = static_cast<int>(points.firstOccurrence.size() - 1);
+    // A wire's two ends are neighbours in the sort when they are one point.
+    const bool secondEndOfNoLength = !newPoint && o % 2 == 1 && o == previousOccurrence + 1;
+    if (occurrences.isWireEnd(o) && !secondEndOfNoLength) bump(points.ends.back(), 1);
+    else if (occurrences.isPort(o)) bump(points.ports.back(), 1);
+    previous = point;
+    previousOccurrence = o;
+  }
+  points.through.assign(points.firstOccurrence.size(), 0);
+  points.columnBits = layout.spread.columnBits;
+}
+
+template <typename Layout>
+void sortPoints(const Occurrences& occurrences, const Layout& layout, const ColumnFilter& columns, Points& points) {
+  std::vector<typename Layout::Item> items, spare;
+  items.reserve(occurrences.size());
+  occurrences.forEach([&](FilePoint p, std::size_t o) { items.push_back(layout.item(p, o)); });
+  radixSort(items, spare, [&](const typename Layout::Item& item) { return layout.key(item); }, layout.keyLow(),
+            layout.keyBits());
+  std::vector<typename Layout::Item>().swap(spare);
+  numberPoints(items, layout, occurrences, columns, points);
+}
 
 struct UnionFind {
   std::vector<int> parent;
@@ -79,122 +194,102 @@ struct UnionFind {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
   }
-  void join(int a, int b) { parent[find(a)] = find(b); }
+  // b's set under a's root: a chain joined in order stays flat.
+  void join(int a, int b) { parent[find(b)] = find(a); }
 };
 
-bool isHorizontal(const ModelWire& wire) { return wire.from.y == wire.to.y && wire.from.x != wire.to.x; }
-bool isVertical(const ModelWire& wire) { return wire.from.x == wire.to.x && wire.from.y != wire.to.y; }
-
-// A straight wire's run on its line (`line` its y when horizontal, its x when
-// vertical), or a point on such a line (start = end); sorted by `order`, the
-// line and then the start as one unsigned number.
-struct LinePiece {
-  std::uint64_t order;
-  std::int32_t start, end;
-  int index;  // the wire's, or the point's id
-};
-
-LinePiece linePiece(std::int32_t line, std::int32_t start, std::int32_t end, int index) {
-  const auto biased = [](std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v) ^ 0x80000000u); };
-  return {biased(line) << 32 | biased(start), start, end, index};
-}
-
-std::int64_t lineOf(const LinePiece& piece) { return static_cast<std::int64_t>(piece.order >> 32); }
-
-// The points that lie strictly inside a run join its wire (the editor splits
-// the wire there): one sweep along each line, the runs that have begun and
-// not yet ended before each point in `open`.
-void joinRunsOnLines(std::vector<LinePiece>& runs, std::vector<LinePiece>& points, const std::vector<int>& wireEnd,
-                     PointTable& table, UnionFind& sets) {
-  const auto inOrder = [](const LinePiece& a, const LinePiece& b) { return a.order < b.order; };
-  std::sort(runs.begin(), runs.end(), inOrder);
-  std::sort(points.begin(), points.end(), inOrder);
-  std::vector<const LinePiece*> open;
-  std::size_t next = 0;
-  std::int64_t line = -1;
-  for (const LinePiece& point : points) {
-    if (lineOf(point) != line) open.clear();
-    line = lineOf(point);
-    while (next < runs.size() && lineOf(runs[next]) < line) ++next;
-    for (; next < runs.size() && runs[next].order < point.order; ++next) open.push_back(&runs[next]);
-    std::erase_if(open, [&](const LinePiece* run) { return run->end <= point.start; });
-    for (const LinePiece* run : open) {
-      ++table.throughWires[point.index];
-      sets.join(point.index, wireEnd[run->index]);
+// Runs along one kind of line, as the places of their two ends in the line
+// order `pointAt` gives: each joins every point from one end to the other and
+// runs through those strictly between. Differences along the order, summed
+// once, so a long run costs no more than a short one.
+struct RunMarks {
+  std::vector<int> cover, inside;
+  explicit RunMarks(std::size_t count) : cover(count + 1), inside(count + 1) {}
+  void add(int a, int b) {
+    const int low = std::min(a, b), high = std::max(a, b);
+    ++cover[low];
+    --cover[high];
+    ++inside[low + 1];
+    --inside[high];
+  }
+  template <typename PointAt>
+  void apply(PointAt pointAt, Points& points, UnionFind& sets) const {
+    int covering = 0, running = 0;
+    for (std::size_t k = 0; k + 1 < cover.size(); ++k) {
+      covering += cover[k];
+      running += inside[k];
+      if (running > 0) bump(points.through[pointAt(k)], running);
+      if (covering > 0) sets.join(pointAt(k), pointAt(k + 1));
     }
-  }
-}
-
-// The lines that hold a run, by the low 16 bits of their number: most points
-// lie on no such line and need not be sorted into the sweep.
-struct LineFilter {
-  std::vector<std::uint64_t> bits = std::vector<std::uint64_t>(1024);
-  void add(std::int32_t line) {
-    const std::uint32_t low = static_cast<std::uint32_t>(line) & 0xffff;
-    bits[low >> 6] |= std::uint64_t{1} << (low & 63);
-  }
-  bool mayHold(std::int32_t line) const {
-    const std::uint32_t low = static_cast<std::uint32_t>(line) & 0xffff;
-    return (bits[low >> 6] >> (low & 63)) & 1;
   }
 };
 
-void joinRuns(std::span<const ModelWire> wires, const std::vector<int>& wireEnd, PointTable& table, UnionFind& sets) {
-  std::vector<LinePiece> rows, columns, pointsByRow, pointsByColumn;
-  LineFilter rowLines, columnLines;
+void joinRows(std::span<const ModelWire> wires, Points& points, UnionFind& sets) {
+  RunMarks marks(points.firstOccurrence.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    const ModelWire& wire = wires[i];
-    if (!wire.located) continue;
-    const int index = static_cast<int>(i);
-    if (isHorizontal(wire)) {
-      rows.push_back(linePiece(wire.from.y, std::min(wire.from.x, wire.to.x), std::max(wire.from.x, wire.to.x), index));
-      rowLines.add(wire.from.y);
-    }
-    if (isVertical(wire)) {
-      columns.push_back(linePiece(wire.from.x, std::min(wire.from.y, wire.to.y), std::max(wire.from.y, wire.to.y), index));
-      columnLines.add(wire.from.x);
-    }
+    if (!wires[i].located || !isHorizontal(wires[i])) continue;
+    marks.add(points.ofOccurrence[2 * i], points.ofOccurrence[2 * i + 1]);
   }
-  for (std::size_t id = 0; id < table.points.size(); ++id) {
-    const FilePoint p = table.points[id];
-    if (rowLines.mayHold(p.y)) pointsByRow.push_back(linePiece(p.y, p.x, p.x, static_cast<int>(id)));
-    if (columnLines.mayHold(p.x)) pointsByColumn.push_back(linePiece(p.x, p.y, p.y, static_cast<int>(id)));
-  }
-  joinRunsOnLines(rows, pointsByRow, wireEnd, table, sets);
-  joinRunsOnLines(columns, pointsByColumn, wireEnd, table, sets);
+  marks.apply([](std::size_t k) { return static_cast<int>(k); }, points, sets);
 }
 
-}  // namespace
-
-CircuitNets findNets(std::span<const ModelWire> wires, std::span<const Port> ports, std::span<const PointLink> links) {
-  PointTable table(2 * wires.size() + ports.size() + 2 * links.size());
-  std::vector<int> wireEnd(wires.size(), -1), wireOtherEnd(wires.size(), -1);
+void joinColumns(std::span<const ModelWire> wires, Points& points, UnionFind& sets) {
+  if (points.byColumn.empty()) return;  // no vertical run
+  std::vector<std::uint64_t> spare;
+  radixSort(points.byColumn, spare, [](std::uint64_t item) { return item; }, 32, points.columnBits);
+  std::vector<std::uint64_t>().swap(spare);
+  std::vector<int> place(points.firstOccurrence.size(), -1);
+  for (std::size_t k = 0; k < points.byColumn.size(); ++k)
+    place[static_cast<std::uint32_t>(points.byColumn[k])] = static_cast<int>(k);
+  RunMarks marks(points.byColumn.size());
   for (std::size_t i = 0; i < wires.size(); ++i) {
-    if (!wires[i].located) continue;
-    const int from = table.idOf(wires[i].from), to = table.idOf(wires[i].to);
-    wireEnd[i] = from;
-    wireOtherEnd[i] = to;
-    ++table.wireEnds[from];
-    if (to != from) ++table.wireEnds[to];
+    if (!wires[i].located || !isVertical(wires[i])) continue;
+    marks.add(place[points.ofOccurrence[2 * i]], place[points.ofOccurrence[2 * i + 1]]);
   }
-  std::vector<int> portPoint;
-  portPoint.reserve(ports.size());
-  for (const Port& port : ports) {
-    portPoint.push_back(table.idOf(port.at));
-    ++table.ports[portPoint.back()];
-  }
-  std::vector<std::pair<int, int>> linked;
-  for (const PointLink& link : links) linked.emplace_back(table.idOf(link.a), table.idOf(link.b));
+  marks.apply([&](std::size_t k) { return static_cast<int>(static_cast<std::uint32_t>(points.byColumn[k])); }, points,
+              sets);
+}
 
-  UnionFind sets(table.points.size());
-  for (std::size_t i = 0; i < wires.size(); ++i) {
-    if (wireEnd[i] >= 0) sets.join(wireEnd[i], wireOtherEnd[i]);
+Points findPoints(const Occurrences& occurrences) {
+  ColumnFilter columns;
+  for (const ModelWire& wire : occurrences.wires) {
+    if (wire.located && isVertical(wire)) columns.add(orderedCoordinate(wire.from.x));
   }
-  for (const auto& [a, b] : linked) sets.join(a, b);
-  joinRuns(wires, wireEnd, table, sets);
+  const Spread spread = spreadOf(occurrences);
+  const int occurrenceBits = std::bit_width(occurrences.size());
+  Points points;
+  if (spread.rowBits + spread.columnBits + occurrenceBits <= 64) {
+    sortPoints(occurrences, PackedLayout{spread, occurrenceBits}, columns, points);
+  } else {
+    sortPoints(occurrences, WideLayout{spread}, columns, points);
+  }
+  return points;
+}
 
+bool isJunction(const Points& points, std::size_t id) {
+  const int ends = points.ends[id], through = points.through[id], ports = points.ports[id];
+  return ends + through > 0 && ends + ports > 0 && ends + ports + 2 * through >= 3;
+}
+
+// The dots in the order their points are first met: marked by that occurrence.
+std::vector<std::uint32_t> junctionOccurrences(const Points& points, std::size_t occurrenceCount) {
+  std::vector<std::uint64_t> marked((occurrenceCount + 63) / 64);
+  for (std::size_t id = 0; id < points.firstOccurrence.size(); ++id) {
+    const std::uint32_t o = points.firstOccurrence[id];
+    if (isJunction(points, id)) marked[o / 64] |= std::uint64_t{1} << (o % 64);
+  }
+  std::vector<std::uint32_t> occurrences;
+  for (std::size_t word = 0; word < marked.size(); ++word) {
+    for (std::uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
+      occurrences.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits)));
+  }
+  return occurrences;
+}
+
+// Nets numbered as first met: by the wires, then the ports, then the dots.
+CircuitNets numberNets(const Occurrences& occurrences, const Points& points, UnionFind& sets) {
   CircuitNets nets;
-  std::vector<int> netOfRoot(table.points.size(), -1);
+  std::vector<int> netOfRoot(points.firstOccurrence.size(), -1);
   auto netOf = [&](int id) {
     int& net = netOfRoot[sets.find(id)];
     if (net < 0) {
@@ -203,20 +298,38 @@ CircuitNets findNets(std::span<const ModelWire> wires, std::span<const Port> por
     }
     return net;
   };
-  nets.wireNet.reserve(wireEnd.size());
-  for (int end : wireEnd) nets.wireNet.push_back(end >= 0 ? netOf(end) : -1);
-  for (std::size_t i = 0; i < ports.size(); ++i) {
-    if (ports[i].width <= 0) continue;
-    NetWidth& net = nets.nets[netOf(portPoint[i])];
-    if (net.width == 0) net.width = ports[i].width;
-    else if (net.width != ports[i].width) net.conflicting = true;
+  nets.wireNet.reserve(occurrences.wires.size());
+  nets.nets.reserve(points.firstOccurrence.size());  // pages never written cost nothing
+  for (std::size_t i = 0; i < occurrences.wires.size(); ++i) {
+    const int end = points.ofOccurrence[2 * i];
+    nets.wireNet.push_back(end >= 0 ? netOf(end) : -1);
   }
-  for (std::size_t id = 0; id < table.points.size(); ++id) {
-    const int ends = table.wireEnds[id], through = table.throughWires[id];
-    if (ends + through == 0 || ends + table.ports[id] == 0) continue;
-    if (ends + table.ports[id] + 2 * through < 3) continue;
-    nets.junctions.push_back(table.points[id]);
-    nets.junctionNet.push_back(netOf(static_cast<int>(id)));
+  for (std::size_t i = 0; i < occurrences.ports.size(); ++i) {
+    const Port& port = occurrences.ports[i];
+    if (port.width <= 0) continue;
+    NetWidth& net = nets.nets[netOf(points.ofOccurrence[occurrences.portsStart() + i])];
+    if (net.width == 0) net.width = port.width;
+    else if (net.width != port.width) net.conflicting = true;
+  }
+  for (const std::uint32_t o : junctionOccurrences(points, occurrences.size())) {
+    nets.junctions.push_back(occurrences.at(o));
+    nets.junctionNet.push_back(netOf(points.ofOccurrence[o]));
   }
   return nets;
+}
+
+}  // namespace
+
+CircuitNets findNets(std::span<const ModelWire> wires, std::span<const Port> ports, std::span<const PointLink> links) {
+  const Occurrences occurrences{wires, ports, links};
+  Points points = findPoints(occurrences);
+  UnionFind sets(points.firstOccurrence.size());
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (wires[i].located) sets.join(points.ofOccurrence[2 * i], points.ofOccurrence[2 * i + 1]);
+  }
+  for (std::size_t o = occurrences.linksStart(); o < occurrences.size(); o += 2)
+    sets.join(points.ofOccurrence[o], points.ofOccurrence[o + 1]);
+  joinRows(wires, points, sets);
+  joinColumns(wires, points, sets);
+  return numberNets(occurrences, points, sets);
 }

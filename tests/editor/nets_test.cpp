@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -169,43 +171,56 @@ CircuitNets plainNets(const std::vector<ModelWire>& wires, const std::vector<Por
   return nets;
 }
 
-// Catches a run missed or joined twice by the sweep along rows and columns
-// (overlapping runs, a point at a run's very end, wires of no length, slanted
-// ones), and dots or nets numbered in another order than the points are met.
+// Catches a run missed or joined twice along rows and columns (overlapping
+// runs, a point at a run's very end, wires of no length, slanted ones), dots
+// or nets numbered in another order than the points are met, and points
+// sorted wrongly when their coordinates take many bits or the whole range.
 TEST(FindNets, AgreesWithEveryPointAgainstEveryWire) {
+  struct Case {
+    const char* name;
+    std::vector<int> coordinates;  // each point's x and y are drawn from these
+    int rounds;
+  };
+  const Case kCases[] = {
+      {"a small grid", {-20, -10, 0, 10, 20, 30, 40}, 300},
+      {"far apart, columns alike in their low 16 bits", {-70000, -10, 0, 10, 65536, 300000, 1 << 22}, 100},
+      {"the whole 32-bit range", {INT32_MIN, -(1 << 30), -1, 0, 1, 1 << 30, INT32_MAX}, 100},
+  };
   std::mt19937 random(25);
-  auto coordinate = [&] { return static_cast<int>(random() % 7) * 10 - 20; };
-  for (int round = 0; round < 300; ++round) {
-    SCOPED_TRACE(round);
-    std::vector<ModelWire> wires;
-    const int wireCount = static_cast<int>(random() % 40);
-    for (int i = 0; i < wireCount; ++i) {
-      const int x = coordinate(), y = coordinate();
-      switch (random() % 5) {
-        case 0: wires.push_back(wire(x, y, x, y)); break;
-        case 1: wires.push_back(wire(x, y, coordinate(), coordinate())); break;
-        case 2: wires.push_back(wire(x, y, x, coordinate())); break;
-        default: wires.push_back(wire(x, y, coordinate(), y)); break;
+  for (const Case& c : kCases) {
+    auto coordinate = [&] { return c.coordinates[random() % c.coordinates.size()]; };
+    for (int round = 0; round < c.rounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      std::vector<ModelWire> wires;
+      const int wireCount = static_cast<int>(random() % 40);
+      for (int i = 0; i < wireCount; ++i) {
+        const int x = coordinate(), y = coordinate();
+        switch (random() % 5) {
+          case 0: wires.push_back(wire(x, y, x, y)); break;
+          case 1: wires.push_back(wire(x, y, coordinate(), coordinate())); break;
+          case 2: wires.push_back(wire(x, y, x, coordinate())); break;
+          default: wires.push_back(wire(x, y, coordinate(), y)); break;
+        }
+        wires.back().located = random() % 10 != 0;
       }
-      wires.back().located = random() % 10 != 0;
+      std::vector<Port> ports;
+      for (int i = static_cast<int>(random() % 8); i > 0; --i) ports.push_back({{coordinate(), coordinate()}, static_cast<int>(random() % 3)});
+      std::vector<PointLink> links;
+      for (int i = static_cast<int>(random() % 3); i > 0; --i) links.push_back({{coordinate(), coordinate()}, {coordinate(), coordinate()}});
+      const CircuitNets fast = findNets(wires, ports, links), plain = plainNets(wires, ports, links);
+      ASSERT_EQ(fast.wireNet, plain.wireNet);
+      ASSERT_EQ(fast.nets.size(), plain.nets.size());
+      for (std::size_t i = 0; i < fast.nets.size(); ++i) {
+        EXPECT_EQ(fast.nets[i].width, plain.nets[i].width);
+        EXPECT_EQ(fast.nets[i].conflicting, plain.nets[i].conflicting);
+      }
+      ASSERT_EQ(fast.junctions.size(), plain.junctions.size());
+      for (std::size_t i = 0; i < fast.junctions.size(); ++i) {
+        EXPECT_EQ(fast.junctions[i].x, plain.junctions[i].x);
+        EXPECT_EQ(fast.junctions[i].y, plain.junctions[i].y);
+      }
+      EXPECT_EQ(fast.junctionNet, plain.junctionNet);
     }
-    std::vector<Port> ports;
-    for (int i = static_cast<int>(random() % 8); i > 0; --i) ports.push_back({{coordinate(), coordinate()}, static_cast<int>(random() % 3)});
-    std::vector<PointLink> links;
-    for (int i = static_cast<int>(random() % 3); i > 0; --i) links.push_back({{coordinate(), coordinate()}, {coordinate(), coordinate()}});
-    const CircuitNets fast = findNets(wires, ports, links), plain = plainNets(wires, ports, links);
-    ASSERT_EQ(fast.wireNet, plain.wireNet);
-    ASSERT_EQ(fast.nets.size(), plain.nets.size());
-    for (std::size_t i = 0; i < fast.nets.size(); ++i) {
-      EXPECT_EQ(fast.nets[i].width, plain.nets[i].width);
-      EXPECT_EQ(fast.nets[i].conflicting, plain.nets[i].conflicting);
-    }
-    ASSERT_EQ(fast.junctions.size(), plain.junctions.size());
-    for (std::size_t i = 0; i < fast.junctions.size(); ++i) {
-      EXPECT_EQ(fast.junctions[i].x, plain.junctions[i].x);
-      EXPECT_EQ(fast.junctions[i].y, plain.junctions[i].y);
-    }
-    EXPECT_EQ(fast.junctionNet, plain.junctionNet);
   }
 }
 
