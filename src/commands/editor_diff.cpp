@@ -44,6 +44,7 @@ struct DiffSides {
   OverlayColours colours;  // --diff-colours
   DiffReport* report = nullptr;  // --report
   const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
+  bool watched = false;  // --watch: a line for every picture written
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -243,7 +244,8 @@ RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* ci
   char error[512];
   const DiffMarks marks = marksOfSummary(sides.models, circuit, summary);
   const bool written = writeOverlayPicture(*comparison, marks, sides.colours, options.snapshotPath, error, sizeof error);
-  if (!reportSnapshotWrite(written, error, options.snapshotPath, nullptr)) return RunOutcome::DiffTrouble;
+  std::FILE* wroteLine = sides.watched ? sides.console : nullptr;
+  if (!reportSnapshotWrite(written, error, options.snapshotPath, wroteLine)) return RunOutcome::DiffTrouble;
   return comparison->differs || changedUnseen ? RunOutcome::PicturesDiffer : RunOutcome::Done;
 }
 
@@ -403,6 +405,43 @@ RunOutcome reportCircuits(DiffSides& sides, const Options& options) {
   return writeDiffReport(*report, sides.older.path, sides.newer.path, sides.console) ? status : RunOutcome::DiffTrouble;
 }
 
+// Both files read anew, as a watched round finds them.
+bool readBothSides(DiffSides& sides, const ModelRequest& request) {
+  for (DiffSide* side : {&sides.older, &sides.newer}) {
+    side->file = std::make_unique<ModelFile>();
+    side->libraries = {};
+  }
+  sides.models = {};
+  sides.models.olderPath = sides.older.path;
+  sides.models.newerPath = sides.newer.path;
+  return readSide(sides.older, request) && readSide(sides.newer, request);
+}
+
+// A round of a watched comparison (see watchDiffRounds).
+struct WatchedRound {
+  DiffSides* sides;
+  const Options* options;
+  ModelRequest request;
+  const char* circuit;  // the one compared, or "" for the pictures of --all
+};
+
+RunOutcome compareNamedAgain(void* context) {
+  auto& round = *static_cast<WatchedRound*>(context);
+  if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
+  return compareNamed(*round.sides, *round.options, round.circuit);
+}
+
+RunOutcome writeEveryPicture(DiffSides& sides, const Options& options) {
+  DiffPictures pictures{{options.snapshotPath, sides.newer.path, {}, {}, {}}, 0, 0};
+  return listCircuits(sides, options, &pictures);
+}
+
+RunOutcome writeEveryPictureAgain(void* context) {
+  auto& round = *static_cast<WatchedRound*>(context);
+  if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
+  return writeEveryPicture(*round.sides, *round.options);
+}
+
 RunOutcome refuseUnbuilt(const char* what) {
   std::fprintf(stderr, "velvis: --style editor %s yet; use --style classic\n", what);
   std::fputs("Try 'velvis --help'.\n", stderr);
@@ -417,7 +456,6 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   const bool json = options.format != nullptr && std::strcmp(options.format, "json") == 0;
   // A named circuit as JSON is the listing narrowed to it.
   const bool named = circuit[0] != '\0' && !options.allCircuits && !json;
-  if (options.watch) return refuseUnbuilt("does not work with --diff --watch");
   // Without a circuit every circuit is compared whole, unless --screen says
   // otherwise; so is a named one as JSON, the listing's document narrowed to it.
   if ((circuit[0] == '\0' || options.allCircuits || json) && !options.screenGiven) options.fitScreen = true;
@@ -443,13 +481,15 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;
+  sides.watched = options.watch;
+  if (options.allCircuits && !pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
+  if (options.watch && (named || options.allCircuits)) {
+    WatchedRound round{&sides, &options, request, named ? circuit : ""};
+    return watchDiffRounds(options, named ? compareNamedAgain : writeEveryPictureAgain, &round);
+  }
   if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
   if (named) return compareNamed(sides, options, circuit);
-  if (options.allCircuits) {
-    if (!pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
-    DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};
-    return listCircuits(sides, options, &pictures);
-  }
+  if (options.allCircuits) return writeEveryPicture(sides, options);
   if (options.reportPath) return reportCircuits(sides, options);
   const RunOutcome status = listCircuits(sides, options, nullptr);
   if (!options.snapshotPath || status == RunOutcome::DiffTrouble) return status;
