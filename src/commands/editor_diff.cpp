@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -24,7 +25,9 @@
 #include "model/model_reader.h"
 #include "platform/circuit_input.h"
 #include "platform/output_file.h"
+#include "platform/window_module.h"
 #include "render/overlay.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -154,21 +157,32 @@ Colour paletteColour(std::uint8_t index) {
   return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
 }
 
+MarkView markViewOf(const CircuitComparison& comparison) {
+  return {comparison.view.originX, comparison.view.originY, comparison.view.scale};
+}
+
+// The overlay's pixels with the marks over them, as its PNG and the window show it.
+bool markedOverlay(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
+                   Surface& marked) {
+  if (!copySurface(marked, comparison.overlay)) return false;
+  drawDiffMarks(marked, marks, markViewOf(comparison), colours.marks);
+  return true;
+}
+
 // The overlay in the format its path asks for: the PNG of its pixels, or
 // the SVG or PDF of both drawings in their inks, whole or not at all.
 bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
                          const char* path, char* error, std::size_t errorSize) {
   const SnapshotFormat format = snapshotFormatOf(path);
-  const MarkView markView{comparison.view.originX, comparison.view.originY, comparison.view.scale};
   if (format == SnapshotFormat::Png) {
     Surface marked;
-    if (!copySurface(marked, comparison.overlay)) {
+    if (!markedOverlay(comparison, marks, colours, marked)) {
       std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
       return false;
     }
-    drawDiffMarks(marked, marks, markView, colours.marks);
     return writeSnapshot(marked, path, error, errorSize);
   }
+  const MarkView markView = markViewOf(comparison);
   const OverlayInks inks{paletteColour(colours.older), paletteColour(colours.newer)};
   std::string bytes, problem;
   const Drawing& older = comparison.older.drawing;
@@ -442,10 +456,135 @@ RunOutcome writeEveryPictureAgain(void* context) {
   return writeEveryPicture(*round.sides, *round.options);
 }
 
-RunOutcome refuseUnbuilt(const char* what) {
-  std::fprintf(stderr, "velvis: --style editor %s yet; use --style classic\n", what);
-  std::fputs("Try 'velvis --help'.\n", stderr);
-  return RunOutcome::BadOption;
+// The window of one circuit of both files: the marked overlay it shows, and
+// every arrow pressed so far, which scroll it as they scroll a snapshot.
+struct DiffWindowRun {
+  DiffSides& sides;
+  const Options& options;
+  const char* circuit;
+  ModelRequest request;
+  KeyScript scroll = {};
+  Surface shown = {};
+  bool differs = false;
+};
+
+enum class WindowRound { Drawn, FileGone, FileUnreadable, CircuitGone, Trouble };
+
+// Why a file cannot be read as it is now, with its path in `blamed`; Drawn when both can.
+WindowRound unreadableSide(const DiffSides& sides, const char*& blamed) {
+  for (const char* path : {sides.older.path, sides.newer.path}) {
+    std::FILE* file = openWatchedFile(path);
+    if (file) {
+      std::fclose(file);
+      continue;
+    }
+    blamed = path;
+    return errno == ENOENT || errno == ENOTDIR ? WindowRound::FileGone : WindowRound::FileUnreadable;
+  }
+  return WindowRound::Drawn;
+}
+
+// Both files read and compared anew, the summary printed when they differ;
+// anything but Drawn leaves the last picture in `run.shown`.
+WindowRound drawWindowRound(DiffWindowRun& run, const char*& blamed) {
+  DiffSides& sides = run.sides;
+  const WindowRound unreadable = unreadableSide(sides, blamed);
+  if (unreadable != WindowRound::Drawn) return unreadable;
+  if (!readBothSides(sides, run.request)) return WindowRound::Trouble;
+  const ModelCircuit* older = selectedCircuit(*sides.older.file);
+  const ModelCircuit* newer = selectedCircuit(*sides.newer.file);
+  if (!older && !newer) return WindowRound::CircuitGone;
+  auto comparison = std::make_unique<CircuitComparison>();
+  CircuitSummary summary;
+  if (compareCircuit(sides, older, newer, run.options, run.scroll, *comparison) != CompareOutcome::Compared ||
+      !summarise(sides, run.circuit, summary)) {
+    return WindowRound::Trouble;
+  }
+  const bool changedUnseen = changedSamePicture(summary, comparison->differs);
+  run.differs = comparison->differs || changedUnseen;
+  if (run.differs) printCircuitSummary(sides.console, run.circuit, summary);
+  std::fflush(sides.console);
+  const DiffMarks marks = marksOfSummary(sides.models, run.circuit, summary);
+  if (markedOverlay(*comparison, marks, sides.colours, run.shown)) return WindowRound::Drawn;
+  std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", comparison->view.width,
+               comparison->view.height, std::strerror(ENOMEM));
+  return WindowRound::Trouble;
+}
+
+// Unwatched, a round that cannot draw ends the run in trouble, said on stderr.
+void reportWindowRound(const DiffWindowRun& run, WindowRound round, const char* blamed) {
+  if (round == WindowRound::CircuitGone) reportNoCircuit(run.sides, run.circuit);
+  if (round == WindowRound::FileGone || round == WindowRound::FileUnreadable) {
+    const int reason = round == WindowRound::FileGone ? ENOENT : errno;
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", blamed, std::strerror(reason));
+  }
+}
+
+const char* baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// Watched, the title says why the picture is the last one, and of which file.
+void noteWatchedRound(Frontend& window, ViewStatus& status, WindowRound round, const char* blamed) {
+  if (round == WindowRound::Drawn) status = {std::time(nullptr), nullptr, nullptr};
+  else if (round == WindowRound::CircuitGone) status = {status.drawnAt, kCircuitInNeitherNotice, nullptr};
+  else status = {status.drawnAt, round == WindowRound::FileGone ? kFileGoneNotice : kFileUnreadableNotice, baseName(blamed)};
+  window.showStatus(status);
+}
+
+// Esc ends the run; an arrow scrolls both pictures, and it, every other key
+// and with --watch every change of either file read both files anew.
+RunOutcome showDiffWindow(DiffWindowRun& run, Frontend& window, bool watching) {
+  window.useSquarePixels();
+  if (!window.open(run.shown)) return RunOutcome::DiffTrouble;
+  ViewStatus status{std::time(nullptr), nullptr, nullptr};
+  if (watching) window.showStatus(status);
+  RunOutcome outcome = RunOutcome::Done;
+  for (;;) {
+    window.present(run.shown);
+    const std::uint8_t code = window.readKeyCode();
+    if (code == kEscapeCode) break;
+    if (code == 0) pushKey(run.scroll, {0, window.readKeyCode()});
+    const char* blamed = nullptr;
+    const WindowRound round = drawWindowRound(run, blamed);
+    if (round == WindowRound::Drawn && !watching) continue;
+    if (round == WindowRound::Trouble || !watching) {
+      reportWindowRound(run, round, blamed);
+      outcome = RunOutcome::DiffTrouble;
+      break;
+    }
+    noteWatchedRound(window, status, round, blamed);
+  }
+  window.close();
+  if (outcome == RunOutcome::DiffTrouble) return outcome;
+  return run.differs ? RunOutcome::PicturesDiffer : RunOutcome::Done;
+}
+
+// The window, titled "velvis - old.circ vs new.circ - circuit". A report
+// about the files comes before any about the display: the first picture is
+// drawn before the window is asked for.
+RunOutcome runDiffWindow(DiffSides& sides, const Options& options, const char* circuit, const ModelRequest& request) {
+  FileWatch watch;
+  if (options.watch && !startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
+  const bool watching = watch.fd >= 0;
+  auto run = std::make_unique<DiffWindowRun>(DiffWindowRun{sides, options, circuit, request});
+  const char* blamed = nullptr;
+  const WindowRound first = drawWindowRound(*run, blamed);
+  if (first != WindowRound::Drawn) {
+    reportWindowRound(*run, first, blamed);
+    stopFileWatch(watch);
+    return RunOutcome::DiffTrouble;
+  }
+  const std::string files = std::string(baseName(sides.older.path)) + " vs " + baseName(sides.newer.path);
+  KeyScript keys = options.keys;
+  RunOutcome outcome;
+  {
+    ModuleWindow window(keys, files.c_str(), circuit, watching ? &watch : nullptr);
+    outcome = showDiffWindow(*run, window, watching);
+  }
+  stopFileWatch(watch);
+  return outcome;
 }
 
 }  // namespace
@@ -459,10 +598,9 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   // Without a circuit every circuit is compared whole, unless --screen says
   // otherwise; so is a named one as JSON, the listing's document narrowed to it.
   if ((circuit[0] == '\0' || options.allCircuits || json) && !options.screenGiven) options.fitScreen = true;
-  if (named && !options.snapshotPath) return refuseUnbuilt("draws no window");
   const char* olderPath = options.positional[0];
   const char* newerPath = options.positional[1];
-  if (named && (refuseSnapshotOverCircuit(options.snapshotPath, olderPath) ||
+  if (named && options.snapshotPath && (refuseSnapshotOverCircuit(options.snapshotPath, olderPath) ||
                 refuseSnapshotOverCircuit(options.snapshotPath, newerPath))) {
     return RunOutcome::DiffTrouble;
   }
@@ -483,11 +621,12 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   else request.detail = ModelDetail::AllCircuits;
   sides.watched = options.watch;
   if (options.allCircuits && !pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
-  if (options.watch && (named || options.allCircuits)) {
+  if (options.watch && ((named && options.snapshotPath) || options.allCircuits)) {
     WatchedRound round{&sides, &options, request, named ? circuit : ""};
     return watchDiffRounds(options, named ? compareNamedAgain : writeEveryPictureAgain, &round);
   }
   if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
+  if (named && !options.snapshotPath) return runDiffWindow(sides, options, circuit, request);
   if (named) return compareNamed(sides, options, circuit);
   if (options.allCircuits) return writeEveryPicture(sides, options);
   if (options.reportPath) return reportCircuits(sides, options);
