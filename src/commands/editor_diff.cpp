@@ -470,15 +470,21 @@ struct DiffWindowRun {
 
 enum class WindowRound { Drawn, FileGone, FileUnreadable, CircuitGone, Trouble };
 
-// Why a file cannot be read as it is now, with its path in `blamed`; Drawn when both can.
-WindowRound unreadableSide(const DiffSides& sides, const char*& blamed) {
+// The file a round could not read, and why.
+struct Blame {
+  const char* path = nullptr;
+  int error = 0;
+};
+
+// Why a file cannot be read as it is now, and which, in `blamed`; Drawn when both can.
+WindowRound unreadableSide(const DiffSides& sides, Blame& blamed) {
   for (const char* path : {sides.older.path, sides.newer.path}) {
     std::FILE* file = openWatchedFile(path);
     if (file) {
       std::fclose(file);
       continue;
     }
-    blamed = path;
+    blamed = {path, errno};
     return errno == ENOENT || errno == ENOTDIR ? WindowRound::FileGone : WindowRound::FileUnreadable;
   }
   return WindowRound::Drawn;
@@ -486,7 +492,7 @@ WindowRound unreadableSide(const DiffSides& sides, const char*& blamed) {
 
 // Both files read and compared anew, the summary printed when they differ;
 // anything but Drawn leaves the last picture in `run.shown`.
-WindowRound drawWindowRound(DiffWindowRun& run, const char*& blamed) {
+WindowRound drawWindowRound(DiffWindowRun& run, Blame& blamed) {
   DiffSides& sides = run.sides;
   const WindowRound unreadable = unreadableSide(sides, blamed);
   if (unreadable != WindowRound::Drawn) return unreadable;
@@ -511,12 +517,12 @@ WindowRound drawWindowRound(DiffWindowRun& run, const char*& blamed) {
   return WindowRound::Trouble;
 }
 
-// Unwatched, a round that cannot draw ends the run in trouble, said on stderr.
-void reportWindowRound(const DiffWindowRun& run, WindowRound round, const char* blamed) {
+// A round that cannot draw, at the start or unwatched, ends the run in
+// trouble: why, on stderr (Trouble has said it already).
+void reportWindowRound(const DiffWindowRun& run, WindowRound round, const Blame& blamed) {
   if (round == WindowRound::CircuitGone) reportNoCircuit(run.sides, run.circuit);
   if (round == WindowRound::FileGone || round == WindowRound::FileUnreadable) {
-    const int reason = round == WindowRound::FileGone ? ENOENT : errno;
-    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", blamed, std::strerror(reason));
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", blamed.path, std::strerror(blamed.error));
   }
 }
 
@@ -526,10 +532,11 @@ const char* baseName(const char* path) {
 }
 
 // Watched, the title says why the picture is the last one, and of which file.
-void noteWatchedRound(Frontend& window, ViewStatus& status, WindowRound round, const char* blamed) {
+void noteWatchedRound(Frontend& window, ViewStatus& status, WindowRound round, const Blame& blamed) {
   if (round == WindowRound::Drawn) status = {std::time(nullptr), nullptr, nullptr};
   else if (round == WindowRound::CircuitGone) status = {status.drawnAt, kCircuitInNeitherNotice, nullptr};
-  else status = {status.drawnAt, round == WindowRound::FileGone ? kFileGoneNotice : kFileUnreadableNotice, baseName(blamed)};
+  else if (round == WindowRound::FileGone) status = {status.drawnAt, kFileGoneNotice, baseName(blamed.path)};
+  else status = {status.drawnAt, kFileUnreadableNotice, baseName(blamed.path)};
   window.showStatus(status);
 }
 
@@ -546,7 +553,7 @@ RunOutcome showDiffWindow(DiffWindowRun& run, Frontend& window, bool watching) {
     const std::uint8_t code = window.readKeyCode();
     if (code == kEscapeCode) break;
     if (code == 0) pushKey(run.scroll, {0, window.readKeyCode()});
-    const char* blamed = nullptr;
+    Blame blamed;
     const WindowRound round = drawWindowRound(run, blamed);
     if (round == WindowRound::Drawn && !watching) continue;
     if (round == WindowRound::Trouble || !watching) {
@@ -569,7 +576,7 @@ RunOutcome runDiffWindow(DiffSides& sides, const Options& options, const char* c
   if (options.watch && !startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
   const bool watching = watch.fd >= 0;
   auto run = std::make_unique<DiffWindowRun>(DiffWindowRun{sides, options, circuit, request});
-  const char* blamed = nullptr;
+  Blame blamed;
   const WindowRound first = drawWindowRound(*run, blamed);
   if (first != WindowRound::Drawn) {
     reportWindowRound(*run, first, blamed);
