@@ -140,6 +140,7 @@ RunOutcome rewriteDiffPictures(void* context) {
   const Options& options = *static_cast<const Options*>(context);
   auto run = std::make_unique<DiffRun>();
   setUpDiffRun(*run, options, "");
+  run->heldPictures = HeldBytes::Keep;
   return runDiffAll(*run, options.snapshotPath);
 }
 

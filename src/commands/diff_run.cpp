@@ -210,7 +210,7 @@ bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* 
     const std::string document = svgOverlayDocument(run.overlay, run.olderRecord, run.newerRecord, title,
                                                     run.colours.older, run.colours.newer);
     return writeBytesAs(withSvgElements(document, svgDiffMarks(marks, view, kEgaPalette[run.colours.marks])), path,
-                        error, errorSize);
+                        error, errorSize, run.heldPictures);
   }
   Surface marked;
   if (!copySurface(marked, run.overlay)) {
@@ -218,7 +218,7 @@ bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* 
     return false;
   }
   drawDiffMarks(marked, marks, view, run.colours.marks);
-  return writeSnapshot(marked, path, error, errorSize);
+  return writeSnapshot(marked, path, error, errorSize, run.heldPictures);
 }
 
 char diffMarkOf(const CircuitDiff& circuit) {

@@ -47,7 +47,7 @@ struct DiffSides {
   OverlayColours colours;  // --diff-colours
   DiffReport* report = nullptr;  // --report
   const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
-  bool watched = false;  // --watch: a line for every picture written
+  bool watched = false;  // --watch: a line for every picture written; with --all, one that did not change kept
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -172,7 +172,7 @@ bool markedOverlay(const CircuitComparison& comparison, const DiffMarks& marks, 
 // The overlay in the format its path asks for: the PNG of its pixels, or
 // the SVG or PDF of both drawings in their inks, whole or not at all.
 bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
-                         const char* path, char* error, std::size_t errorSize) {
+                         const char* path, char* error, std::size_t errorSize, HeldBytes held = HeldBytes::Replace) {
   const SnapshotFormat format = snapshotFormatOf(path);
   if (format == SnapshotFormat::Png) {
     Surface marked;
@@ -180,7 +180,7 @@ bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& m
       std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
       return false;
     }
-    return writeSnapshot(marked, path, error, errorSize);
+    return writeSnapshot(marked, path, error, errorSize, held);
   }
   const MarkView markView = markViewOf(comparison);
   const OverlayInks inks{paletteColour(colours.older), paletteColour(colours.newer)};
@@ -196,7 +196,7 @@ bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& m
     return false;
   }
   if (format == SnapshotFormat::Svg) bytes = withSvgElements(bytes, svgDiffMarks(marks, markView, kEgaPalette[colours.marks]));
-  return writeBytesAs(bytes, path, error, errorSize);
+  return writeBytesAs(bytes, path, error, errorSize, held);
 }
 
 bool writesOverEitherFile(const DiffSides& sides, const char* path) {
@@ -314,7 +314,8 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, ListedCircuit&
   char error[512];
   if (writesOverEitherFile(sides, path.c_str())) {
     ++pictures.failures;
-  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error)) {
+  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error,
+                                  sides.watched ? HeldBytes::Keep : HeldBytes::Replace)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.diff.name.c_str(), error);
     ++pictures.failures;
   } else if (sides.json) {

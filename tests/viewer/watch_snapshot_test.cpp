@@ -377,12 +377,18 @@ TEST(WatchSnapshot, EditorDiffRewritesTheOverlayAfterAChangeOfEitherFile) {
   }
 }
 
+ino_t inodeOf(const std::string& path) {
+  struct stat info = {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 // --diff --all --watch in both styles: after each change of either file every
-// picture of the diff is written again and the listing printed again, each
-// picture and line equal to those of a one-off --diff --all of the same pair.
-// Catches --watch ignored (the run ends at once), a circuit that starts to
-// differ left without its picture, a picture of the files as they were, or a
-// status other than 0 at the signal.
+// picture of the diff is written again (one whose bytes did not change kept
+// as it is) and the listing printed again, each picture and line equal to
+// those of a one-off --diff --all of the same pair. Catches --watch ignored
+// (the run ends at once), a circuit that starts to differ left without its
+// picture, a picture of the files as they were, an unchanged picture
+// replaced, or a status other than 0 at the signal.
 TEST(WatchSnapshot, DiffAllRewritesEveryPictureAfterAChangeOfEitherFile) {
   for (const char* style : {"classic", "editor"}) {
     SCOPED_TRACE(style);
@@ -405,10 +411,13 @@ TEST(WatchSnapshot, DiffAllRewritesEveryPictureAfterAChangeOfEitherFile) {
       EXPECT_EQ(filesIn(folder, false), references);
     };
     expectRound(1);  // main alone differs
+    const ino_t mainPicture = inodeOf(folder + "/1-main.png");
     renameOver(newer, project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire + kAddedWire)));
     expectRound(2);
+    EXPECT_EQ(inodeOf(folder + "/1-main.png"), mainPicture);  // main's picture is the same: kept
     older.write(project(fixture::circuit("main", kWire + kAddedWire) + fixture::circuit("second", kAddedWire)));
     expectRound(2);
+    EXPECT_NE(inodeOf(folder + "/1-main.png"), mainPicture);
     const std::string out = process::readWholeFile(run.outPath);
     EXPECT_EQ(endWith(run, SIGTERM), 0);
     EXPECT_EQ(out, expected);
