@@ -618,6 +618,16 @@ case_no_display() {
   grep -q -- 'no display for the window.*--snapshot' "$work/editor.err" || fail "editor style: $(cat "$work/editor.err")"
   [ "$(cat "$work/editor.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
     fail "editor style: not Load and Found before the window: $(cat "$work/editor.out")"
+  # The editor style's --diff: trouble (2), said after the summary, which is about the files.
+  sed 's|<comp lib="1" loc="(250,120)"|<comp lib="1" loc="(250,140)"|' "$circuit" >"$work/moved.circ"
+  timeout "$hang_seconds" "$velvis" --style editor --diff "$circuit" "$work/moved.circ" main \
+    >"$work/editor-diff.out" 2>"$work/editor-diff.err"
+  status=$?
+  expect_status 2
+  grep -q -- 'no display for the window.*--snapshot' "$work/editor-diff.err" ||
+    fail "editor style --diff: $(cat "$work/editor-diff.err")"
+  [ "$(cat "$work/editor-diff.out")" = "main: 1 moved, wires -0 +0" ] ||
+    fail "editor style --diff: not the summary before the window: $(cat "$work/editor-diff.out")"
   DISPLAY=":$((RANDOM + 40000))" timeout "$hang_seconds" "$velvis" "$circuit" main >/dev/null 2>"$work/bad.err"
   status=$?
   expect_status 253
