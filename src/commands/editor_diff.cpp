@@ -595,6 +595,16 @@ RunOutcome runDiffWindow(DiffSides& sides, const Options& options, const char* c
   return outcome;
 }
 
+// The comparison of the two files the options name.
+void startSides(DiffSides& sides, const Options& options, std::FILE* console, bool json) {
+  sides.older.path = sides.models.olderPath = options.positional[0];
+  sides.newer.path = sides.models.newerPath = options.positional[1];
+  sides.console = console;
+  sides.json = json;
+  sides.colours = options.diffColours;
+  sides.watched = options.watch;
+}
+
 }  // namespace
 
 RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
@@ -616,18 +626,11 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   std::FILE* console = options.snapshotPath && namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   context.console = console;
   DiffSides sides;
-  sides.older.path = olderPath;
-  sides.newer.path = newerPath;
-  sides.console = console;
-  sides.models.olderPath = olderPath;
-  sides.models.newerPath = newerPath;
-  sides.json = json;
+  startSides(sides, options, console, json);
   if (json && circuit[0] != '\0' && !options.allCircuits) sides.onlyCircuit = circuit;
-  sides.colours = options.diffColours;
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;
-  sides.watched = options.watch;
   if (options.allCircuits && !pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
   if (options.watch && ((named && options.snapshotPath) || options.allCircuits)) {
     WatchedRound round{&sides, &options, request, named ? circuit : ""};

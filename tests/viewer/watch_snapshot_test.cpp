@@ -392,7 +392,8 @@ ino_t inodeOf(const std::string& path) {
 TEST(WatchSnapshot, DiffAllRewritesEveryPictureAfterAChangeOfEitherFile) {
   for (const char* style : {"classic", "editor"}) {
     SCOPED_TRACE(style);
-    fixture::CircuitFile older(project(fixture::circuit("main", kWire) + fixture::circuit("second", kWire)), "old.circ");
+    fixture::CircuitFile older(project(fixture::circuit("main", kWire) + fixture::circuit("second", kWire)),
+                               "old.circ");
     fixture::CircuitFile newer(project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire)),
                                "new.circ");
     const std::string folder = madeFolder("diff-all-watched");
@@ -412,7 +413,8 @@ TEST(WatchSnapshot, DiffAllRewritesEveryPictureAfterAChangeOfEitherFile) {
     };
     expectRound(1);  // main alone differs
     const ino_t mainPicture = inodeOf(folder + "/1-main.png");
-    renameOver(newer, project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire + kAddedWire)));
+    renameOver(newer,
+               project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire + kAddedWire)));
     expectRound(2);
     EXPECT_EQ(inodeOf(folder + "/1-main.png"), mainPicture);  // main's picture is the same: kept
     older.write(project(fixture::circuit("main", kWire + kAddedWire) + fixture::circuit("second", kAddedWire)));
