@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/all_circuits.h"
 #include "commands/command_run.h"
 #include "commands/diff_all.h"
 #include "commands/diff_fit.h"
@@ -39,19 +40,6 @@ RunOutcome writeOverlay(const DiffRun& run, const Options& options, const char* 
   const bool written = writeMarkedOverlay(run, run.marks, circuit, options.snapshotPath, error, sizeof error);
   return reportSnapshotWrite(written, error, options.snapshotPath, console) ? RunOutcome::Done
                                                                               : RunOutcome::DiffTrouble;
-}
-
-// Starts the watch of both files. A folder that is not there is no failure:
-// the file cannot be read either, and the run says so as without --watch.
-bool startDiffWatch(FileWatch& watch, const Options& options) {
-  char error[512];
-  if (startFileWatch(watch, options.positional[0], error, sizeof error) &&
-      watchAnotherFile(watch, options.positional[1], error, sizeof error)) {
-    return true;
-  }
-  if (errno == ENOENT || errno == ENOTDIR) return true;
-  std::fprintf(stderr, "velvis: %s\n", error);
-  return false;
 }
 
 struct WatchedDiffWrite {
@@ -126,7 +114,66 @@ RunOutcome listAsked(DiffRun& run, const Options& options) {
   return RunOutcome::DiffTrouble;
 }
 
+// Whether both files can be read as a watched run reads them.
+bool bothFilesReadable(const Options& options) {
+  for (int i = 0; i < 2; ++i) {
+    std::FILE* file = openWatchedFile(options.positional[i]);
+    if (!file) return false;
+    std::fclose(file);
+  }
+  return true;
+}
+
+// The comparison as the options ask for it.
+void setUpDiffRun(DiffRun& run, const Options& options, const char* circuit) {
+  startDiffRun(run, options.positional[0], options.positional[1], options.screenSize);
+  run.json = (options.format != nullptr && std::strcmp(options.format, "json") == 0);
+  // Without a circuit every circuit is compared whole, unless --screen says
+  // otherwise; so is a named one as JSON, the listing's document narrowed to it.
+  run.fitScreen = options.fitScreen || ((circuit[0] == '\0' || run.json) && !options.screenGiven);
+  run.colours = options.diffColours;
+}
+
+// A round of --all --watch: the comparison made anew from the files as they
+// are now, and its pictures written again.
+RunOutcome rewriteDiffPictures(void* context) {
+  const Options& options = *static_cast<const Options*>(context);
+  auto run = std::make_unique<DiffRun>();
+  setUpDiffRun(*run, options, "");
+  run->heldPictures = HeldBytes::Keep;
+  return runDiffAll(*run, options.snapshotPath);
+}
+
 }  // namespace
+
+bool startDiffWatch(FileWatch& watch, const Options& options) {
+  char error[512];
+  if (startFileWatch(watch, options.positional[0], error, sizeof error) &&
+      watchAnotherFile(watch, options.positional[1], error, sizeof error)) {
+    return true;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) return true;
+  std::fprintf(stderr, "velvis: %s\n", error);
+  return false;
+}
+
+RunOutcome watchDiffRounds(const Options& options, DiffRound round, void* context) {
+  FileWatch watch;
+  // The watch starts before the first read, so that no change after it is missed.
+  if (!startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
+  holdQuitSignals();
+  RunOutcome last = round(context);
+  if (last == RunOutcome::DiffTrouble && !bothFilesReadable(options)) {
+    stopFileWatch(watch);
+    return last;
+  }
+  for (std::fflush(nullptr); waitForChange(watch) == ChangeWait::Changed; std::fflush(nullptr)) {
+    const RunOutcome outcome = round(context);
+    if (outcome != RunOutcome::DiffTrouble || bothFilesReadable(options)) last = outcome;
+  }
+  stopFileWatch(watch);
+  return last == RunOutcome::DiffTrouble ? last : RunOutcome::Done;
+}
 
 bool hasBothDiffFiles(const Options& options) {
   if (options.positionalCount >= 2) return true;
@@ -137,14 +184,13 @@ bool hasBothDiffFiles(const Options& options) {
 
 RunOutcome runDiffCommand(Options& options) {
   if (!hasBothDiffFiles(options)) return RunOutcome::DiffTrouble;
-  auto run = std::make_unique<DiffRun>();
-  startDiffRun(*run, options.positional[0], options.positional[1], options.screenSize);
   const char* circuit = options.positionalCount >= 3 ? options.positional[2] : "";
-  run->json = (options.format != nullptr && std::strcmp(options.format, "json") == 0);
-  // Without a circuit every circuit is compared whole, unless --screen says
-  // otherwise; so is a named one as JSON, the listing's document narrowed to it.
-  run->fitScreen = options.fitScreen || ((circuit[0] == '\0' || run->json) && !options.screenGiven);
-  run->colours = options.diffColours;
+  if (options.allCircuits && options.watch) {
+    if (!pictureFolderIsThere(options.snapshotPath, options.positional[1])) return RunOutcome::DiffTrouble;
+    return watchDiffRounds(options, rewriteDiffPictures, &options);
+  }
+  auto run = std::make_unique<DiffRun>();
+  setUpDiffRun(*run, options, circuit);
   if (options.allCircuits) return runDiffAll(*run, options.snapshotPath);
   if (options.reportPath) return runDiffReport(*run, options.reportPath);
   if (circuit[0] == '\0') return listAsked(*run, options);

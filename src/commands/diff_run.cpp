@@ -210,14 +210,14 @@ bool writeMarkedOverlay(const DiffRun& run, const DiffMarks& marks, const char* 
     const std::string document = svgOverlayDocument(run.overlay, run.olderRecord, run.newerRecord, title,
                                                     run.colours.older, run.colours.newer);
     return writeBytesAs(withSvgElements(document, svgDiffMarks(marks, view, kEgaPalette[run.colours.marks])), path,
-                        error, errorSize);
+                        error, errorSize, run.heldPictures);
   }
   Surface marked;
   if (!markedOverlayOf(run, marks, marked)) {
     std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
     return false;
   }
-  return writeSnapshot(marked, path, error, errorSize);
+  return writeSnapshot(marked, path, error, errorSize, run.heldPictures);
 }
 
 bool markedOverlayOf(const DiffRun& run, const DiffMarks& marks, Surface& marked) {

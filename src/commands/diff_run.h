@@ -5,6 +5,7 @@
 
 #include "circuitfile/circuit_lines.h"
 #include "commands/diff_changes.h"
+#include "commands/snapshot_target.h"
 #include "graphics/drawing_record.h"
 #include "graphics/overlay.h"
 #include "platform/frontend.h"
@@ -42,6 +43,7 @@ struct DiffRun {
   const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
   DiffMarks marks;    // of the last summary, over the picture written
   OverlayColours colours;  // --diff-colours
+  HeldBytes heldPictures = HeldBytes::Replace;  // a watched --all keeps a picture that did not change
 };
 
 // Writes the overlay with `marks` over it in the format its path asks for,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,7 +26,9 @@
 #include "model/model_reader.h"
 #include "platform/circuit_input.h"
 #include "platform/output_file.h"
+#include "platform/window_module.h"
 #include "render/overlay.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ struct DiffSides {
   DiffReport* report = nullptr;  // --report
   const char* onlyCircuit = nullptr;  // the listing narrowed to this circuit (a named circuit as JSON)
   struct EditorDiffBook* book = nullptr;  // --all with one PDF
+  bool watched = false;  // --watch: a line for every picture written; with --all, one that did not change kept
 };
 
 bool readSide(DiffSide& side, const ModelRequest& request) {
@@ -155,21 +159,32 @@ Colour paletteColour(std::uint8_t index) {
   return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
 }
 
+MarkView markViewOf(const CircuitComparison& comparison) {
+  return {comparison.view.originX, comparison.view.originY, comparison.view.scale};
+}
+
+// The overlay's pixels with the marks over them, as its PNG and the window show it.
+bool markedOverlay(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
+                   Surface& marked) {
+  if (!copySurface(marked, comparison.overlay)) return false;
+  drawDiffMarks(marked, marks, markViewOf(comparison), colours.marks);
+  return true;
+}
+
 // The overlay in the format its path asks for: the PNG of its pixels, or
 // the SVG or PDF of both drawings in their inks, whole or not at all.
 bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& marks, const OverlayColours& colours,
-                         const char* path, char* error, std::size_t errorSize) {
+                         const char* path, char* error, std::size_t errorSize, HeldBytes held = HeldBytes::Replace) {
   const SnapshotFormat format = snapshotFormatOf(path);
-  const MarkView markView{comparison.view.originX, comparison.view.originY, comparison.view.scale};
   if (format == SnapshotFormat::Png) {
     Surface marked;
-    if (!copySurface(marked, comparison.overlay)) {
+    if (!markedOverlay(comparison, marks, colours, marked)) {
       std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(ENOMEM));
       return false;
     }
-    drawDiffMarks(marked, marks, markView, colours.marks);
-    return writeSnapshot(marked, path, error, errorSize);
+    return writeSnapshot(marked, path, error, errorSize, held);
   }
+  const MarkView markView = markViewOf(comparison);
   const OverlayInks inks{paletteColour(colours.older), paletteColour(colours.newer)};
   std::string bytes, problem;
   const Drawing& older = comparison.older.drawing;
@@ -183,7 +198,7 @@ bool writeOverlayPicture(const CircuitComparison& comparison, const DiffMarks& m
     return false;
   }
   if (format == SnapshotFormat::Svg) bytes = withSvgElements(bytes, svgDiffMarks(marks, markView, kEgaPalette[colours.marks]));
-  return writeBytesAs(bytes, path, error, errorSize);
+  return writeBytesAs(bytes, path, error, errorSize, held);
 }
 
 bool writesOverEitherFile(const DiffSides& sides, const char* path) {
@@ -245,7 +260,8 @@ RunOutcome compareNamed(DiffSides& sides, const Options& options, const char* ci
   char error[512];
   const DiffMarks marks = marksOfSummary(sides.models, circuit, summary);
   const bool written = writeOverlayPicture(*comparison, marks, sides.colours, options.snapshotPath, error, sizeof error);
-  if (!reportSnapshotWrite(written, error, options.snapshotPath, nullptr)) return RunOutcome::DiffTrouble;
+  std::FILE* wroteLine = sides.watched ? sides.console : nullptr;
+  if (!reportSnapshotWrite(written, error, options.snapshotPath, wroteLine)) return RunOutcome::DiffTrouble;
   return comparison->differs || changedUnseen ? RunOutcome::PicturesDiffer : RunOutcome::Done;
 }
 
@@ -300,7 +316,8 @@ void writeListedPicture(DiffSides& sides, DiffPictures& pictures, ListedCircuit&
   char error[512];
   if (writesOverEitherFile(sides, path.c_str())) {
     ++pictures.failures;
-  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error)) {
+  } else if (!writeOverlayPicture(comparison, circuit.diff.marks, sides.colours, path.c_str(), error, sizeof error,
+                                  sides.watched ? HeldBytes::Keep : HeldBytes::Replace)) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", pictures.position, circuit.diff.name.c_str(), error);
     ++pictures.failures;
   } else if (sides.json) {
@@ -454,10 +471,199 @@ RunOutcome reportCircuits(DiffSides& sides, const Options& options) {
   return writeDiffReport(*report, sides.older.path, sides.newer.path, sides.console) ? status : RunOutcome::DiffTrouble;
 }
 
-RunOutcome refuseUnbuilt(const char* what) {
-  std::fprintf(stderr, "velvis: --style editor %s yet; use --style classic\n", what);
-  std::fputs("Try 'velvis --help'.\n", stderr);
-  return RunOutcome::BadOption;
+// Both files read anew, as a watched round finds them.
+bool readBothSides(DiffSides& sides, const ModelRequest& request) {
+  for (DiffSide* side : {&sides.older, &sides.newer}) {
+    side->file = std::make_unique<ModelFile>();
+    side->libraries = {};
+  }
+  sides.models = {};
+  sides.models.olderPath = sides.older.path;
+  sides.models.newerPath = sides.newer.path;
+  return readSide(sides.older, request) && readSide(sides.newer, request);
+}
+
+// A round of a watched comparison (see watchDiffRounds).
+struct WatchedRound {
+  DiffSides* sides;
+  const Options* options;
+  ModelRequest request;
+  const char* circuit;  // the one compared, or "" for the pictures of --all
+};
+
+RunOutcome compareNamedAgain(void* context) {
+  auto& round = *static_cast<WatchedRound*>(context);
+  if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
+  return compareNamed(*round.sides, *round.options, round.circuit);
+}
+
+// --all into one PDF (never watched): every circuit's overlay kept as a page, then the book written.
+RunOutcome writeDiffBook(DiffSides& sides, const Options& options, const ModelRequest& request) {
+  if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
+  auto book = std::make_unique<EditorDiffBook>();
+  sides.book = book.get();
+  DiffPictures pictures{{options.snapshotPath, sides.newer.path, {}, {}, {}}, 0, 0};
+  const RunOutcome status = listCircuits(sides, options, &pictures);
+  return writeEditorDiffBook(sides, options.snapshotPath) ? status : RunOutcome::DiffTrouble;
+}
+
+RunOutcome writeEveryPicture(DiffSides& sides, const Options& options) {
+  DiffPictures pictures{{options.snapshotPath, sides.newer.path, {}, {}, {}}, 0, 0};
+  return listCircuits(sides, options, &pictures);
+}
+
+RunOutcome writeEveryPictureAgain(void* context) {
+  auto& round = *static_cast<WatchedRound*>(context);
+  if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
+  return writeEveryPicture(*round.sides, *round.options);
+}
+
+// The window of one circuit of both files: the marked overlay it shows, and
+// every arrow pressed so far, which scroll it as they scroll a snapshot.
+struct DiffWindowRun {
+  DiffSides& sides;
+  const Options& options;
+  const char* circuit;
+  ModelRequest request;
+  KeyScript scroll = {};
+  Surface shown = {};
+  bool differs = false;
+};
+
+enum class WindowRound { Drawn, FileGone, FileUnreadable, CircuitGone, Trouble };
+
+// The file a round could not read, and why.
+struct Blame {
+  const char* path = nullptr;
+  int error = 0;
+};
+
+// Why a file cannot be read as it is now, and which, in `blamed`; Drawn when both can.
+WindowRound unreadableSide(const DiffSides& sides, Blame& blamed) {
+  for (const char* path : {sides.older.path, sides.newer.path}) {
+    std::FILE* file = openWatchedFile(path);
+    if (file) {
+      std::fclose(file);
+      continue;
+    }
+    blamed = {path, errno};
+    return errno == ENOENT || errno == ENOTDIR ? WindowRound::FileGone : WindowRound::FileUnreadable;
+  }
+  return WindowRound::Drawn;
+}
+
+// Both files read and compared anew, the summary printed when they differ;
+// anything but Drawn leaves the last picture in `run.shown`.
+WindowRound drawWindowRound(DiffWindowRun& run, Blame& blamed) {
+  DiffSides& sides = run.sides;
+  const WindowRound unreadable = unreadableSide(sides, blamed);
+  if (unreadable != WindowRound::Drawn) return unreadable;
+  if (!readBothSides(sides, run.request)) return WindowRound::Trouble;
+  const ModelCircuit* older = selectedCircuit(*sides.older.file);
+  const ModelCircuit* newer = selectedCircuit(*sides.newer.file);
+  if (!older && !newer) return WindowRound::CircuitGone;
+  auto comparison = std::make_unique<CircuitComparison>();
+  CircuitSummary summary;
+  if (compareCircuit(sides, older, newer, run.options, run.scroll, *comparison) != CompareOutcome::Compared ||
+      !summarise(sides, run.circuit, summary)) {
+    return WindowRound::Trouble;
+  }
+  const bool changedUnseen = changedSamePicture(summary, comparison->differs);
+  run.differs = comparison->differs || changedUnseen;
+  if (run.differs) printCircuitSummary(sides.console, run.circuit, summary);
+  std::fflush(sides.console);
+  const DiffMarks marks = marksOfSummary(sides.models, run.circuit, summary);
+  if (markedOverlay(*comparison, marks, sides.colours, run.shown)) return WindowRound::Drawn;
+  std::fprintf(stderr, "velvis: cannot make a %d x %d screen: %s\n", comparison->view.width,
+               comparison->view.height, std::strerror(ENOMEM));
+  return WindowRound::Trouble;
+}
+
+// A round that cannot draw, at the start or unwatched, ends the run in
+// trouble: why, on stderr (Trouble has said it already).
+void reportWindowRound(const DiffWindowRun& run, WindowRound round, const Blame& blamed) {
+  if (round == WindowRound::CircuitGone) reportNoCircuit(run.sides, run.circuit);
+  if (round == WindowRound::FileGone || round == WindowRound::FileUnreadable) {
+    std::fprintf(stderr, "velvis: cannot read '%s': %s\n", blamed.path, std::strerror(blamed.error));
+  }
+}
+
+const char* baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// Watched, the title says why the picture is the last one, and of which file.
+void noteWatchedRound(Frontend& window, ViewStatus& status, WindowRound round, const Blame& blamed) {
+  if (round == WindowRound::Drawn) status = {std::time(nullptr), nullptr, nullptr};
+  else if (round == WindowRound::CircuitGone) status = {status.drawnAt, kCircuitInNeitherNotice, nullptr};
+  else if (round == WindowRound::FileGone) status = {status.drawnAt, kFileGoneNotice, baseName(blamed.path)};
+  else status = {status.drawnAt, kFileUnreadableNotice, baseName(blamed.path)};
+  window.showStatus(status);
+}
+
+// Esc ends the run; an arrow scrolls both pictures, and it, every other key
+// and with --watch every change of either file read both files anew.
+RunOutcome showDiffWindow(DiffWindowRun& run, Frontend& window, bool watching) {
+  window.useSquarePixels();
+  if (!window.open(run.shown)) return RunOutcome::DiffTrouble;
+  ViewStatus status{std::time(nullptr), nullptr, nullptr};
+  if (watching) window.showStatus(status);
+  RunOutcome outcome = RunOutcome::Done;
+  for (;;) {
+    window.present(run.shown);
+    const std::uint8_t code = window.readKeyCode();
+    if (code == kEscapeCode) break;
+    if (code == 0) pushKey(run.scroll, {0, window.readKeyCode()});
+    Blame blamed;
+    const WindowRound round = drawWindowRound(run, blamed);
+    if (round == WindowRound::Drawn && !watching) continue;
+    if (round == WindowRound::Trouble || !watching) {
+      reportWindowRound(run, round, blamed);
+      outcome = RunOutcome::DiffTrouble;
+      break;
+    }
+    noteWatchedRound(window, status, round, blamed);
+  }
+  window.close();
+  if (outcome == RunOutcome::DiffTrouble) return outcome;
+  return run.differs ? RunOutcome::PicturesDiffer : RunOutcome::Done;
+}
+
+// The window, titled "velvis - old.circ vs new.circ - circuit". A report
+// about the files comes before any about the display: the first picture is
+// drawn before the window is asked for.
+RunOutcome runDiffWindow(DiffSides& sides, const Options& options, const char* circuit, const ModelRequest& request) {
+  FileWatch watch;
+  if (options.watch && !startDiffWatch(watch, options)) return RunOutcome::DiffTrouble;
+  const bool watching = watch.fd >= 0;
+  auto run = std::make_unique<DiffWindowRun>(DiffWindowRun{sides, options, circuit, request});
+  Blame blamed;
+  const WindowRound first = drawWindowRound(*run, blamed);
+  if (first != WindowRound::Drawn) {
+    reportWindowRound(*run, first, blamed);
+    stopFileWatch(watch);
+    return RunOutcome::DiffTrouble;
+  }
+  const std::string files = std::string(baseName(sides.older.path)) + " vs " + baseName(sides.newer.path);
+  KeyScript keys = options.keys;
+  RunOutcome outcome;
+  {
+    ModuleWindow window(keys, files.c_str(), circuit, watching ? &watch : nullptr);
+    outcome = showDiffWindow(*run, window, watching);
+  }
+  stopFileWatch(watch);
+  return outcome;
+}
+
+// The comparison of the two files the options name.
+void startSides(DiffSides& sides, const Options& options, std::FILE* console, bool json) {
+  sides.older.path = sides.models.olderPath = options.positional[0];
+  sides.newer.path = sides.models.newerPath = options.positional[1];
+  sides.console = console;
+  sides.json = json;
+  sides.colours = options.diffColours;
+  sides.watched = options.watch;
 }
 
 }  // namespace
@@ -468,14 +674,12 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   const bool json = options.format != nullptr && std::strcmp(options.format, "json") == 0;
   // A named circuit as JSON is the listing narrowed to it.
   const bool named = circuit[0] != '\0' && !options.allCircuits && !json;
-  if (options.watch) return refuseUnbuilt("does not work with --diff --watch");
   // Without a circuit every circuit is compared whole, unless --screen says
   // otherwise; so is a named one as JSON, the listing's document narrowed to it.
   if ((circuit[0] == '\0' || options.allCircuits || json) && !options.screenGiven) options.fitScreen = true;
-  if (named && !options.snapshotPath) return refuseUnbuilt("draws no window");
   const char* olderPath = options.positional[0];
   const char* newerPath = options.positional[1];
-  if (named && (refuseSnapshotOverCircuit(options.snapshotPath, olderPath) ||
+  if (named && options.snapshotPath && (refuseSnapshotOverCircuit(options.snapshotPath, olderPath) ||
                 refuseSnapshotOverCircuit(options.snapshotPath, newerPath))) {
     return RunOutcome::DiffTrouble;
   }
@@ -483,31 +687,21 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   std::FILE* console = options.snapshotPath && namesStandardOutput(options.snapshotPath) ? stderr : stdout;
   context.console = console;
   DiffSides sides;
-  sides.older.path = olderPath;
-  sides.newer.path = newerPath;
-  sides.console = console;
-  sides.models.olderPath = olderPath;
-  sides.models.newerPath = newerPath;
-  sides.json = json;
+  startSides(sides, options, console, json);
   if (json && circuit[0] != '\0' && !options.allCircuits) sides.onlyCircuit = circuit;
-  sides.colours = options.diffColours;
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;
+  if (options.allCircuits && isBookPattern(options.snapshotPath)) return writeDiffBook(sides, options, request);
+  if (options.allCircuits && !pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
+  if (options.watch && ((named && options.snapshotPath) || options.allCircuits)) {
+    WatchedRound round{&sides, &options, request, named ? circuit : ""};
+    return watchDiffRounds(options, named ? compareNamedAgain : writeEveryPictureAgain, &round);
+  }
   if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
+  if (named && !options.snapshotPath) return runDiffWindow(sides, options, circuit, request);
   if (named) return compareNamed(sides, options, circuit);
-  if (options.allCircuits && isBookPattern(options.snapshotPath)) {
-    auto book = std::make_unique<EditorDiffBook>();
-    sides.book = book.get();
-    DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};
-    const RunOutcome status = listCircuits(sides, options, &pictures);
-    return writeEditorDiffBook(sides, options.snapshotPath) ? status : RunOutcome::DiffTrouble;
-  }
-  if (options.allCircuits) {
-    if (!pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
-    DiffPictures pictures{{options.snapshotPath, newerPath, {}, {}, {}}, 0, 0};
-    return listCircuits(sides, options, &pictures);
-  }
+  if (options.allCircuits) return writeEveryPicture(sides, options);
   if (options.reportPath) return reportCircuits(sides, options);
   const RunOutcome status = listCircuits(sides, options, nullptr);
   if (!options.snapshotPath || status == RunOutcome::DiffTrouble) return status;

@@ -39,9 +39,30 @@ SnapshotFormat snapshotFormatOf(const char* path) {
 
 namespace {
 
+// Whether the regular files at `a` and `b` hold the same bytes.
+bool sameBytes(const char* a, const char* b) {
+  struct stat first = {}, second = {};
+  if (stat(a, &first) != 0 || stat(b, &second) != 0 || !S_ISREG(first.st_mode) || !S_ISREG(second.st_mode) ||
+      first.st_size != second.st_size) {
+    return false;
+  }
+  std::FILE* one = std::fopen(a, "rb");
+  std::FILE* other = one ? std::fopen(b, "rb") : nullptr;
+  bool same = other != nullptr;
+  char left[4096], right[4096];
+  while (same) {
+    const std::size_t got = std::fread(left, 1, sizeof left, one);
+    same = std::fread(right, 1, sizeof right, other) == got && std::memcmp(left, right, got) == 0;
+    if (got < sizeof left) break;
+  }
+  if (other) std::fclose(other);
+  if (one) std::fclose(one);
+  return same;
+}
+
 // The picture, written by `write` into a temporary file that takes the path's name.
 template <typename Writer>
-bool writeAtomically(const char* path, char* error, std::size_t errorSize, Writer write) {
+bool writeAtomically(const char* path, char* error, std::size_t errorSize, HeldBytes held, Writer write) {
   OutputFile file;
   if (!openOutputFile(file, path, error, errorSize)) return false;
   char reason[160];
@@ -50,19 +71,23 @@ bool writeAtomically(const char* path, char* error, std::size_t errorSize, Write
     std::snprintf(error, errorSize, "cannot write %s: %s", path, reason);
     return false;
   }
+  if (held == HeldBytes::Keep && file.target == OutputTarget::File && sameBytes(file.temporaryPath, file.finalPath)) {
+    abandonOutputFile(file);
+    return true;
+  }
   return commitOutputFile(file, error, errorSize);
 }
 
 }  // namespace
 
-bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize) {
-  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize, HeldBytes held) {
+  return writeAtomically(path, error, errorSize, held, [&](int fd, char* reason, std::size_t reasonSize) {
     return writePng(screen, fd, reason, reasonSize);
   });
 }
 
-bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize) {
-  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize, HeldBytes held) {
+  return writeAtomically(path, error, errorSize, held, [&](int fd, char* reason, std::size_t reasonSize) {
     std::size_t written = 0;
     while (written < bytes.size()) {
       const ssize_t step = write(fd, bytes.data() + written, bytes.size() - written);
@@ -81,7 +106,7 @@ bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
                      char* error, std::size_t errorSize) {
   if (snapshotFormatOf(path) != SnapshotFormat::Svg) return writeSnapshot(screen, path, error, errorSize);
-  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+  return writeAtomically(path, error, errorSize, HeldBytes::Replace, [&](int fd, char* reason, std::size_t reasonSize) {
     return writeSvg(screen, record, title, fd, reason, reasonSize);
   });
 }
@@ -89,7 +114,7 @@ bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const c
 bool writeOverlaySnapshotAs(const Surface& overlay, const DrawingRecord& older, const DrawingRecord& newer,
                             const char* title, const char* path, char* error, std::size_t errorSize) {
   if (snapshotFormatOf(path) != SnapshotFormat::Svg) return writeSnapshot(overlay, path, error, errorSize);
-  return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
+  return writeAtomically(path, error, errorSize, HeldBytes::Replace, [&](int fd, char* reason, std::size_t reasonSize) {
     return writeSvgOverlay(overlay, older, newer, title, fd, reason, reasonSize);
   });
 }

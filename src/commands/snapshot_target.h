@@ -22,12 +22,19 @@ enum class SnapshotFormat { Png, Svg, Pdf };
 // every other.
 SnapshotFormat snapshotFormatOf(const char* path);
 
+// What a write does to a regular file that holds its very bytes already:
+// replaces it, or keeps it as it is (its modification time, its inode), so
+// that a watched run rewrites only the pictures whose content changed.
+enum class HeldBytes { Replace, Keep };
+
 // Writes the screen as a PNG to `path`, whole or not at all. False, with a
 // message naming the file and the reason in `error`, when that fails.
-bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize);
+bool writeSnapshot(const Surface& screen, const char* path, char* error, std::size_t errorSize,
+                   HeldBytes held = HeldBytes::Replace);
 
 // Writes `bytes` to `path`, whole or not at all. Failures as for writeSnapshot.
-bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize);
+bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize,
+                  HeldBytes held = HeldBytes::Replace);
 
 // Writes the screen in the format its path asks for, whole or not at all: a
 // PNG, or an SVG drawn from `record` (what the screen's record holds) with

@@ -261,8 +261,9 @@ TEST(EditorDiff, StatusesAndSummaries) {
       {{"--snapshot", out, older, newer, "mian"}, 2, "", "; did you mean 'main'?", false},
       {{"--snapshot", out, "/nonexistent/a.circ", newer, "main"}, 2, "", "cannot read '/nonexistent/a.circ'", false},
       {{"--snapshot", out, older}, 2, "", "--diff needs two circuit files", false},
-      {{older, newer, "main"}, 2, "", "--style editor draws no window yet", false},
-      {{"--watch", "--snapshot", out, older, newer, "main"}, 2, "", "does not work with --diff --watch", false},
+      // Watched, a file that cannot be read at the start ends the run as without --watch.
+      {{"--watch", "--snapshot", out, "/nonexistent/a.circ", newer, "main"},
+       2, "", "cannot read '/nonexistent/a.circ'", false},
       {{"--snapshot", older, older, newer, "main"}, 2, "", "refusing to write the snapshot", false},
       {{"--snapshot", out, older, newer}, 2,  // the listing, then the refusal
        "!\tmain\n-\tgone\n+\tnew\nmain: 1 moved, wires -0 +0\ngone: wires -1 +0\n"

@@ -269,7 +269,8 @@ TEST(EditorSnapshot, StatusesAndMessages) {
       {{"--snapshot", good, good, "main"}, 2, "refusing to write the snapshot", false},
       {{good, "mian"}, 0, "velvis: no circuit 'mian' in '" + good + "'; did you mean 'main'?", false},  // no window
       {{"--all", "--watch", "--snapshot", "/tmp/%c.png", "/nonexistent/x.circ"}, 254, "velvis: cannot read", false},
-      {{"--diff", "--watch", "--snapshot", out, good, good, "main"}, 2, "does not work with --diff --watch", false},
+      {{"--diff", "--watch", "--snapshot", out, good, "/nonexistent/y.circ", "main"},
+       2, "cannot read '/nonexistent/y.circ'", false},
       {{"--snapshot", out, good}, 1, "no circuit named; nothing written", false},
   };
   for (const Case& c : kCases) {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +283,150 @@ TEST(WatchSnapshot, DiffWithAFailedWriteEndsWithTwoAtTheSignal) {
   BackgroundRun run = startVelvis({"--diff", "--watch", "--snapshot", picture, older.path(), newer.path(), "main"});
   ASSERT_TRUE(awaitLines(run, 1));
   EXPECT_EQ(endWith(run, SIGTERM), 2);
+}
+
+// A project of `circuits`, as a file of the circuit editor is one.
+std::string project(const std::string& circuits) { return "<project version=\"1.0\">\n" + circuits + "</project>\n"; }
+
+// Writes `contents` anew beside `file` and renames it over, as many editors save.
+void renameOver(const fixture::CircuitFile& file, const std::string& contents) {
+  const std::string spare = file.folder() + "/spare";
+  {
+    fixture::CircuitFile changed(contents);
+    std::rename(changed.path().c_str(), spare.c_str());
+  }
+  std::rename(spare.c_str(), file.path().c_str());
+}
+
+int linesOf(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// The files of `folder` by name with their bytes; with `take`, removed.
+std::vector<std::pair<std::string, std::string>> filesIn(const std::string& folder, bool take) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& name : namesIn(folder)) {
+    const std::string path = folder + "/" + name;
+    files.emplace_back(name, process::readWholeFile(path));
+    if (take) std::remove(path.c_str());
+  }
+  return files;
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string madeFolder(const char* name) {
+  std::string folder = process::temporaryPath(name);
+  std::remove(folder.c_str());
+  EXPECT_EQ(mkdir(folder.c_str(), 0700), 0);
+  return folder;
+}
+
+void removeFolder(const std::string& folder) {
+  filesIn(folder, true);
+  rmdir(folder.c_str());
+}
+
+const std::string kWire = fixture::wire(10, 10, 100, 10);
+const std::string kAddedWire = fixture::wire(10, 20, 200, 20);
+// A gate as XML has it, closed (fixture::component leaves it open, as the line reader takes it).
+std::string gateAt(int x, int y) {
+  return "    <comp lib=\"1\" loc=\"(" + std::to_string(x) + "," + std::to_string(y) + ")\" name=\"AND Gate\"/>\n";
+}
+const std::string kGate = gateAt(150, 80);
+
+// The editor style watched as the classic one is: a change of NEW (renamed
+// over), then of OLD (written in place), each rewrites the overlay, equal to
+// a one-off run's of the same pair, with its summary and a line per picture.
+// Catches a watch of one file only, a picture of the files as they were, a
+// status other than 0 at the signal, or a temporary file left behind.
+TEST(WatchSnapshot, EditorDiffRewritesTheOverlayAfterAChangeOfEitherFile) {
+  for (const char* name : {"shot.png", "shot.svg"}) {
+    SCOPED_TRACE(name);
+    fixture::CircuitFile older(project(fixture::circuit("main", kWire + kGate)), "old.circ");
+    fixture::CircuitFile newer(project(fixture::circuit("main", kWire + kGate)), "new.circ");
+    const std::string picture = older.folder() + "/" + name;
+    const std::string reference = process::temporaryPath("editor-diff-reference") + std::strrchr(name, '.');
+    BackgroundRun run = startVelvis(
+        {"--style", "editor", "--diff", "--watch", "--snapshot", picture, older.path(), newer.path(), "main"});
+    std::string expected;
+    // The one-off run of the files as they are now, then the watched round that follows them.
+    const auto expectRound = [&] {
+      const process::Outcome oneOff = process::runVelvis(
+          {"--style", "editor", "--diff", "--snapshot", reference, older.path(), newer.path(), "main"});
+      expected += oneOff.out + "Wrote \"" + picture + "\"\n";
+      ASSERT_TRUE(awaitLines(run, linesOf(expected)));
+      EXPECT_EQ(process::readWholeFile(picture), process::readWholeFile(reference));
+      std::remove(reference.c_str());
+    };
+    expectRound();
+    renameOver(newer, project(fixture::circuit("main", kWire + kAddedWire + kGate)));
+    expectRound();
+    older.write(project(fixture::circuit("main", kAddedWire + gateAt(150, 120))));
+    expectRound();
+    const std::string out = process::readWholeFile(run.outPath);
+    EXPECT_EQ(endWith(run, SIGTERM), 0);
+    EXPECT_EQ(out, expected);
+    EXPECT_NE(out.find("main: 1 moved"), std::string::npos);  // the last round's summary
+    EXPECT_EQ(namesIn(older.folder()), (std::vector<std::string>{"old.circ", name}));
+    EXPECT_EQ(namesIn(newer.folder()), (std::vector<std::string>{"new.circ"}));
+    std::remove(picture.c_str());
+  }
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info = {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// --diff --all --watch in both styles: after each change of either file every
+// picture of the diff is written again (one whose bytes did not change kept
+// as it is) and the listing printed again, each picture and line equal to
+// those of a one-off --diff --all of the same pair. Catches --watch ignored
+// (the run ends at once), a circuit that starts to differ left without its
+// picture, a picture of the files as they were, an unchanged picture
+// replaced, or a status other than 0 at the signal.
+TEST(WatchSnapshot, DiffAllRewritesEveryPictureAfterAChangeOfEitherFile) {
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    fixture::CircuitFile older(project(fixture::circuit("main", kWire) + fixture::circuit("second", kWire)),
+                               "old.circ");
+    fixture::CircuitFile newer(project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire)),
+                               "new.circ");
+    const std::string folder = madeFolder("diff-all-watched");
+    const std::string referenceFolder = madeFolder("diff-all-reference");
+    BackgroundRun run = startVelvis({"--style", style, "--diff", "--all", "--watch", "--snapshot",
+                                     folder + "/%n-%c.png", older.path(), newer.path()});
+    std::string expected;
+    const auto expectRound = [&](std::size_t pictures) {
+      const process::Outcome oneOff = process::runVelvis({"--style", style, "--diff", "--all", "--snapshot",
+                                                          referenceFolder + "/%n-%c.png", older.path(), newer.path()});
+      EXPECT_EQ(oneOff.exitStatus, 1) << oneOff.err;
+      expected += replacedAll(oneOff.out, referenceFolder, folder);
+      ASSERT_TRUE(awaitLines(run, linesOf(expected)));
+      const auto references = filesIn(referenceFolder, true);
+      EXPECT_EQ(references.size(), pictures);
+      EXPECT_EQ(filesIn(folder, false), references);
+    };
+    expectRound(1);  // main alone differs
+    const ino_t mainPicture = inodeOf(folder + "/1-main.png");
+    renameOver(newer,
+               project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire + kAddedWire)));
+    expectRound(2);
+    EXPECT_EQ(inodeOf(folder + "/1-main.png"), mainPicture);  // main's picture is the same: kept
+    older.write(project(fixture::circuit("main", kWire + kAddedWire) + fixture::circuit("second", kAddedWire)));
+    expectRound(2);
+    EXPECT_NE(inodeOf(folder + "/1-main.png"), mainPicture);
+    const std::string out = process::readWholeFile(run.outPath);
+    EXPECT_EQ(endWith(run, SIGTERM), 0);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1-main.png", "2-second.png"}));  // nothing temporary left
+    removeFolder(folder);
+    removeFolder(referenceFolder);
+  }
 }
 
 // The picture that a one-off run with `options` writes for the circuit `name`.

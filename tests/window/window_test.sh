@@ -5,7 +5,7 @@
 # signals, signal-in-pass, resize-and-cover, screen-1280x700, screen-fit,
 # screen-fit-default-size, numlock-and-ctrl-bracket, window-refused,
 # first-size, close-during-keys, watch, watch-circuit, watch-fit, watch-idle, diff,
-# diff-watch, difftool, no-display, missing-circuit, editor-picture, editor-screen,
+# diff-watch, editor-diff-watch, difftool, no-display, missing-circuit, editor-picture, editor-screen,
 # editor-watch, editor-explore, editor-watch-path, classic-explore. SOURCE_DIR is the source tree.
 # Exit 0 passes, 77 skips (a tool is missing), anything else fails. Every wait
 # is for an event (a picture shown, a title, a file, an exit) with a deadline
@@ -618,6 +618,16 @@ case_no_display() {
   grep -q -- 'no display for the window.*--snapshot' "$work/editor.err" || fail "editor style: $(cat "$work/editor.err")"
   [ "$(cat "$work/editor.out")" = "$(printf 'Load "%s"\nFound: "main"' "$circuit")" ] ||
     fail "editor style: not Load and Found before the window: $(cat "$work/editor.out")"
+  # The editor style's --diff: trouble (2), said after the summary, which is about the files.
+  sed 's|<comp lib="1" loc="(250,120)"|<comp lib="1" loc="(250,140)"|' "$circuit" >"$work/moved.circ"
+  timeout "$hang_seconds" "$velvis" --style editor --diff "$circuit" "$work/moved.circ" main \
+    >"$work/editor-diff.out" 2>"$work/editor-diff.err"
+  status=$?
+  expect_status 2
+  grep -q -- 'no display for the window.*--snapshot' "$work/editor-diff.err" ||
+    fail "editor style --diff: $(cat "$work/editor-diff.err")"
+  [ "$(cat "$work/editor-diff.out")" = "main: 1 moved, wires -0 +0" ] ||
+    fail "editor style --diff: not the summary before the window: $(cat "$work/editor-diff.out")"
   DISPLAY=":$((RANDOM + 40000))" timeout "$hang_seconds" "$velvis" "$circuit" main >/dev/null 2>"$work/bad.err"
   status=$?
   expect_status 253
@@ -773,6 +783,52 @@ case_diff_watch() {
   write_variant 50 "$work/in-place.circ"
   cat "$work/in-place.circ" >"$work/old.circ"
   diff_snapshot old-changed new-changed
+  await_picture old-changed
+  mv "$work/new.circ" "$work/away.circ"
+  await_title ' - drawn [0-9:]{8} - new\.circ: the file is gone, showing the last picture$'
+  await_picture old-changed
+  mv "$work/away.circ" "$work/new.circ"
+  await_title ' - drawn [0-9:]{8}$'
+  await_picture old-changed
+  send_keys Escape
+  await_exit
+  expect_status 1
+  grep -q '^main: wires -1 +1$' "$work/velvis.out" || fail "no summary after the change"
+}
+
+# The editor style's overlay a one-off --diff run writes for OLD and NEW as
+# they are now, after the keys $3, as $work/$1.png; it must differ from
+# $work/$2.png when that is given.
+editor_diff_snapshot() {
+  "$velvis" --style editor --diff ${3:+--keys "$3"} --snapshot "$work/$1.png" "$work/old.circ" "$work/new.circ" main \
+    >"$work/snapshot.out" 2>&1
+  [ $? -le 1 ] || fail "editor diff snapshot $1 failed: $(cat "$work/snapshot.out")"
+  [ -z "${2:-}" ] || ! cmp -s "$work/$1.png" "$work/$2.png" || fail "the change to $1 does not change the picture"
+}
+
+# --diff --watch in the editor style: the window shows the snapshot's overlay,
+# an arrow scrolls it as --keys does; a change of NEW, then of OLD, redraws it
+# without a key, the scroll kept; a file that is gone keeps the picture with
+# its name in the title until it is back. Esc ends with 1 while they differ.
+case_editor_diff_watch() {
+  cp "$circuit" "$work/original.circ"
+  cp "$circuit" "$work/old.circ"
+  cp "$circuit" "$work/new.circ"
+  square_pixels=1
+  editor_diff_snapshot first
+  editor_diff_snapshot scrolled first right
+  start_velvis --style editor --diff --watch "$work/old.circ" "$work/new.circ" main
+  await_picture first
+  await_title '^velvis - old\.circ vs new\.circ - main - drawn [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+  send_keys Right
+  await_picture scrolled
+  write_variant 40 "$work/renamed.circ"
+  mv "$work/renamed.circ" "$work/new.circ"
+  editor_diff_snapshot new-changed scrolled right
+  await_picture new-changed
+  write_variant 50 "$work/in-place.circ"
+  cat "$work/in-place.circ" >"$work/old.circ"
+  editor_diff_snapshot old-changed new-changed right
   await_picture old-changed
   mv "$work/new.circ" "$work/away.circ"
   await_title ' - drawn [0-9:]{8} - new\.circ: the file is gone, showing the last picture$'
@@ -1099,6 +1155,7 @@ case "$case_name" in
     diff-fit | \
     screen-1280x700 | screen-fit | screen-fit-default-size | numlock-and-ctrl-bracket | window-refused | \
     first-size | close-during-keys | watch | watch-circuit | watch-fit | watch-idle | diff | diff-watch | difftool | \
+    editor-diff-watch | \
     editor-picture | editor-screen | editor-watch | editor-explore | editor-watch-path | classic-explore)
     need Xvfb xdotool import convert compare identify
     python=/usr/bin/python3
