@@ -144,6 +144,14 @@ RunOutcome rewriteDiffPictures(void* context) {
   return runDiffAll(*run, options.snapshotPath);
 }
 
+// A round of a watched listing: both files compared anew, every circuit listed again.
+RunOutcome listDiffAgain(void* context) {
+  const Options& options = *static_cast<const Options*>(context);
+  auto run = std::make_unique<DiffRun>();
+  setUpDiffRun(*run, options, "");
+  return listDiffCircuits(*run);
+}
+
 }  // namespace
 
 bool startDiffWatch(FileWatch& watch, const Options& options) {
@@ -188,6 +196,9 @@ RunOutcome runDiffCommand(Options& options) {
   if (options.allCircuits && options.watch) {
     if (!pictureFolderIsThere(options.snapshotPath, options.positional[1])) return RunOutcome::DiffTrouble;
     return watchDiffRounds(options, rewriteDiffPictures, &options);
+  }
+  if (options.watch && circuit[0] == '\0' && !options.snapshotPath) {
+    return watchDiffRounds(options, listDiffAgain, &options);
   }
   auto run = std::make_unique<DiffRun>();
   setUpDiffRun(*run, options, circuit);

@@ -488,13 +488,19 @@ struct WatchedRound {
   DiffSides* sides;
   const Options* options;
   ModelRequest request;
-  const char* circuit;  // the one compared, or "" for the pictures of --all
+  const char* circuit;  // the one compared, or "" for the pictures of --all or the listing
 };
 
 RunOutcome compareNamedAgain(void* context) {
   auto& round = *static_cast<WatchedRound*>(context);
   if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
   return compareNamed(*round.sides, *round.options, round.circuit);
+}
+
+RunOutcome listCircuitsAgain(void* context) {
+  auto& round = *static_cast<WatchedRound*>(context);
+  if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
+  return listCircuits(*round.sides, *round.options, nullptr);
 }
 
 // --all into one PDF (never watched): every circuit's overlay kept as a page, then the book written.
@@ -697,6 +703,10 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   if (options.watch && ((named && options.snapshotPath) || options.allCircuits)) {
     WatchedRound round{&sides, &options, request, named ? circuit : ""};
     return watchDiffRounds(options, named ? compareNamedAgain : writeEveryPictureAgain, &round);
+  }
+  if (options.watch && !named && !options.snapshotPath) {
+    WatchedRound round{&sides, &options, request, ""};
+    return watchDiffRounds(options, listCircuitsAgain, &round);
   }
   if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
   if (named && !options.snapshotPath) return runDiffWindow(sides, options, circuit, request);

@@ -112,11 +112,11 @@ const char kHelpText[] =
     "                       whole number, 1 to 8; 1 unless told)\n"
     "  --antialias          in the editor style, smooth edges\n"
     "  --watch              redraw whenever the file changes (with --diff, either\n"
-    "                       file); with --snapshot, write the picture after the\n"
-    "                       keys and again after every change, until interrupted;\n"
-    "                       with --all every picture (or the one PDF; with\n"
-    "                       --diff, the listing printed again), with --screen\n"
-    "                       fit the circuit fitted again\n"
+    "                       file, its listing printed again); with --snapshot,\n"
+    "                       write the picture after the keys and again after every\n"
+    "                       change, until interrupted; with --all every picture\n"
+    "                       (or the one PDF), with --screen fit the circuit\n"
+    "                       fitted again\n"
     "  --inventory          write what each file is made of as JSON: its libraries,\n"
     "                       and per circuit its pins, components, counts, tunnels,\n"
     "                       subcircuits and wires; every argument is a file\n"
@@ -476,6 +476,9 @@ OptionsOutcome checkDiffReport(const Options& options, int& exitStatus, std::FIL
 OptionsOutcome checkFormat(const Options& options, int& exitStatus, std::FILE* err) {
   if (options.format == nullptr || options.inventory || options.checkRulesPath) return OptionsOutcome::Run;
   const bool listing = options.diff && (options.allCircuits || options.snapshotPath == nullptr);
+  if (std::strcmp(options.format, "json") == 0 && listing && options.watch) {
+    return refuse(exitStatus, err, "--format json writes one document: not with --watch");
+  }
   if (std::strcmp(options.format, "json") == 0 && listing) {
     // The document names each circuit's picture; one PDF of them all would leave
     // its page lines on the same standard output.

@@ -245,7 +245,7 @@ TEST(DiffColours, BlueOrangeInBothStyles) {
 // in both styles, the circuit compared whole. Catches a named circuit
 // refused, written as text, compared on the first screen alone, or a name
 // not in either file taken for "no changes"; a picture asked for beside
-// JSON is refused.
+// JSON is refused, and so is a watch, whose rounds would be several documents.
 TEST(DiffChanges, NamedCircuitAsJson) {
   const std::string older = writeFile(project(kBase + clock("1")), "json-named-old");
   const std::string newer = writeFile(project(kBase + clock("2")), "json-named-new");
@@ -256,6 +256,7 @@ TEST(DiffChanges, NamedCircuitAsJson) {
       {{"--diff", "--format", "json", older, newer, "nosuch"}, "no circuit 'nosuch'"},
       {{"--diff", "--format", "json", older, newer, "mian"}, "did you mean 'main'?"},
       {{"--diff", "--format", "json", "--snapshot", "out.png", older, newer, "main"}, "--format json is written by"},
+      {{"--diff", "--format", "json", "--watch", older, newer}, "writes one document: not with --watch"},
   };
   for (const char* style : {"classic", "editor"}) {
     SCOPED_TRACE(style);

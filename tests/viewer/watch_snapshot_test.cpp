@@ -429,6 +429,38 @@ TEST(WatchSnapshot, DiffAllRewritesEveryPictureAfterAChangeOfEitherFile) {
   }
 }
 
+// --diff --watch without a circuit, in both styles: the listing and its
+// summaries printed again after each change of either file, each round as a
+// one-off --diff prints it. Catches --watch ignored (the run ends at once, as
+// it did), a round of the files as they were, or a status other than 0 at the
+// signal.
+TEST(WatchSnapshot, DiffListingIsPrintedAgainAfterAChangeOfEitherFile) {
+  for (const char* style : {"classic", "editor"}) {
+    SCOPED_TRACE(style);
+    fixture::CircuitFile older(project(fixture::circuit("main", kWire) + fixture::circuit("second", kWire)),
+                               "old.circ");
+    fixture::CircuitFile newer(project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire)),
+                               "new.circ");
+    BackgroundRun run = startVelvis({"--style", style, "--diff", "--watch", older.path(), newer.path()});
+    std::string expected;
+    const auto expectRound = [&](int status) {
+      const process::Outcome oneOff = process::runVelvis({"--style", style, "--diff", older.path(), newer.path()});
+      EXPECT_EQ(oneOff.exitStatus, status) << oneOff.err;
+      expected += oneOff.out;
+      ASSERT_TRUE(awaitLines(run, linesOf(expected)));
+    };
+    expectRound(1);
+    renameOver(newer,
+               project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire + kAddedWire)));
+    expectRound(1);
+    older.write(project(fixture::circuit("main", kWire + kGate) + fixture::circuit("second", kWire + kAddedWire)));
+    expectRound(0);
+    const std::string out = process::readWholeFile(run.outPath);
+    EXPECT_EQ(endWith(run, SIGTERM), 0);
+    EXPECT_EQ(out, expected);
+  }
+}
+
 // The picture that a one-off run with `options` writes for the circuit `name`.
 std::string oneOffPicture(std::vector<std::string> options, const std::string& circuitPath, const std::string& name,
                           const std::string& extension) {
