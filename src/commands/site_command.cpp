@@ -20,6 +20,7 @@
 #include "editor/circuit_drawing.h"
 #include "inventory/inventory.h"
 #include "model/model_reader.h"
+#include "platform/quit_signals.h"
 #include "render/render.h"
 
 namespace {
@@ -305,7 +306,12 @@ void addSiteFiles(SiteRun& run, CommandContext& context) {
       prepareFile(run, context, prepared[0]);
     } else {
       std::vector<std::thread> workers;
-      for (PreparedFile& each : prepared) workers.emplace_back([&run, &context, &each] { prepareFile(run, context, each); });
+      for (PreparedFile& each : prepared) {
+        workers.emplace_back([&run, &context, &each] {
+          keepQuitSignalsAway();  // the written files' temporaries are this thread's to remove
+          prepareFile(run, context, each);
+        });
+      }
       for (std::thread& worker : workers) worker.join();
     }
     for (PreparedFile& each : prepared) writePreparedFile(run, each);
@@ -317,7 +323,7 @@ void addSiteFiles(SiteRun& run, CommandContext& context) {
 RunOutcome runSiteCommand(Options& options, CommandContext& context) {
   if (options.siteFiles.empty()) return runViewCommand(options, context);  // the usage text
   context.console = stdout;
-  SiteRun run{options, {options.siteFolder, {}, 0, 0, 0}, {"%c", "", {"index"}, {"index"}, {}}, {}, 0};
+  SiteRun run{options, {options.siteFolder, {}, {}, 0, 0, 0}, {"%c", "", {"index"}, {"index"}, {}}, {}, 0};
   if (!makeSiteFolder(run.folder)) return RunOutcome::PictureFailed;
   // The classic screens show each circuit whole.
   options.fitScreen = true;

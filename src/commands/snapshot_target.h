@@ -5,6 +5,7 @@
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+#include "platform/output_file.h"
 
 // Whether writing a snapshot to `snapshotPath` would put it in place of the
 // circuit file at `circuitPath`: the same file under any name, relative or
@@ -28,6 +29,10 @@ bool writeSnapshot(const Surface& screen, const char* path, char* error, std::si
 
 // Writes `bytes` to `path`, whole or not at all. Failures as for writeSnapshot.
 bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize);
+
+// Writes `bytes` for `path` into `batch`: the file takes its name, whole, when
+// the batch is committed. Failures as for writeSnapshot.
+bool stageBytesAs(const std::string& bytes, const char* path, OutputBatch& batch, char* error, std::size_t errorSize);
 
 // Writes the screen in the format its path asks for, whole or not at all: a
 // PNG, or an SVG drawn from `record` (what the screen's record holds) with
