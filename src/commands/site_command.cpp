@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "commands/editor_picture.h"
 #include "commands/picture_links.h"
 #include "commands/site_files.h"
+#include "commands/site_folders.h"
 #include "commands/site_pages.h"
 #include "commands/view_command.h"
 #include "editor/circuit_drawing.h"
@@ -27,17 +29,6 @@ namespace {
 
 // How many ways down to a circuit its page lists at most.
 constexpr std::size_t kWaysShown = 12;
-
-// The name of a file's folder in the site: its path as given, without a
-// leading "./" and its ".circ", made safe (so "a/b.circ" gives "a_b"). The
-// file's page is that name with ".html", so no folder's name ends so.
-std::string folderStem(std::string path) {
-  while (path.starts_with("./")) path.erase(0, 2);
-  if (path.size() > 5 && path.ends_with(".circ")) path.resize(path.size() - 5);
-  std::string stem = safeName(path);
-  if (stem.ends_with(".html")) stem += '_';
-  return stem;
-}
 
 struct SiteRun {
   Options& options;
@@ -296,11 +287,13 @@ std::size_t filesAtOnce(const Options& options) {
 void addSiteFiles(SiteRun& run, CommandContext& context) {
   const std::vector<const char*>& paths = run.options.siteFiles;
   const std::size_t batch = filesAtOnce(run.options);
+  std::error_code unknown;
+  const std::vector<std::string> stems = siteFolderStems(paths, std::filesystem::current_path(unknown).string());
   for (std::size_t first = 0; first < paths.size(); first += batch) {
     std::vector<PreparedFile> prepared(std::min(batch, paths.size() - first));
     for (std::size_t i = 0; i < prepared.size(); ++i) {
       prepared[i].file.path = paths[first + i];
-      prepared[i].file.folder = takePictureName(run.folders, folderStem(paths[first + i]), 0).safe;
+      prepared[i].file.folder = takePictureName(run.folders, stems[first + i], 0).safe;
     }
     if (prepared.size() == 1) {
       prepareFile(run, context, prepared[0]);
