@@ -1,6 +1,7 @@
 #include "commands/site_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -99,31 +100,50 @@ struct SitePictures {
   RenderView view;            // where the links lie on the SVG
 };
 
-// The editor's drawing of every circuit: the SVG links each instance to its
+// The editor's pictures of circuit `i`: the SVG links each instance to its
 // circuit's page (`pages`, by the first circuit of each name), as the page does.
+void drawEditorPictures(const SiteRun& run, const char* path, const ModelFile& model, std::size_t i,
+                        const std::vector<std::string>& safe, const std::unordered_map<std::string, std::string>& pages,
+                        LibraryFiles& libraries, SitePictures& out) {
+  CircuitPicture picture;
+  drawCircuit(model, model.circuits[i], run.options.editor, libraries, picture);
+  out.view = exportView(picture.bounds, 1);
+  out.view.antialias = run.options.antialias;
+  RenderView pngView = exportView(picture.bounds, run.options.scale);
+  pngView.antialias = run.options.antialias;
+  const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, safe[i]);
+  std::string error;
+  out.drawn = renderLinkedSvg(picture.drawing, out.view, addresses, out.svg, error) &&
+              renderPdf(picture.drawing, out.view, out.pdf, error) && renderPng(picture.drawing, pngView, out.png, error);
+  if (!out.drawn) std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", model.circuits[i].name.c_str(), path, error.c_str());
+  out.width = out.view.width;
+  out.height = out.view.height;
+  out.links.links = std::move(picture.drawing.links);
+}
+
+// The editor's pictures of every circuit, on `threads` threads: the circuits
+// share nothing but the file read, each thread reads its own libraries.
 std::vector<SitePictures> editorPictures(const SiteRun& run, const char* path, const ModelFile& model,
                                          const std::vector<std::string>& safe,
-                                         const std::unordered_map<std::string, std::string>& pages) {
+                                         const std::unordered_map<std::string, std::string>& pages, std::size_t threads) {
   std::vector<SitePictures> pictures(model.circuits.size());
-  LibraryFiles libraries;
-  libraries.folder = folderOf(path);
-  for (std::size_t i = 0; i < model.circuits.size(); ++i) {
-    CircuitPicture picture;
-    drawCircuit(model, model.circuits[i], run.options.editor, libraries, picture);
-    SitePictures& out = pictures[i];
-    out.view = exportView(picture.bounds, 1);
-    out.view.antialias = run.options.antialias;
-    RenderView pngView = exportView(picture.bounds, run.options.scale);
-    pngView.antialias = run.options.antialias;
-    const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, safe[i]);
-    std::string error;
-    out.drawn = renderLinkedSvg(picture.drawing, out.view, addresses, out.svg, error) &&
-                renderPdf(picture.drawing, out.view, out.pdf, error) && renderPng(picture.drawing, pngView, out.png, error);
-    if (!out.drawn) std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", model.circuits[i].name.c_str(), path, error.c_str());
-    out.width = out.view.width;
-    out.height = out.view.height;
-    out.links.links = std::move(picture.drawing.links);
+  std::atomic<std::size_t> next = 0;
+  const auto drawSome = [&] {
+    LibraryFiles libraries;
+    libraries.folder = folderOf(path);
+    for (std::size_t i = next++; i < pictures.size(); i = next++) {
+      drawEditorPictures(run, path, model, i, safe, pages, libraries, pictures[i]);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < std::min(threads, pictures.size()); ++t) {
+    workers.emplace_back([&drawSome] {
+      keepQuitSignalsAway();
+      drawSome();
+    });
   }
+  drawSome();
+  for (std::thread& worker : workers) worker.join();
   return pictures;
 }
 
@@ -218,9 +238,10 @@ CircuitPageParts pageParts(const SiteFile& file, const ModelFile& model, const I
   return parts;
 }
 
-// Reads and draws one file, writing nothing: in the editor style many files
-// are made ready at once (the classic screens share the run's context).
-void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared) {
+// Reads and draws one file, writing nothing, its circuits drawn on `threads`
+// threads: in the editor style many files are made ready at once, or the
+// circuits of one (the classic screens share the run's context).
+void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared, std::size_t threads) {
   SiteFile& file = prepared.file;
   const char* path = file.path.c_str();
   const char* style = styleName(run.options);
@@ -239,7 +260,7 @@ void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared) 
   for (std::size_t i = 0; i < names.size(); ++i) pages.try_emplace(names[i], safe[i] + ".html");
   const bool classic = run.options.style == DrawingStyle::Classic;
   const std::vector<SitePictures> pictures =
-      classic ? classicPictures(run, context, path, *model) : editorPictures(run, path, *model, safe, pages);
+      classic ? classicPictures(run, context, path, *model) : editorPictures(run, path, *model, safe, pages, threads);
   for (std::size_t i = 0; i < names.size(); ++i) {
     file.circuits.push_back({shownName(names[i]), safe[i], pictures[i].width, pictures[i].height});
   }
@@ -296,13 +317,13 @@ void addSiteFiles(SiteRun& run, CommandContext& context) {
       prepared[i].file.folder = takePictureName(run.folders, stems[first + i], 0).safe;
     }
     if (prepared.size() == 1) {
-      prepareFile(run, context, prepared[0]);
+      prepareFile(run, context, prepared[0], batch);  // its circuits drawn at once instead
     } else {
       std::vector<std::thread> workers;
       for (PreparedFile& each : prepared) {
         workers.emplace_back([&run, &context, &each] {
           keepQuitSignalsAway();  // the written files' temporaries are this thread's to remove
-          prepareFile(run, context, each);
+          prepareFile(run, context, each, 1);
         });
       }
       for (std::thread& worker : workers) worker.join();
