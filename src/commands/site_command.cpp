@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -297,38 +299,90 @@ void writePreparedFile(SiteRun& run, PreparedFile& prepared) {
   run.files.push_back(std::move(prepared.file));
 }
 
-// How many files are made ready at once: the editor's drawings and pictures
-// of different files share nothing, the classic screens share the context.
+// How many files, or circuits of one file, are made ready at once: the
+// editor's drawings and pictures share nothing, the classic screens share the context.
 std::size_t filesAtOnce(const Options& options) {
   if (options.style == DrawingStyle::Classic) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(cores, 1, 8);
 }
 
+// Files made ready on `threads` threads, each taking the next file as it
+// is done, and written in the order given as they become ready; a thread
+// keeps at most kFilesAhead files ahead of the writing, for the memory.
+class FileQueue {
+ public:
+  static constexpr std::size_t kFilesAhead = 16;
+
+  FileQueue(SiteRun& run, CommandContext& context, std::vector<PreparedFile>& files)
+      : run_(run), context_(context), files_(files), ready_(files.size(), false) {}
+
+  void prepareAll(std::size_t threads) {
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < std::min(threads, files_.size()); ++t) {
+      workers.emplace_back([this] {
+        keepQuitSignalsAway();  // the written files' temporaries are the writing thread's to remove
+        prepareSome();
+      });
+    }
+    writeAll();
+    for (std::thread& worker : workers) worker.join();
+  }
+
+ private:
+  void prepareSome() {
+    for (std::size_t i = next_++; i < files_.size(); i = next_++) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return i < written_ + kFilesAhead; });
+      }
+      prepareFile(run_, context_, files_[i], 1);
+      std::lock_guard lock(mutex_);
+      ready_[i] = true;
+      changed_.notify_all();
+    }
+  }
+
+  void writeAll() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return static_cast<bool>(ready_[i]); });
+      }
+      writePreparedFile(run_, files_[i]);
+      std::lock_guard lock(mutex_);
+      written_ = i + 1;
+      changed_.notify_all();
+    }
+  }
+
+  SiteRun& run_;
+  CommandContext& context_;
+  std::vector<PreparedFile>& files_;
+  std::vector<bool> ready_;
+  std::size_t written_ = 0;
+  std::atomic<std::size_t> next_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
 void addSiteFiles(SiteRun& run, CommandContext& context) {
   const std::vector<const char*>& paths = run.options.siteFiles;
-  const std::size_t batch = filesAtOnce(run.options);
+  const std::size_t threads = filesAtOnce(run.options);
   std::error_code unknown;
   const std::vector<std::string> stems = siteFolderStems(paths, std::filesystem::current_path(unknown).string());
-  for (std::size_t first = 0; first < paths.size(); first += batch) {
-    std::vector<PreparedFile> prepared(std::min(batch, paths.size() - first));
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-      prepared[i].file.path = paths[first + i];
-      prepared[i].file.folder = takePictureName(run.folders, stems[first + i], 0).safe;
-    }
-    if (prepared.size() == 1) {
-      prepareFile(run, context, prepared[0], batch);  // its circuits drawn at once instead
-    } else {
-      std::vector<std::thread> workers;
-      for (PreparedFile& each : prepared) {
-        workers.emplace_back([&run, &context, &each] {
-          keepQuitSignalsAway();  // the written files' temporaries are this thread's to remove
-          prepareFile(run, context, each, 1);
-        });
-      }
-      for (std::thread& worker : workers) worker.join();
-    }
-    for (PreparedFile& each : prepared) writePreparedFile(run, each);
+  std::vector<PreparedFile> prepared(paths.size());
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    prepared[i].file.path = paths[i];
+    prepared[i].file.folder = takePictureName(run.folders, stems[i], 0).safe;
+  }
+  if (threads > 1 && prepared.size() > 1) {
+    FileQueue(run, context, prepared).prepareAll(threads);
+    return;
+  }
+  for (PreparedFile& each : prepared) {
+    prepareFile(run, context, each, threads);  // one file: its circuits drawn at once instead
+    writePreparedFile(run, each);
   }
 }
 
