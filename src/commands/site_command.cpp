@@ -150,9 +150,11 @@ std::vector<SitePictures> editorPictures(const SiteRun& run, const char* path, c
 }
 
 // The classic screens of every circuit, fitted: the PNG and SVG of each
-// screen, and a PDF page of its pixels.
+// screen, the SVG linking each instance to its circuit's page as the
+// editor's does, and a PDF page of its pixels.
 std::vector<SitePictures> classicPictures(SiteRun& run, CommandContext& context, const char* path,
-                                          const ModelFile& model) {
+                                          const ModelFile& model, const std::vector<std::string>& safe,
+                                          const std::unordered_map<std::string, std::string>& pages) {
   std::vector<SitePictures> pictures(model.circuits.size());
   ClassicScreens screens;
   drawClassicScreens(run.options, context, path, true, screens);
@@ -165,7 +167,8 @@ std::vector<SitePictures> classicPictures(SiteRun& run, CommandContext& context,
     out.view.originY = screens.origins[k].y;
     out.view.width = out.width = screens.sizes[k].width;
     out.view.height = out.height = screens.sizes[k].height;
-    out.svg = screens.svgs[k];
+    out.svg = withSvgLinks(screens.svgs[k], classicSvgLinks(links[k], screens.origins[k],
+                                                             linkAddresses(Drawing{{}, links[k]}, pages, safe[index])));
     out.png = screens.pngs[k];
     out.links.links = links[k];
     PdfPage page;
@@ -262,7 +265,7 @@ void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared, 
   for (std::size_t i = 0; i < names.size(); ++i) pages.try_emplace(names[i], safe[i] + ".html");
   const bool classic = run.options.style == DrawingStyle::Classic;
   const std::vector<SitePictures> pictures =
-      classic ? classicPictures(run, context, path, *model) : editorPictures(run, path, *model, safe, pages, threads);
+      classic ? classicPictures(run, context, path, *model, safe, pages) : editorPictures(run, path, *model, safe, pages, threads);
   for (std::size_t i = 0; i < names.size(); ++i) {
     file.circuits.push_back({shownName(names[i]), safe[i], pictures[i].width, pictures[i].height});
   }

@@ -95,10 +95,10 @@ bool stageBytesAs(const std::string& bytes, const char* path, OutputBatch& batch
 
 // The classic screen has no PDF writer: the options refuse one before the run.
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
-                     char* error, std::size_t errorSize) {
+                     char* error, std::size_t errorSize, std::span<const SvgLink> links) {
   if (snapshotFormatOf(path) != SnapshotFormat::Svg) return writeSnapshot(screen, path, error, errorSize);
   return writeAtomically(path, error, errorSize, [&](int fd, char* reason, std::size_t reasonSize) {
-    return writeSvg(screen, record, title, fd, reason, reasonSize);
+    return writeSvg(screen, record, title, fd, reason, reasonSize, links);
   });
 }
 

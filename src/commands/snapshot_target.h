@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+#include "graphics/svg.h"
 #include "platform/output_file.h"
 
 // Whether writing a snapshot to `snapshotPath` would put it in place of the
@@ -38,7 +40,7 @@ bool stageBytesAs(const std::string& bytes, const char* path, OutputBatch& batch
 // PNG, or an SVG drawn from `record` (what the screen's record holds) with
 // `title`. Failures as for writeSnapshot.
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
-                     char* error, std::size_t errorSize);
+                     char* error, std::size_t errorSize, std::span<const SvgLink> links = {});
 
 // Writes the overlay of a comparison in the format its path asks for, whole
 // or not at all: a PNG of `overlay`, or an SVG drawn from the records of the
