@@ -212,14 +212,15 @@ std::string folderOfPath(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// 0, or the errno of the first file whose bytes could not be made durable.
-// Each file's own sync, not syncfs: that would wait as well for whatever
-// else the file system holds unwritten, which on a busy machine is much.
+// 0, or the errno of the first file that could not be made durable, its
+// mode with its bytes. Each file's own sync, not syncfs: that would wait as
+// well for whatever else the file system holds unwritten, which on a busy
+// machine is much.
 int syncStaged(const OutputBatch& batch) {
   for (const OutputBatch::Staged& staged : batch.files) {
     const int fd = open(staged.temporaryPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
-    const int reason = fdatasync(fd) != 0 ? errno : 0;
+    const int reason = fsync(fd) != 0 ? errno : 0;
     close(fd);
     if (reason != 0) return reason;
   }
@@ -262,7 +263,8 @@ OutputBatchResult commitOutputBatch(OutputBatch& batch) {
   }
   // The new names are durable only once their folders are.
   for (const std::string& folder : folders) {
-    if (const int reason = syncFolder(folder); reason != 0) failures.push_back(failure("cannot make durable the folder", folder, reason));
+    const int reason = syncFolder(folder);
+    if (reason != 0) failures.push_back(failure("cannot make durable the folder", folder, reason));
   }
   batch.files.clear();
   return result;
