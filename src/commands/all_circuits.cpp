@@ -421,6 +421,8 @@ bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
 
 namespace {
 
+constexpr off_t kMostBytesLinked = off_t{32} << 20;
+
 // The file read as XML, and the path of each circuit's picture from a
 // listing pass, as the run will name them. Nothing from a file that is not
 // regular: the run itself must read it.
@@ -428,6 +430,10 @@ void prepareLinking(ViewerState& state, const AllCircuitsRequest& request, Pictu
   linking = PictureLinking{};
   struct stat info = {};
   if (stat(request.fileName, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // FIXME: the links come from the whole file read as XML, which the classic
+  // run never holds; past this size they would cost more memory than the
+  // pictures. The screen could note each instance as it draws it instead.
+  if (info.st_size > kMostBytesLinked) return;
   std::vector<std::string> names;
   if (!listCircuitNames(state, names)) return;  // the run says why
   PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
