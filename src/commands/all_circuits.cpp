@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 
 #include "circuitfile/fields.h"
+#include "commands/classic_screens.h"
+#include "commands/picture_links.h"
+#include "model/model_reader.h"
 #include "circuitfile/line_markers.h"
 #include "circuitfile/line_reader.h"
 #include "platform/output_file.h"
@@ -112,6 +115,21 @@ void recordForPath(Surface& screen, const AllCircuitsRequest& request, const std
   screen.record = snapshotFormatOf(path.c_str()) == SnapshotFormat::Svg ? request.record : nullptr;
 }
 
+// The links of the picture of the circuit at `position`: each instance of a
+// circuit to that circuit's picture, by a path relative to this one's.
+std::vector<SvgLink> pictureLinks(const PictureLinking* linking, int position, ScrollOffset origin) {
+  const std::size_t index = static_cast<std::size_t>(position) - 1;
+  if (linking == nullptr || !linking->model || index >= linking->paths.size()) return {};
+  const ModelFile& model = *linking->model;
+  std::unordered_map<std::string, std::string> pathOfCircuit;  // the first circuit of each name
+  for (std::size_t i = 0; i < model.circuits.size() && i < linking->paths.size(); ++i) {
+    pathOfCircuit.try_emplace(model.circuits[i].name, linking->paths[i]);
+  }
+  Drawing placed;
+  placed.links = classicCircuitLinks(model, index);
+  return classicSvgLinks(placed.links, origin, linkAddresses(placed, pathOfCircuit, linking->paths[index]));
+}
+
 // The picture on the state's screen, and its line for standard output.
 bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, const std::string& name,
                   const std::string& path, int position, std::string& line) {
@@ -123,9 +141,11 @@ bool writePicture(const ViewerState& state, const AllCircuitsRequest& request, c
   }
   if (refuseSnapshotOverCircuit(path.c_str(), request.fileName)) return false;
   char error[512];
-  const bool written = screen.record
-                           ? writeSnapshotAs(screen, *screen.record, name.c_str(), path.c_str(), error, sizeof error)
-                           : writeSnapshot(screen, path.c_str(), error, sizeof error);
+  const std::vector<SvgLink> links =
+      screen.record ? pictureLinks(request.linking, position, state.schematic.view.scroll) : std::vector<SvgLink>();
+  const bool written = screen.record ? writeSnapshotAs(screen, *screen.record, name.c_str(), path.c_str(), error,
+                                                       sizeof error, links)
+                                     : writeSnapshot(screen, path.c_str(), error, sizeof error);
   if (!written) {
     std::fprintf(stderr, "velvis: circuit %d \"%s\": %s\n", position, name.c_str(), error);
     return false;
@@ -399,6 +419,38 @@ bool pictureFolderIsThere(const char* pattern, const char* circuitFile) {
   return false;
 }
 
+namespace {
+
+constexpr off_t kMostBytesLinked = off_t{32} << 20;
+
+// The file read as XML, and the path of each circuit's picture from a
+// listing pass, as the run will name them. Nothing from a file that is not
+// regular: the run itself must read it.
+void prepareLinking(ViewerState& state, const AllCircuitsRequest& request, PictureLinking& linking) {
+  linking = PictureLinking{};
+  struct stat info = {};
+  if (stat(request.fileName, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // FIXME: the links come from the whole file read as XML, which the classic
+  // run never holds; past this size they would cost more memory than the
+  // pictures. The screen could note each instance as it draws it instead.
+  if (info.st_size > kMostBytesLinked) return;
+  std::vector<std::string> names;
+  if (!listCircuitNames(state, names)) return;  // the run says why
+  PictureNames pictures = {request.pattern, request.fileName, {}, {}, {}};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    linking.paths.push_back(takePictureName(pictures, names[i], static_cast<int>(i) + 1).path);
+  }
+  auto model = std::make_unique<ModelFile>();
+  ModelRequest read;
+  read.detail = ModelDetail::AllCircuits;
+  int fileErrno = 0;
+  if (readModelFromFile(request.fileName, read, *model, fileErrno) != ModelReadOutcome::Unreadable) {
+    linking.model = std::move(model);
+  }
+}
+
+}  // namespace
+
 RunOutcome runAllCircuits(ViewerState& state, const AllCircuitsRequest& request) {
   // A picture streamed to standard output keeps it to itself, as a single snapshot does.
   if (state.console == stdout && !request.sink && picturesTakeStandardOutput(state, request)) state.console = stderr;
@@ -413,6 +465,7 @@ RunOutcome redrawAllCircuits(ViewerState& state, const AllCircuitsRequest& reque
   std::FILE* const console = state.console;
   if (console) std::fflush(console);
   if (!pictureFolderIsThere(request.pattern, request.fileName)) return RunOutcome::PictureFailed;
+  if (request.linking) prepareLinking(state, request, *request.linking);
   // A run whose first key is Esc, or that has none, is its first pass: every
   // picture can come from one pass.
   const std::vector<std::uint8_t>& keys = request.keys->codes;

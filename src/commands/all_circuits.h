@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "graphics/drawing_record.h"
+#include "model/model.h"
 #include "platform/keys.h"
 #include "viewer/run_outcome.h"
 #include "viewer/viewer_state.h"
@@ -75,6 +77,13 @@ struct ScreenSink {
   const char* path;
 };
 
+// What a run's SVG pictures link with, made again by each round: the file
+// read as XML, and each circuit's picture path by its position - 1.
+struct PictureLinking {
+  std::unique_ptr<ModelFile> model;
+  std::vector<std::string> paths;
+};
+
 struct AllCircuitsRequest {
   const char* fileName;
   const char* pattern;
@@ -83,6 +92,9 @@ struct AllCircuitsRequest {
   KeyScript* keys;  // rewound for every circuit
   DrawingRecord* record;  // where the screen records a picture written as SVG
   const ScreenSink* sink = nullptr;  // with one, `pattern` only tells the screens apart
+  // With one, each SVG picture links every instance of a circuit to that
+  // circuit's picture (a file that can be read twice only: no pipe).
+  PictureLinking* linking = nullptr;
 };
 
 // Draws every circuit and writes its picture. When the runs would not redraw

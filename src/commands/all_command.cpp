@@ -39,8 +39,12 @@ RunOutcome runAll(Options& options, CommandContext& context) {
   if (options.positionalCount < 1) return runViewer(state, 0, options.positional);  // the usage text
   MadeFrontend made({FrontendKind::Headless, &options.keys});
   state.frontend = &made.frontend();
+  // The SVG pictures link to each other as the editor style's do.
+  PictureLinking linking;
+  const bool linked = snapshotFormatOf(options.snapshotPath) == SnapshotFormat::Svg;
   const AllCircuitsRequest request = {options.positional[0], options.snapshotPath, options.screenSize,
-                                      options.fitScreen, &options.keys, &context.record};
+                                      options.fitScreen, &options.keys, &context.record, nullptr,
+                                      linked ? &linking : nullptr};
   if (options.watch) return runWatchedAll(options, state, request);
   return runAllCircuits(state, request);
 }

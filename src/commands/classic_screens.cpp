@@ -1,5 +1,6 @@
 #include "commands/classic_screens.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "commands/all_circuits.h"
@@ -88,17 +89,35 @@ RunOutcome drawClassicScreens(Options& options, CommandContext& context, const c
   return outcome;
 }
 
-std::vector<std::vector<DrawLink>> classicLinks(const ModelFile& file, const ClassicScreens& screens) {
-  std::vector<std::vector<DrawLink>> links(screens.positions.size());
-  for (std::size_t page = 0; page < links.size(); ++page) {
-    const std::size_t index = static_cast<std::size_t>(screens.positions[page]) - 1;
-    if (index >= file.circuits.size()) continue;
-    for (const ModelComponent& component : file.circuits[index].components) {
-      Box box;
-      if (component.located && placedCircuit(file, component) >= 0 && classicInstanceBox(component, box)) {
-        links[page].push_back({box, std::string(component.name)});
-      }
+std::vector<DrawLink> classicCircuitLinks(const ModelFile& file, std::size_t index) {
+  std::vector<DrawLink> links;
+  if (index >= file.circuits.size()) return links;
+  for (const ModelComponent& component : file.circuits[index].components) {
+    Box box;
+    if (component.located && placedCircuit(file, component) >= 0 && classicInstanceBox(component, box)) {
+      links.push_back({box, std::string(component.name)});
     }
   }
   return links;
+}
+
+std::vector<std::vector<DrawLink>> classicLinks(const ModelFile& file, const ClassicScreens& screens) {
+  std::vector<std::vector<DrawLink>> links(screens.positions.size());
+  for (std::size_t page = 0; page < links.size(); ++page) {
+    links[page] = classicCircuitLinks(file, static_cast<std::size_t>(screens.positions[page]) - 1);
+  }
+  return links;
+}
+
+std::vector<SvgLink> classicSvgLinks(const std::vector<DrawLink>& links, ScrollOffset origin,
+                                     const std::vector<std::string>& addresses) {
+  std::vector<SvgLink> boxes;
+  for (std::size_t i = 0; i < links.size() && i < addresses.size(); ++i) {
+    if (addresses[i].empty()) continue;
+    const Box& box = links[i].box;
+    // A pixel of the classic screen is a unit of the file.
+    const auto x = std::llround(box.x0) - origin.x, y = std::llround(box.y0) - origin.y;
+    boxes.push_back({x, y, std::llround(box.x1 - box.x0), std::llround(box.y1 - box.y0), addresses[i], links[i].circuit});
+  }
+  return boxes;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/command_run.h"
+#include "graphics/svg.h"
 #include "model/model.h"
 #include "render/drawing.h"
 #include "viewer/run_outcome.h"
@@ -34,3 +35,11 @@ RunOutcome drawClassicScreens(Options& options, CommandContext& context, const c
 // read as XML), where the screen draws it: the box of the catalogue's row
 // for its name, or the circle of a kind the catalogue does not know.
 std::vector<std::vector<DrawLink>> classicLinks(const ModelFile& file, const ClassicScreens& screens);
+
+// The links over the instances of circuit `index` of `file`, in file units.
+std::vector<DrawLink> classicCircuitLinks(const ModelFile& file, std::size_t index);
+
+// `links` on a classic screen whose top left pixel shows `origin`, each to
+// its address (none where that is empty), as the SVG picture's boxes.
+std::vector<SvgLink> classicSvgLinks(const std::vector<DrawLink>& links, ScrollOffset origin,
+                                     const std::vector<std::string>& addresses);

@@ -1,9 +1,13 @@
 #include "commands/site_command.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -15,28 +19,19 @@
 #include "commands/editor_picture.h"
 #include "commands/picture_links.h"
 #include "commands/site_files.h"
+#include "commands/site_folders.h"
 #include "commands/site_pages.h"
 #include "commands/view_command.h"
 #include "editor/circuit_drawing.h"
 #include "inventory/inventory.h"
 #include "model/model_reader.h"
+#include "platform/quit_signals.h"
 #include "render/render.h"
 
 namespace {
 
 // How many ways down to a circuit its page lists at most.
 constexpr std::size_t kWaysShown = 12;
-
-// The name of a file's folder in the site: its path as given, without a
-// leading "./" and its ".circ", made safe (so "a/b.circ" gives "a_b"). The
-// file's page is that name with ".html", so no folder's name ends so.
-std::string folderStem(std::string path) {
-  while (path.starts_with("./")) path.erase(0, 2);
-  if (path.size() > 5 && path.ends_with(".circ")) path.resize(path.size() - 5);
-  std::string stem = safeName(path);
-  if (stem.ends_with(".html")) stem += '_';
-  return stem;
-}
 
 struct SiteRun {
   Options& options;
@@ -107,38 +102,59 @@ struct SitePictures {
   RenderView view;            // where the links lie on the SVG
 };
 
-// The editor's drawing of every circuit: the SVG links each instance to its
+// The editor's pictures of circuit `i`: the SVG links each instance to its
 // circuit's page (`pages`, by the first circuit of each name), as the page does.
+void drawEditorPictures(const SiteRun& run, const char* path, const ModelFile& model, std::size_t i,
+                        const std::vector<std::string>& safe, const std::unordered_map<std::string, std::string>& pages,
+                        LibraryFiles& libraries, SitePictures& out) {
+  CircuitPicture picture;
+  drawCircuit(model, model.circuits[i], run.options.editor, libraries, picture);
+  out.view = exportView(picture.bounds, 1);
+  out.view.antialias = run.options.antialias;
+  RenderView pngView = exportView(picture.bounds, run.options.scale);
+  pngView.antialias = run.options.antialias;
+  const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, safe[i]);
+  std::string error;
+  out.drawn = renderLinkedSvg(picture.drawing, out.view, addresses, out.svg, error) &&
+              renderPdf(picture.drawing, out.view, out.pdf, error) && renderPng(picture.drawing, pngView, out.png, error);
+  if (!out.drawn) std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", model.circuits[i].name.c_str(), path, error.c_str());
+  out.width = out.view.width;
+  out.height = out.view.height;
+  out.links.links = std::move(picture.drawing.links);
+}
+
+// The editor's pictures of every circuit, on `threads` threads: the circuits
+// share nothing but the file read, each thread reads its own libraries.
 std::vector<SitePictures> editorPictures(const SiteRun& run, const char* path, const ModelFile& model,
                                          const std::vector<std::string>& safe,
-                                         const std::unordered_map<std::string, std::string>& pages) {
+                                         const std::unordered_map<std::string, std::string>& pages, std::size_t threads) {
   std::vector<SitePictures> pictures(model.circuits.size());
-  LibraryFiles libraries;
-  libraries.folder = folderOf(path);
-  for (std::size_t i = 0; i < model.circuits.size(); ++i) {
-    CircuitPicture picture;
-    drawCircuit(model, model.circuits[i], run.options.editor, libraries, picture);
-    SitePictures& out = pictures[i];
-    out.view = exportView(picture.bounds, 1);
-    out.view.antialias = run.options.antialias;
-    RenderView pngView = exportView(picture.bounds, run.options.scale);
-    pngView.antialias = run.options.antialias;
-    const std::vector<std::string> addresses = linkAddresses(picture.drawing, pages, safe[i]);
-    std::string error;
-    out.drawn = renderLinkedSvg(picture.drawing, out.view, addresses, out.svg, error) &&
-                renderPdf(picture.drawing, out.view, out.pdf, error) && renderPng(picture.drawing, pngView, out.png, error);
-    if (!out.drawn) std::fprintf(stderr, "velvis: cannot draw '%s' of '%s': %s\n", model.circuits[i].name.c_str(), path, error.c_str());
-    out.width = out.view.width;
-    out.height = out.view.height;
-    out.links.links = std::move(picture.drawing.links);
+  std::atomic<std::size_t> next = 0;
+  const auto drawSome = [&] {
+    LibraryFiles libraries;
+    libraries.folder = folderOf(path);
+    for (std::size_t i = next++; i < pictures.size(); i = next++) {
+      drawEditorPictures(run, path, model, i, safe, pages, libraries, pictures[i]);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < std::min(threads, pictures.size()); ++t) {
+    workers.emplace_back([&drawSome] {
+      keepQuitSignalsAway();
+      drawSome();
+    });
   }
+  drawSome();
+  for (std::thread& worker : workers) worker.join();
   return pictures;
 }
 
 // The classic screens of every circuit, fitted: the PNG and SVG of each
-// screen, and a PDF page of its pixels.
+// screen, the SVG linking each instance to its circuit's page as the
+// editor's does, and a PDF page of its pixels.
 std::vector<SitePictures> classicPictures(SiteRun& run, CommandContext& context, const char* path,
-                                          const ModelFile& model) {
+                                          const ModelFile& model, const std::vector<std::string>& safe,
+                                          const std::unordered_map<std::string, std::string>& pages) {
   std::vector<SitePictures> pictures(model.circuits.size());
   ClassicScreens screens;
   drawClassicScreens(run.options, context, path, true, screens);
@@ -151,7 +167,8 @@ std::vector<SitePictures> classicPictures(SiteRun& run, CommandContext& context,
     out.view.originY = screens.origins[k].y;
     out.view.width = out.width = screens.sizes[k].width;
     out.view.height = out.height = screens.sizes[k].height;
-    out.svg = screens.svgs[k];
+    out.svg = withSvgLinks(screens.svgs[k], classicSvgLinks(links[k], screens.origins[k],
+                                                             linkAddresses(Drawing{{}, links[k]}, pages, safe[index])));
     out.png = screens.pngs[k];
     out.links.links = links[k];
     PdfPage page;
@@ -226,9 +243,10 @@ CircuitPageParts pageParts(const SiteFile& file, const ModelFile& model, const I
   return parts;
 }
 
-// Reads and draws one file, writing nothing: in the editor style many files
-// are made ready at once (the classic screens share the run's context).
-void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared) {
+// Reads and draws one file, writing nothing, its circuits drawn on `threads`
+// threads: in the editor style many files are made ready at once, or the
+// circuits of one (the classic screens share the run's context).
+void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared, std::size_t threads) {
   SiteFile& file = prepared.file;
   const char* path = file.path.c_str();
   const char* style = styleName(run.options);
@@ -247,7 +265,7 @@ void prepareFile(SiteRun& run, CommandContext& context, PreparedFile& prepared) 
   for (std::size_t i = 0; i < names.size(); ++i) pages.try_emplace(names[i], safe[i] + ".html");
   const bool classic = run.options.style == DrawingStyle::Classic;
   const std::vector<SitePictures> pictures =
-      classic ? classicPictures(run, context, path, *model) : editorPictures(run, path, *model, safe, pages);
+      classic ? classicPictures(run, context, path, *model, safe, pages) : editorPictures(run, path, *model, safe, pages, threads);
   for (std::size_t i = 0; i < names.size(); ++i) {
     file.circuits.push_back({shownName(names[i]), safe[i], pictures[i].width, pictures[i].height});
   }
@@ -284,31 +302,90 @@ void writePreparedFile(SiteRun& run, PreparedFile& prepared) {
   run.files.push_back(std::move(prepared.file));
 }
 
-// How many files are made ready at once: the editor's drawings and pictures
-// of different files share nothing, the classic screens share the context.
+// How many files, or circuits of one file, are made ready at once: the
+// editor's drawings and pictures share nothing, the classic screens share the context.
 std::size_t filesAtOnce(const Options& options) {
   if (options.style == DrawingStyle::Classic) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(cores, 1, 8);
 }
 
+// Files made ready on `threads` threads, each taking the next file as it
+// is done, and written in the order given as they become ready; a thread
+// keeps at most kFilesAhead files ahead of the writing, for the memory.
+class FileQueue {
+ public:
+  static constexpr std::size_t kFilesAhead = 16;
+
+  FileQueue(SiteRun& run, CommandContext& context, std::vector<PreparedFile>& files)
+      : run_(run), context_(context), files_(files), ready_(files.size(), false) {}
+
+  void prepareAll(std::size_t threads) {
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < std::min(threads, files_.size()); ++t) {
+      workers.emplace_back([this] {
+        keepQuitSignalsAway();  // the written files' temporaries are the writing thread's to remove
+        prepareSome();
+      });
+    }
+    writeAll();
+    for (std::thread& worker : workers) worker.join();
+  }
+
+ private:
+  void prepareSome() {
+    for (std::size_t i = next_++; i < files_.size(); i = next_++) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return i < written_ + kFilesAhead; });
+      }
+      prepareFile(run_, context_, files_[i], 1);
+      std::lock_guard lock(mutex_);
+      ready_[i] = true;
+      changed_.notify_all();
+    }
+  }
+
+  void writeAll() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return static_cast<bool>(ready_[i]); });
+      }
+      writePreparedFile(run_, files_[i]);
+      std::lock_guard lock(mutex_);
+      written_ = i + 1;
+      changed_.notify_all();
+    }
+  }
+
+  SiteRun& run_;
+  CommandContext& context_;
+  std::vector<PreparedFile>& files_;
+  std::vector<bool> ready_;
+  std::size_t written_ = 0;
+  std::atomic<std::size_t> next_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
 void addSiteFiles(SiteRun& run, CommandContext& context) {
   const std::vector<const char*>& paths = run.options.siteFiles;
-  const std::size_t batch = filesAtOnce(run.options);
-  for (std::size_t first = 0; first < paths.size(); first += batch) {
-    std::vector<PreparedFile> prepared(std::min(batch, paths.size() - first));
-    for (std::size_t i = 0; i < prepared.size(); ++i) {
-      prepared[i].file.path = paths[first + i];
-      prepared[i].file.folder = takePictureName(run.folders, folderStem(paths[first + i]), 0).safe;
-    }
-    if (prepared.size() == 1) {
-      prepareFile(run, context, prepared[0]);
-    } else {
-      std::vector<std::thread> workers;
-      for (PreparedFile& each : prepared) workers.emplace_back([&run, &context, &each] { prepareFile(run, context, each); });
-      for (std::thread& worker : workers) worker.join();
-    }
-    for (PreparedFile& each : prepared) writePreparedFile(run, each);
+  const std::size_t threads = filesAtOnce(run.options);
+  std::error_code unknown;
+  const std::vector<std::string> stems = siteFolderStems(paths, std::filesystem::current_path(unknown).string());
+  std::vector<PreparedFile> prepared(paths.size());
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    prepared[i].file.path = paths[i];
+    prepared[i].file.folder = takePictureName(run.folders, stems[i], 0).safe;
+  }
+  if (threads > 1 && prepared.size() > 1) {
+    FileQueue(run, context, prepared).prepareAll(threads);
+    return;
+  }
+  for (PreparedFile& each : prepared) {
+    prepareFile(run, context, each, threads);  // one file: its circuits drawn at once instead
+    writePreparedFile(run, each);
   }
 }
 
@@ -317,7 +394,7 @@ void addSiteFiles(SiteRun& run, CommandContext& context) {
 RunOutcome runSiteCommand(Options& options, CommandContext& context) {
   if (options.siteFiles.empty()) return runViewCommand(options, context);  // the usage text
   context.console = stdout;
-  SiteRun run{options, {options.siteFolder, {}, 0, 0, 0}, {"%c", "", {"index"}, {"index"}, {}}, {}, 0};
+  SiteRun run{options, {options.siteFolder, {}, {}, 0, 0, 0}, {"%c", "", {"index"}, {"index"}, {}}, {}, 0};
   if (!makeSiteFolder(run.folder)) return RunOutcome::PictureFailed;
   // The classic screens show each circuit whole.
   options.fitScreen = true;

@@ -95,7 +95,7 @@ SiteWrite writeSiteFile(SiteFolder& site, const std::string& relative, const std
     ++site.failed;
     return SiteWrite::Failed;
   }
-  if (!writeBytesAs(bytes, path.c_str(), error, sizeof error)) {
+  if (!stageBytesAs(bytes, path.c_str(), site.pending, error, sizeof error)) {
     std::fprintf(stderr, "velvis: %s\n", error);
     ++site.failed;
     return SiteWrite::Failed;
@@ -104,7 +104,20 @@ SiteWrite writeSiteFile(SiteFolder& site, const std::string& relative, const std
   return SiteWrite::Written;
 }
 
+namespace {
+
+void commitPending(SiteFolder& site) {
+  const int staged = static_cast<int>(site.pending.files.size());
+  const OutputBatchResult result = commitOutputBatch(site.pending);
+  for (const std::string& failure : result.failures) std::fprintf(stderr, "velvis: %s\n", failure.c_str());
+  site.failed += static_cast<int>(result.failures.size());
+  site.written -= staged - result.named;
+}
+
+}  // namespace
+
 void finishSiteFolder(SiteFolder& site) {
+  commitPending(site);
   const std::string listPath = site.root + "/" + kFileList;
   std::ifstream last(listPath);
   for (std::string line; std::getline(last, line);) {
@@ -119,4 +132,5 @@ void finishSiteFolder(SiteFolder& site) {
   std::string list;
   for (const std::string& name : names) list += name + "\n";
   writeSiteFile(site, kFileList, list);
+  commitPending(site);
 }

@@ -8,11 +8,14 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/output_file.h"
+
 enum class SiteWrite { Unchanged, Written, Failed };
 
 struct SiteFolder {
   std::string root;  // the folder given, without a trailing '/'
   std::unordered_set<std::string> kept;  // every file of this run, relative to root
+  OutputBatch pending;  // written, taking their names when the site is finished
   int written = 0;
   int unchanged = 0;
   int failed = 0;
@@ -27,11 +30,13 @@ bool makeSiteFolder(SiteFolder& site);
 // has its name.
 bool makeSiteSubfolder(SiteFolder& site, const std::string& relative);
 
-// Writes `bytes` to the file `relative` (a path of safe names joined by '/')
-// unless it holds them already; a failure is said on stderr.
+// Writes `bytes` for the file `relative` (a path of safe names joined by '/')
+// unless it holds them already; a failure is said on stderr. The file takes
+// its name with the others in finishSiteFolder.
 SiteWrite writeSiteFile(SiteFolder& site, const std::string& relative, const std::string& bytes);
 
-// Removes the files that the site's last run wrote and this one did not (a
-// circuit gone from its file), as its list of files names them; then writes
-// this run's list. Only names of that list are ever removed.
+// Gives the files written their names, made durable together; removes the
+// files that the site's last run wrote and this one did not (a circuit gone
+// from its file), as its list of files names them; then writes this run's
+// list. Only names of that list are ever removed.
 void finishSiteFolder(SiteFolder& site);

@@ -21,7 +21,8 @@ constexpr const char* kStyleSheet =
     "ul.tree,ul.tree ul{list-style:none;padding-left:1.5em}ul.tree{padding-left:0}"
     "ul.tree li{margin:.4em 0}ul.tree img{display:block;border:1px solid #ccc;background:#fff;margin:.2em 0}"
     "table.sheet img{display:block;border:1px solid #ccc}th[data-sort]{cursor:pointer}"
-    ".note{color:#555}";
+    ".note{color:#555}"
+    "figure.zoom{overflow:hidden;touch-action:none;cursor:grab}figure.zoom div.picture{transform-origin:0 0}";
 
 // Sorts the sheet by a column when its heading is clicked; without it the
 // sheet stays in the order of the names, readable as it is.
@@ -32,6 +33,35 @@ constexpr const char* kSortScript =
     "rows.sort(function(a,b){var x=a.cells[column].dataset.key,y=b.cells[column].dataset.key;"
     "var n=th.dataset.sort==='number';var d=n?Number(x)-Number(y):x.localeCompare(y);return down?d:-d;});"
     "th.dataset.down=down?'1':'0';rows.forEach(function(r){body.appendChild(r);});});});";
+
+// Zoom (the wheel, a pinch) and pan (a drag) of the circuit's picture, its
+// links moving with it; a double click shows it whole again. A click that
+// ends a drag follows no link. Without it the picture scrolls in its frame.
+// No '<' or '&' in it, so that the page stays well-formed XML.
+constexpr const char* kZoomScript =
+    "(function(){var f=document.querySelector('figure');if(!f)return;var p=f.querySelector('div.picture');if(!p)return;"
+    "f.classList.add('zoom');var s=1,x=0,y=0,down=new Map(),moved=false,travel=0;"
+    "function show(){p.style.transform='translate('+x+'px,'+y+'px) scale('+s+')';}"
+    "function zoom(cx,cy,k){var r=f.getBoundingClientRect(),n=Math.min(64,Math.max(0.25,s*k));"
+    "x=cx-r.left-(cx-r.left-x)*n/s;y=cy-r.top-(cy-r.top-y)*n/s;s=n;show();}"
+    "function apart(){var v=Array.from(down.values());return v.length>1?{d:Math.hypot(v[0].x-v[1].x,"
+    "v[0].y-v[1].y),x:(v[0].x+v[1].x)/2,y:(v[0].y+v[1].y)/2}:null;}"
+    "f.addEventListener('wheel',function(e){e.preventDefault();"
+    "var d=e.deltaY*(e.deltaMode===1?16:e.deltaMode===2?400:1);zoom(e.clientX,e.clientY,Math.exp(-d/500));},"
+    "{passive:false});"
+    "f.addEventListener('pointerdown',function(e){if(down.size===0){moved=false;travel=0;}"
+    "down.set(e.pointerId,{x:e.clientX,y:e.clientY});});"
+    "window.addEventListener('pointermove',function(e){var last=down.get(e.pointerId);if(!last)return;"
+    "var before=apart();down.set(e.pointerId,{x:e.clientX,y:e.clientY});var after=apart();"
+    "if(before){x+=after.x-before.x;y+=after.y-before.y;moved=true;"
+    "if(before.d>0)zoom(after.x,after.y,after.d/before.d);else show();return;}"
+    "var dx=e.clientX-last.x,dy=e.clientY-last.y;travel+=Math.abs(dx)+Math.abs(dy);if(travel>4)moved=true;"
+    "x+=dx;y+=dy;show();});"
+    "['pointerup','pointercancel'].forEach(function(t){window.addEventListener(t,function(e){"
+    "down.delete(e.pointerId);});});"
+    "f.addEventListener('click',function(e){if(moved){e.preventDefault();e.stopPropagation();moved=false;}},true);"
+    "f.addEventListener('dragstart',function(e){e.preventDefault();});"
+    "f.addEventListener('dblclick',function(){s=1;x=0;y=0;show();});})();";
 
 std::string pageStart(const std::string& title) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
@@ -251,6 +281,7 @@ std::string circuitPage(const SiteFile& file, int index, const CircuitPageParts&
   const std::string base = uriPath(circuit.safe);
   out += "<p>The picture as " + htmlLink(base + ".png", "PNG") + ", " + htmlLink(base + ".svg", "SVG") + " or " +
          htmlLink(base + ".pdf", "PDF") + ".</p>\n<figure>\n" + parts.picture + "</figure>\n";
+  if (!parts.picture.empty()) out += std::string("<script>") + kZoomScript + "</script>\n";
   out += placersSection(file, parts);
   if (parts.inventory != nullptr) out += pinsSection(*parts.inventory) + componentsSection(file, *parts.inventory);
   out += textsSection(parts);

@@ -60,6 +60,20 @@ bool sameBytes(const char* a, const char* b) {
   return same;
 }
 
+bool writeAllBytes(int fd, const std::string& bytes, char* reason, std::size_t reasonSize) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t step = write(fd, bytes.data() + written, bytes.size() - written);
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      std::snprintf(reason, reasonSize, "%s", step < 0 ? std::strerror(errno) : "nothing written");
+      return false;
+    }
+    written += static_cast<std::size_t>(step);
+  }
+  return true;
+}
+
 // The picture, written by `write` into a temporary file that takes the path's name.
 template <typename Writer>
 bool writeAtomically(const char* path, char* error, std::size_t errorSize, HeldBytes held, Writer write) {
@@ -88,26 +102,28 @@ bool writeSnapshot(const Surface& screen, const char* path, char* error, std::si
 
 bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize, HeldBytes held) {
   return writeAtomically(path, error, errorSize, held, [&](int fd, char* reason, std::size_t reasonSize) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      const ssize_t step = write(fd, bytes.data() + written, bytes.size() - written);
-      if (step < 0 && errno == EINTR) continue;
-      if (step <= 0) {
-        std::snprintf(reason, reasonSize, "%s", step < 0 ? std::strerror(errno) : "nothing written");
-        return false;
-      }
-      written += static_cast<std::size_t>(step);
-    }
-    return true;
+    return writeAllBytes(fd, bytes, reason, reasonSize);
   });
+}
+
+bool stageBytesAs(const std::string& bytes, const char* path, OutputBatch& batch, char* error, std::size_t errorSize) {
+  OutputFile file;
+  if (!openOutputFile(file, path, error, errorSize)) return false;
+  char reason[160];
+  if (!writeAllBytes(file.fd, bytes, reason, sizeof reason)) {
+    abandonOutputFile(file);
+    std::snprintf(error, errorSize, "cannot write %s: %s", path, reason);
+    return false;
+  }
+  return stageOutputFile(batch, file, error, errorSize);
 }
 
 // The classic screen has no PDF writer: the options refuse one before the run.
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
-                     char* error, std::size_t errorSize) {
+                     char* error, std::size_t errorSize, std::span<const SvgLink> links) {
   if (snapshotFormatOf(path) != SnapshotFormat::Svg) return writeSnapshot(screen, path, error, errorSize);
   return writeAtomically(path, error, errorSize, HeldBytes::Replace, [&](int fd, char* reason, std::size_t reasonSize) {
-    return writeSvg(screen, record, title, fd, reason, reasonSize);
+    return writeSvg(screen, record, title, fd, reason, reasonSize, links);
   });
 }
 

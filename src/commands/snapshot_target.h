@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+#include "graphics/svg.h"
+#include "platform/output_file.h"
 
 // Whether writing a snapshot to `snapshotPath` would put it in place of the
 // circuit file at `circuitPath`: the same file under any name, relative or
@@ -36,11 +39,15 @@ bool writeSnapshot(const Surface& screen, const char* path, char* error, std::si
 bool writeBytesAs(const std::string& bytes, const char* path, char* error, std::size_t errorSize,
                   HeldBytes held = HeldBytes::Replace);
 
+// Writes `bytes` for `path` into `batch`: the file takes its name, whole, when
+// the batch is committed. Failures as for writeSnapshot.
+bool stageBytesAs(const std::string& bytes, const char* path, OutputBatch& batch, char* error, std::size_t errorSize);
+
 // Writes the screen in the format its path asks for, whole or not at all: a
 // PNG, or an SVG drawn from `record` (what the screen's record holds) with
 // `title`. Failures as for writeSnapshot.
 bool writeSnapshotAs(const Surface& screen, const DrawingRecord& record, const char* title, const char* path,
-                     char* error, std::size_t errorSize);
+                     char* error, std::size_t errorSize, std::span<const SvgLink> links = {});
 
 // Writes the overlay of a comparison in the format its path asks for, whole
 // or not at all: a PNG of `overlay`, or an SVG drawn from the records of the

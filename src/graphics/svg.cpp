@@ -424,8 +424,23 @@ constexpr std::size_t kPieceSize = 1 << 16;
 // The document in pieces of about kPieceSize, each handed to `emit`, which
 // empties it; false as soon as `emit` fails. A record of many shapes is then
 // never held twice.
+// Invisible boxes on top of everything, so that the whole box can be
+// clicked; no stroke, which the document's own would give them.
+void appendLinks(std::string& out, std::span<const SvgLink> links) {
+  for (const SvgLink& link : links) {
+    out += "<a xlink:href=\"";
+    appendEscaped(out, link.address);
+    out += "\"><title>";
+    appendEscaped(out, link.title);
+    out += "</title><rect x=\"" + std::to_string(link.x) + "\" y=\"" + std::to_string(link.y) + "\" width=\"" +
+           std::to_string(link.width) + "\" height=\"" + std::to_string(link.height) +
+           "\" fill=\"#ffffff\" fill-opacity=\"0\" stroke=\"none\"/></a>\n";
+  }
+}
+
 template <typename Emit>
-bool emitDocument(const Surface& screen, const Layer* layers, int layerCount, const char* title, Emit emit) {
+bool emitDocument(const Surface& screen, const Layer* layers, int layerCount, const char* title, Emit emit,
+                  std::span<const SvgLink> links = {}) {
   std::string out;
   appendHeader(out, screen, title);
   std::bitset<256> used;
@@ -440,6 +455,7 @@ bool emitDocument(const Surface& screen, const Layer* layers, int layerCount, co
     }
     if (layer.inked) out += "</g>\n";
   }
+  appendLinks(out, links);
   out += "</svg>\n";
   return emit(out);
 }
@@ -471,21 +487,34 @@ bool writeAll(int fd, const std::string& bytes, char* reason, std::size_t reason
 
 }  // namespace
 
-std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title) {
+std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title,
+                        std::span<const SvgLink> links) {
   const Layer layer{&record, false, 0, false};
   std::string document;
-  emitDocument(screen, &layer, 1, title, collectInto(document));
+  emitDocument(screen, &layer, 1, title, collectInto(document), links);
   return document;
 }
 
 bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
-              std::size_t reasonSize) {
+              std::size_t reasonSize, std::span<const SvgLink> links) {
   const Layer layer{&record, false, 0, false};
-  return emitDocument(screen, &layer, 1, title, [&](std::string& piece) {
-    const bool written = writeAll(fd, piece, reason, reasonSize);
-    piece.clear();
-    return written;
-  });
+  return emitDocument(
+      screen, &layer, 1, title,
+      [&](std::string& piece) {
+        const bool written = writeAll(fd, piece, reason, reasonSize);
+        piece.clear();
+        return written;
+      },
+      links);
+}
+
+std::string withSvgLinks(std::string document, std::span<const SvgLink> links) {
+  const std::size_t end = document.rfind("</svg>");
+  if (end == std::string::npos || links.empty()) return document;
+  std::string elements;
+  appendLinks(elements, links);
+  document.insert(end, elements);
+  return document;
 }
 
 namespace {

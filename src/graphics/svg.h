@@ -2,10 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "graphics/drawing_record.h"
 #include "graphics/surface.h"
+
+// A box of the picture, in screen pixels, that leads to `address` (a URI
+// reference) when clicked; `title` (any bytes) says where.
+struct SvgLink {
+  std::int64_t x, y, width, height;
+  std::string address, title;
+};
 
 // The screen as an SVG picture drawn from its record: each recorded shape one
 // element, in drawing order, at pixel centres with crisp edges, so that a
@@ -13,12 +21,17 @@
 // lines and ellipses up to its rounding). Text is the font's glyphs, each
 // defined once, and the same text again, invisible and selectable. `title`
 // (any bytes; may be null) names the picture.
-std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title);
+// `links`, if any, lie on top of it all as invisible boxes.
+std::string svgDocument(const Surface& screen, const DrawingRecord& record, const char* title,
+                        std::span<const SvgLink> links = {});
 
 // Writes svgDocument to the open descriptor `fd`. On failure returns false
 // with the reason (the system's words) in `reason`.
 bool writeSvg(const Surface& screen, const DrawingRecord& record, const char* title, int fd, char* reason,
-              std::size_t reasonSize);
+              std::size_t reasonSize, std::span<const SvgLink> links = {});
+
+// `document`, an SVG of svgDocument, with `links` added as svgDocument adds them.
+std::string withSvgLinks(std::string document, std::span<const SvgLink> links);
 
 // The overlay of two pictures (graphics/overlay.h) as SVG, drawn from the
 // records of the two screens: each side in a group of its own, white with

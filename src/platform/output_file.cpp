@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -185,4 +186,86 @@ void abandonOutputFile(OutputFile& file) {
   if (file.target == OutputTarget::File && file.temporaryPath[0] != '\0') {
     releaseGuardedTemporary(file.temporaryPath, nullptr);
   }
+}
+
+bool stageOutputFile(OutputBatch& batch, OutputFile& file, char* error, std::size_t errorSize) {
+  if (file.target != OutputTarget::File) return commitOutputFile(file, error, errorSize);
+  int reason = fchmod(file.fd, file.mode) != 0 ? errno : 0;
+  // Its writing begins now, while the rest are made, so that the sync at the end waits less.
+  if (reason == 0) sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (close(file.fd) != 0 && reason == 0) reason = errno;
+  file.fd = -1;
+  if (reason != 0) {
+    releaseGuardedTemporary(file.temporaryPath, nullptr);
+    describe(error, errorSize, "cannot write", file.path, reason);
+    return false;
+  }
+  batch.files.push_back({file.temporaryPath, file.finalPath, file.path});
+  return true;
+}
+
+namespace {
+
+std::string folderOfPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// 0, or the errno of the first file that could not be made durable, its
+// mode with its bytes. Each file's own sync, not syncfs: that would wait as
+// well for whatever else the file system holds unwritten, which on a busy
+// machine is much.
+int syncStaged(const OutputBatch& batch) {
+  for (const OutputBatch::Staged& staged : batch.files) {
+    const int fd = open(staged.temporaryPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int reason = fsync(fd) != 0 ? errno : 0;
+    close(fd);
+    if (reason != 0) return reason;
+  }
+  return 0;
+}
+
+int syncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int reason = fsync(fd) != 0 ? errno : 0;
+  close(fd);
+  return reason;
+}
+
+std::string failure(const char* what, const std::string& path, int reason) {
+  return std::string(what) + " " + path + ": " + std::strerror(reason);
+}
+
+}  // namespace
+
+OutputBatchResult commitOutputBatch(OutputBatch& batch) {
+  OutputBatchResult result;
+  std::vector<std::string>& failures = result.failures;
+  if (batch.files.empty()) return result;
+  const int syncReason = syncStaged(batch);
+  std::set<std::string> folders;
+  for (const OutputBatch::Staged& staged : batch.files) {
+    if (syncReason != 0) {
+      releaseGuardedTemporary(staged.temporaryPath.c_str(), nullptr);
+      failures.push_back(failure("cannot write", staged.path, syncReason));
+      continue;
+    }
+    const int reason = releaseGuardedTemporary(staged.temporaryPath.c_str(), staged.finalPath.c_str());
+    if (reason != 0) {
+      failures.push_back(failure("cannot replace", staged.path, reason));
+      continue;
+    }
+    ++result.named;
+    folders.insert(folderOfPath(staged.finalPath));
+  }
+  // The new names are durable only once their folders are.
+  for (const std::string& folder : folders) {
+    const int reason = syncFolder(folder);
+    if (reason != 0) failures.push_back(failure("cannot make durable the folder", folder, reason));
+  }
+  batch.files.clear();
+  return result;
 }

@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstddef>
 
+#include <string>
+#include <vector>
+
 #include <sys/types.h>
 
 // What an output path turns out to name when it is opened.
@@ -43,3 +46,29 @@ bool commitOutputFile(OutputFile& file, char* error, std::size_t errorSize);
 
 // Drops what was written: a file target stays as it was.
 void abandonOutputFile(OutputFile& file);
+
+// Files replaced whole as a set, each as commitOutputFile replaces one, but
+// made durable together: one sync for them all instead of one each, then
+// each takes its name, then their folders are made durable once each.
+struct OutputBatch {
+  struct Staged {
+    std::string temporaryPath, finalPath, path;
+  };
+  std::vector<Staged> files;  // written and closed, under their temporary names
+};
+
+// Hands `file`, opened by openOutputFile and written, to the batch: its
+// bytes keep their temporary name until commitOutputBatch. A stream target
+// is finished at once. False, with a message in `error`, when that fails;
+// nothing is left behind then.
+bool stageOutputFile(OutputBatch& batch, OutputFile& file, char* error, std::size_t errorSize);
+
+// What committing a batch came to.
+struct OutputBatchResult {
+  int named = 0;                      // files that took their names
+  std::vector<std::string> failures;  // a message each: a file (nothing is left of it) or a folder
+};
+
+// Makes the staged files durable and gives each its name; the batch is
+// empty after.
+OutputBatchResult commitOutputBatch(OutputBatch& batch);

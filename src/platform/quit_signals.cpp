@@ -8,14 +8,18 @@
 #include <initializer_list>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
 
-// Read by the handler: changed only while the quit signals are blocked, so
-// that it never sees a name half copied or a file not yet made.
-char gTemporary[PATH_MAX];
-volatile std::sig_atomic_t gHasTemporary = 0;
+// The temporaries not yet released, read by the handler: changed only while
+// the quit signals are blocked, so that it never sees a name half copied, a
+// file not yet made or the list being moved. Only the thread that writes
+// files takes the signals (the others keep them away).
+char** gTemporaries = nullptr;
+std::size_t gTemporaryCount = 0;
+std::size_t gTemporaryRoom = 0;
 
 volatile std::sig_atomic_t gHeld = 0;       // SIGINT and SIGTERM are held back (--watch)
 volatile std::sig_atomic_t gEndAtOnce = 0;  // held, but the run waits on another program
@@ -31,7 +35,7 @@ void onQuitSignal(int signal) {
     gQuitSignal = signal;
     return;
   }
-  if (gHasTemporary != 0) unlink(gTemporary);
+  for (std::size_t i = 0; i < gTemporaryCount; ++i) unlink(gTemporaries[i]);
   struct sigaction fallback = {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -82,20 +86,45 @@ sigset_t blockQuitSignals() {
 
 void restoreSignals(const sigset_t& previous) { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 
+// With the quit signals blocked. False, with errno, when there is no room.
+bool rememberTemporary(const char* name) {
+  if (gTemporaryCount == gTemporaryRoom) {
+    const std::size_t room = gTemporaryRoom == 0 ? 16 : 2 * gTemporaryRoom;
+    void* grown = std::realloc(gTemporaries, room * sizeof(char*));
+    if (grown == nullptr) return false;
+    gTemporaries = static_cast<char**>(grown);
+    gTemporaryRoom = room;
+  }
+  char* copy = strdup(name);
+  if (copy == nullptr) return false;
+  gTemporaries[gTemporaryCount++] = copy;
+  return true;
+}
+
+// With the quit signals blocked. Released mostly in the order made: the
+// search starts at the first.
+void forgetTemporary(const char* name) {
+  for (std::size_t i = 0; i < gTemporaryCount; ++i) {
+    if (std::strcmp(gTemporaries[i], name) != 0) continue;
+    std::free(gTemporaries[i]);
+    std::memmove(gTemporaries + i, gTemporaries + i + 1, (gTemporaryCount - i - 1) * sizeof(char*));
+    --gTemporaryCount;
+    return;
+  }
+}
+
 }  // namespace
 
 int createGuardedTemporary(char* pattern) {
   catchQuitSignals();
-  if (std::strlen(pattern) >= sizeof gTemporary) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
   const sigset_t previous = blockQuitSignals();
-  const int fd = mkostemp(pattern, O_CLOEXEC);
-  const int reason = errno;
-  if (fd >= 0) {
-    std::strcpy(gTemporary, pattern);
-    gHasTemporary = 1;
+  int fd = mkostemp(pattern, O_CLOEXEC);
+  int reason = errno;
+  if (fd >= 0 && !rememberTemporary(pattern)) {
+    reason = ENOMEM;
+    unlink(pattern);
+    close(fd);
+    fd = -1;
   }
   restoreSignals(previous);
   errno = reason;
@@ -107,9 +136,14 @@ int releaseGuardedTemporary(const char* from, const char* to) {
   int reason = 0;
   if (to != nullptr && std::rename(from, to) != 0) reason = errno;
   if (to == nullptr || reason != 0) unlink(from);
-  gHasTemporary = 0;
+  forgetTemporary(from);
   restoreSignals(previous);
   return reason;
+}
+
+void keepQuitSignalsAway() {
+  const sigset_t signals = quitSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 void holdQuitSignals() {

@@ -8,7 +8,8 @@
 // run at its next wait for a change, except while it waits on another program.
 
 // Creates a temporary file from `pattern` as mkostemp does (O_CLOEXEC), so
-// that a quit signal removes it before it ends the run. One at a time. The
+// that a quit signal removes it before it ends the run. Any number at once,
+// all made and released by the one thread that takes the quit signals. The
 // descriptor, or -1 with errno.
 int createGuardedTemporary(char* pattern);
 
@@ -16,6 +17,10 @@ int createGuardedTemporary(char* pattern);
 // it; either way a quit signal leaves it alone from then on. 0, or the errno
 // of the rename (the temporary is removed then).
 int releaseGuardedTemporary(const char* from, const char* to);
+
+// A thread other than the one writing files calls this first: a quit
+// signal then never comes to it while the temporaries' list is changed.
+void keepQuitSignalsAway();
 
 // From here on SIGINT and SIGTERM are held back until waitForChange, which
 // they end: a picture being written to a file is never cut off.

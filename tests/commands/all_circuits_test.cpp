@@ -465,6 +465,18 @@ using changed_corpus::corpusFiles;
 
 // Every picture of --all over `files` against the run for its circuit alone,
 // byte for byte, at each screen, the pictures in the format of `extension`.
+// `picture` without its lines of links ("<a xlink:href=..."), as an SVG of
+// one circuit alone is written.
+std::string withoutLinks(const std::string& picture) {
+  std::string kept;
+  for (std::size_t start = 0; start < picture.size();) {
+    const std::size_t end = std::min(picture.find('\n', start), picture.size() - 1) + 1;
+    if (picture.compare(start, 14, "<a xlink:href=") != 0) kept.append(picture, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
 void expectPicturesOfSingleRuns(const std::vector<fs::path>& files, const std::string& extension) {
   char folder[] = "/tmp/velvis-all-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -487,7 +499,9 @@ void expectPicturesOfSingleRuns(const std::vector<fs::path>& files, const std::s
           SCOPED_TRACE(name);
           process::Outcome one = process::runVelvis({"--screen", screen, "--snapshot", single, path.string(), name});
           ASSERT_EQ(one.exitStatus, 0);
-          EXPECT_TRUE(process::readWholeFile(picture) == process::readWholeFile(single)) << "pictures differ";
+          // The links of an SVG to the other circuits' pictures are --all's own.
+          EXPECT_TRUE(withoutLinks(process::readWholeFile(picture)) == process::readWholeFile(single))
+              << "pictures differ";
         }
         std::remove(picture.c_str());
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -72,54 +73,84 @@ std::vector<std::string> placedNames(const ModelFile& file, const ModelCircuit& 
 
 // Every instance of a circuit in an SVG of --all is one link, to the file
 // of that circuit's picture, by a path relative to the picture that links;
-// the links draw nothing. Catches an instance without a link, a link to a
-// path that was not written, and a link box that shows in the picture.
+// the links draw nothing, in either style. Catches an instance without a
+// link, a link to a path that was not written, and a link box that shows in
+// the picture (in the classic style, the document's stroke around it).
 TEST(AllPictureLinks, EveryInstanceLinksToItsCircuitsPicture) {
   SKIP_WITHOUT_SVG_TOOLS();
   const std::string folder = process::temporaryPath("links");
   std::remove(folder.c_str());
-  for (const char* example : {"processor.circ", "computer.circ"}) {
-    SCOPED_TRACE(example);
-    const std::string file = kExamples + "/" + example;
-    ModelFile model;
-    int fileErrno = 0;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    ASSERT_NE(readModelFromFile(file.c_str(), request, model, fileErrno), ModelReadOutcome::Unreadable);
-    mkdir(folder.c_str(), 0755);
-    for (const ModelCircuit& circuit : model.circuits) mkdir((folder + "/" + circuit.name).c_str(), 0755);
-    for (const char* kind : {"svg", "png"}) {
-      const process::Outcome run = process::runVelvis({"--style", "editor", "--screen", "fit", "--all", "--snapshot",
-                                                       folder + "/%c/picture." + kind, file});
-      ASSERT_EQ(run.exitStatus, 0) << run.err;
-    }
-    for (const ModelCircuit& circuit : model.circuits) {
-      SCOPED_TRACE(circuit.name);
-      const std::string base = folder + "/" + circuit.name + "/picture";
-      const auto links = svgLinks(process::readWholeFile(base + ".svg"));
-      const std::vector<std::string> placed = placedNames(model, circuit);
-      ASSERT_EQ(links.size(), placed.size());
-      for (std::size_t i = 0; i < links.size(); ++i) {
-        EXPECT_EQ(links[i].second, placed[i]);
-        EXPECT_EQ(links[i].first, "../" + placed[i] + "/picture.svg");
+  for (const char* style : {"editor", "classic"}) {
+    for (const char* example : {"processor.circ", "computer.circ"}) {
+      SCOPED_TRACE(std::string(style) + " " + example);
+      const std::string file = kExamples + "/" + example;
+      ModelFile model;
+      int fileErrno = 0;
+      ModelRequest request;
+      request.detail = ModelDetail::AllCircuits;
+      ASSERT_NE(readModelFromFile(file.c_str(), request, model, fileErrno), ModelReadOutcome::Unreadable);
+      mkdir(folder.c_str(), 0755);
+      for (const ModelCircuit& circuit : model.circuits) mkdir((folder + "/" + circuit.name).c_str(), 0755);
+      for (const char* kind : {"svg", "png"}) {
+        const process::Outcome run = process::runVelvis({"--style", style, "--screen", "fit", "--all", "--snapshot",
+                                                         folder + "/%c/picture." + kind, file});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
       }
-      ASSERT_EQ(svgcheck::runTool({"rsvg-convert", "-o", base + ".svg.png", base + ".svg"}), 0);
-      EXPECT_TRUE(rgb::sameWithinAntialiasing(rgb::decodePngBytes(process::readWholeFile(base + ".svg.png")),
-                                              rgb::decodePngBytes(process::readWholeFile(base + ".png"))));
-      EXPECT_TRUE(svgcheck::wellFormed(base + ".svg"));
+      for (const ModelCircuit& circuit : model.circuits) {
+        SCOPED_TRACE(circuit.name);
+        const std::string base = folder + "/" + circuit.name + "/picture";
+        const auto links = svgLinks(process::readWholeFile(base + ".svg"));
+        const std::vector<std::string> placed = placedNames(model, circuit);
+        ASSERT_EQ(links.size(), placed.size());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+          EXPECT_EQ(links[i].second, placed[i]);
+          EXPECT_EQ(links[i].first, "../" + placed[i] + "/picture.svg");
+        }
+        EXPECT_TRUE(svgcheck::wellFormed(base + ".svg"));
+        if (std::string(style) == "classic") {
+          EXPECT_TRUE(svgcheck::svgDrawsPicture(base + ".svg", svgcheck::decodePng(base + ".png")));
+          continue;
+        }
+        ASSERT_EQ(svgcheck::runTool({"rsvg-convert", "-o", base + ".svg.png", base + ".svg"}), 0);
+        EXPECT_TRUE(rgb::sameWithinAntialiasing(rgb::decodePngBytes(process::readWholeFile(base + ".svg.png")),
+                                                rgb::decodePngBytes(process::readWholeFile(base + ".png"))));
+      }
+      std::filesystem::remove_all(folder);
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 // The SVG of one circuit alone links nowhere: there is no picture to lead to.
 TEST(AllPictureLinks, OneCircuitAloneHasNoLinks) {
   const std::string out = process::temporaryPath("alone") + ".svg";
-  const process::Outcome run =
-      process::runVelvis({"--style", "editor", "--snapshot", out, kExamples + "/processor.circ", "main"});
-  ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_TRUE(svgLinks(process::readWholeFile(out)).empty());
+  for (const char* style : {"editor", "classic"}) {
+    SCOPED_TRACE(style);
+    const process::Outcome run =
+        process::runVelvis({"--style", style, "--snapshot", out, kExamples + "/processor.circ", "main"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(svgLinks(process::readWholeFile(out)).empty());
+  }
   std::remove(out.c_str());
+}
+
+// The classic pictures are named by the circuits' names as the line reader
+// gives them, escapes and all: a link by the name read as XML led to no file.
+TEST(AllPictureLinks, ClassicLinksReachCircuitsOfEscapedNames) {
+  const std::string folder = process::temporaryPath("escaped");
+  std::remove(folder.c_str());
+  std::filesystem::create_directory(folder);
+  const std::string file = folder + "/e.circ";
+  std::ofstream(file) << "<?xml version=\"1.0\"?>\n<project version=\"1.0\"><main name=\"a&amp;b\"/>\n"
+                         "<circuit name=\"a&amp;b\"><comp loc=\"(200,100)\" name=\"x&lt;y\"/></circuit>\n"
+                         "<circuit name=\"x&lt;y\"><wire from=\"(10,10)\" to=\"(50,10)\"/></circuit>\n</project>\n";
+  const process::Outcome run = process::runVelvis({"--all", "--snapshot", folder + "/%c.svg", file});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const auto links = svgLinks(process::readWholeFile(folder + "/a_amp_b.svg"));
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].first, "x_lt_y.svg");
+  EXPECT_EQ(links[0].second, "x&lt;y");
+  EXPECT_TRUE(std::filesystem::exists(folder + "/" + links[0].first));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

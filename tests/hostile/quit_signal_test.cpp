@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +106,39 @@ TEST(QuitSignal, LeavesNoTemporaryBehind) {
       EXPECT_EQ(picture, kOlderPicture);
     }
   }
+}
+
+// Every file of a site waits under its temporary name until all are made
+// durable together: a signal while the last files were still being drawn
+// left the temporaries of the first ones behind.
+TEST(QuitSignal, LeavesNoneOfASitesTemporariesBehind) {
+  ScratchFolder scratch;
+  std::vector<std::string> arguments = {"--site", "site"};
+  // Enough small files that any number of them drawn at once is done
+  // before the large ones are: their pages are all written by then.
+  for (int i = 1; i <= 8; ++i) {
+    const std::string name = "small-" + std::to_string(i) + ".circ";
+    hostile::writeFile(scratch / name, "<project>\n" + fixture::circuit("main", fixture::wire(10, 10, 50, 10)) + "</project>\n");
+    arguments.push_back(name);
+  }
+  for (const char* name : {"big-1.circ", "big-2.circ"}) {
+    hostile::writeFile(scratch / name, "<project>\n" + denseCircuit("shot") + denseCircuit("other") + "</project>\n");
+    arguments.push_back(name);
+  }
+  ASSERT_EQ(mkdir((scratch / "site").c_str(), 0777), 0);
+  const int events = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(events, (scratch / "site").c_str(), IN_CREATE), 0);
+  hostile::BackgroundChild child = hostile::startInBackground(arguments, scratch.path());
+  const bool made = awaitTemporary(events);
+  close(events);
+  EXPECT_TRUE(made) << "no temporary was made";
+  const int status = hostile::endWith(child, SIGTERM);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the site was finished first: " << status;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / "site")) {
+    if (entry.path().filename().string().starts_with(".velvis-")) left.push_back(entry.path().string());
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " left, the first " << left.front();
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ def check_file_of_site(velvis, folder, path, pages):
         page = pages[titles[name]]
         targets = sorted(pages[resolve(titles[name], a, folder)].heading for a in page.instances)
         assert targets == sorted(placed[name]), f"{path} {name}: instances {sorted(placed[name])}, links {targets}"
+        # The picture alone links as its page does.
+        picture = os.path.splitext(titles[name])[0] + ".svg"
+        if os.path.exists(picture):
+            links = ET.parse(picture).getroot().iter("{http://www.w3.org/2000/svg}a")
+            targets = sorted(pages[resolve(picture, a.get("{http://www.w3.org/1999/xlink}href"), folder)].heading
+                             for a in links)
+            assert targets == sorted(placed[name]), f"{picture}: instances {sorted(placed[name])}, links {targets}"
 
 
 def modification_times(folder):
@@ -176,6 +183,32 @@ def check_hostile_names(velvis, work):
     print("ok hostile names")
 
 
+def check_folder_names(velvis, work):
+    """Each file's folder is named by its path below the files' common
+    folder, however the files are given; same names in two folders, and a
+    name that their joining gives again, each get a folder of their own."""
+    source = os.path.join(work, "names", "given")
+    text = '<?xml version="1.0"?>\n<project version="1.0"><circuit name="main"/></project>\n'
+    for name in ("one/x.circ", "two/x.circ", "one_x.circ"):
+        os.makedirs(os.path.dirname(os.path.join(source, name)), exist_ok=True)
+        with open(os.path.join(source, name), "w", encoding="utf-8") as out:
+            out.write(text)
+    cases = [  # the files, the folder they are given from, the pages the site has for them
+        (["one/x.circ", "two/x.circ", "one_x.circ"], source, ["one_x", "one_x-2", "two_x"]),
+        ([os.path.join(source, "one/x.circ"), os.path.join(source, "two/x.circ")], work, ["one_x", "two_x"]),
+        (["../one/x.circ", "x.circ"], os.path.join(source, "two"), ["one_x", "two_x"]),
+        ([os.path.join(source, "one", "x.circ")], work, ["x"]),
+    ]
+    for number, (files, current, expected) in enumerate(cases):
+        folder = os.path.join(work, "names", f"site-{number}")
+        run = subprocess.run([velvis, "--site", folder] + files, cwd=current, capture_output=True, text=True)
+        assert run.returncode == 0, run.stderr
+        made = sorted(os.path.splitext(n)[0] for n in os.listdir(folder) if n.endswith(".html") and n != "index.html")
+        assert made == expected, (files, made)
+        assert all(os.path.isdir(os.path.join(folder, n)) for n in made), made
+    print("ok folder names")
+
+
 def check_stale_and_links(velvis, work):
     """A circuit gone from its file takes its files with it, and nothing
     that velvis did not write; a symbolic link in the site's place of a file
@@ -225,6 +258,7 @@ def main():
         for path in corpus:
             check_site_of(velvis, [path], os.path.join(work, os.path.basename(path)))
         check_hostile_names(velvis, work)
+        check_folder_names(velvis, work)
         check_stale_and_links(velvis, work)
 
 
