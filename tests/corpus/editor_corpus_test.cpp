@@ -21,6 +21,7 @@
 #include "editor/subcircuit.h"
 #include "model/model_reader.h"
 #include "support/changed_corpus.h"
+#include "support/editor_fixture.h"
 #include "support/velvis_process.h"
 
 namespace {
@@ -34,15 +35,6 @@ const std::set<std::string_view> kLaterKinds = {
 // The libraries the editor style has a table for.
 const std::set<std::string_view> kBuiltInLibraries = {"#Wiring", "#Gates", "#Plexers", "#Arithmetic",
                                                         "#Memory", "#I/O",   "#Base"};
-
-ModelFile readWholeFile(const fs::path& path) {
-  ModelFile file;
-  ModelRequest request;
-  request.detail = ModelDetail::AllCircuits;
-  int fileErrno = 0;
-  EXPECT_EQ(readModelFromFile(path.c_str(), request, file, fileErrno), ModelReadOutcome::Complete);
-  return file;
-}
 
 bool isBuiltIn(const ModelFile& file, const ModelComponent& component) {
   const ModelLibrary* library = libraryOf(file, component);
@@ -89,7 +81,7 @@ TEST(EditorCorpus, EveryComponentIsDrawnInItsShapeOrANamedBox) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
   for (const fs::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    const ModelFile file = readWholeFile(path);
+    const ModelFile file = wholeModelOf(path.c_str());
     for (const bool rectangular : {false, true}) {
       const EditorOptions options{rectangular, rectangular};
       for (const ModelCircuit& circuit : file.circuits) {

@@ -266,11 +266,7 @@ TEST(MemoryRules, CoverTheKindsOfTheCorpus) {
   const std::vector<std::string_view> notIn271 = {"Register Bank", "Big ROM", "LedBar", "RGB Video"};
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    ModelFile file;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    int fileErrno = 0;
-    readModelFromFile(path.c_str(), request, file, fileErrno);
+    const ModelFile file = wholeModelOf(path.c_str());
     for (const ModelCircuit& circuit : file.circuits) {
       for (const ModelComponent& component : circuit.components) {
         const ModelLibrary* library = libraryOf(file, component);

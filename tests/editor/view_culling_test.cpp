@@ -92,11 +92,7 @@ TEST(ItemsReach, HoldsTheInkOfEveryItemOfTheCorpus) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    ModelFile file;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    int fileErrno = 0;
-    readModelFromFile(path.c_str(), request, file, fileErrno);
+    const ModelFile file = wholeModelOf(path.c_str());
     LibraryFiles libraries;
     libraries.folder = folderOf(path.string());
     for (const ModelCircuit& circuit : file.circuits) {
@@ -122,11 +118,7 @@ TEST(CulledDrawing, GivesTheWholeDrawingsPixelsOnTheCorpus) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    ModelFile file;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    int fileErrno = 0;
-    readModelFromFile(path.c_str(), request, file, fileErrno);
+    const ModelFile file = wholeModelOf(path.c_str());
     for (const ModelCircuit& circuit : file.circuits) {
       SCOPED_TRACE(circuit.name);
       expectSamePixels(file, circuit);
@@ -293,11 +285,7 @@ TEST(KnownInkReach, HoldsTheInkOfEveryComponentOfTheCorpus) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    ModelFile file;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    int fileErrno = 0;
-    readModelFromFile(path.c_str(), request, file, fileErrno);
+    const ModelFile file = wholeModelOf(path.c_str());
     for (const EditorOptions& options : everyOptions()) {
       SCOPED_TRACE(std::to_string(options.rectangularGates) + std::to_string(options.thickBuses));
       for (const ModelCircuit& circuit : file.circuits) expectInkWithinKnownReach(file, circuit, options);
@@ -353,11 +341,7 @@ TEST(BoundedLabels, HoldTheExactGeometryOfEveryComponentOfTheCorpus) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    ModelFile file;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    int fileErrno = 0;
-    readModelFromFile(path.c_str(), request, file, fileErrno);
+    const ModelFile file = wholeModelOf(path.c_str());
     for (const ModelCircuit& circuit : file.circuits) expectBoundedLabelsHoldTheExact(file, circuit);
   }
 }
@@ -418,11 +402,7 @@ TEST(BoundedLabels, LeaveTheBoxAndPixelsOfCulledScreensAsTheyAre) {
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELVIS_CORPUS_DIR;
   for (const std::filesystem::path& path : files) {
     SCOPED_TRACE(path.filename().string());
-    ModelFile file;
-    ModelRequest request;
-    request.detail = ModelDetail::AllCircuits;
-    int fileErrno = 0;
-    readModelFromFile(path.c_str(), request, file, fileErrno);
+    const ModelFile file = wholeModelOf(path.c_str());
     for (const ModelCircuit& circuit : file.circuits) {
       SCOPED_TRACE(circuit.name);
       expectSamePixels(file, circuit, bounded);

@@ -45,6 +45,16 @@ inline ModelFile editorModel(std::string_view elements, std::string_view otherCi
   return file;
 }
 
+// A circuit file from disk, every circuit read in detail.
+inline ModelFile wholeModelOf(const char* path) {
+  ModelFile file;
+  ModelRequest request;
+  request.detail = ModelDetail::AllCircuits;
+  int fileErrno = 0;
+  EXPECT_EQ(readModelFromFile(path, request, file, fileErrno), ModelReadOutcome::Complete) << path;
+  return file;
+}
+
 // Pixels of a drawing on the square of `radius` units about `centre`, scale 1,
 // without anti-aliasing, as the editor exports.
 struct EditorPixels {
