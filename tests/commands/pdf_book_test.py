@@ -75,27 +75,15 @@ def check_outline(document, page_objects, placed, main):
     assert seen == set(names), set(names) - seen
 
 
-def decode_png(data):
-    """The rows of an 8-bit RGB or RGBA PNG as lists of (r, g, b)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, chunks, header = 8, b"", None
-    while at < len(data):
-        length = int.from_bytes(data[at:at + 4], "big")
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = body
-        elif kind == b"IDAT":
-            chunks += body
-        at += 12 + length
-    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
-    assert header[8] == 8 and header[9] in (2, 6) and header[12] == 0, header
-    channels = 3 if header[9] == 2 else 4
-    raw, stride, rows, previous = zlib.decompress(chunks), width * channels, [], bytearray(width * channels)
+def unfiltered_rows(raw, height, stride, step):
+    """The scanlines of a PNG's inflated data with their filters undone;
+    `step` is the bytes of one pixel (at least 1)."""
+    rows, previous = [], bytearray(stride)
     for y in range(height):
         kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -106,9 +94,38 @@ def decode_png(data):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        rows.append(line)
         previous = line
     return rows
+
+
+def decode_png(data):
+    """The rows of an 8-bit RGB or RGBA PNG, or of an indexed one (the
+    snapshots), as lists of (r, g, b)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, chunks, header, palette = 8, b"", None, b""
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            chunks += body
+        at += 12 + length
+    width, height, depth, colour = (int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big"),
+                                    header[8], header[9])
+    assert header[12] == 0 and (colour in (2, 6) and depth == 8 or colour == 3), header
+    raw = zlib.decompress(chunks)
+    if colour == 3:
+        lines = unfiltered_rows(raw, height, (width * depth + 7) // 8, 1)
+        indexes = [[(line[x * depth // 8] >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1)
+                    for x in range(width)] for line in lines]
+        return [[tuple(palette[3 * i:3 * i + 3]) for i in row] for row in indexes]
+    channels = 3 if colour == 2 else 4
+    lines = unfiltered_rows(raw, height, width * channels, channels)
+    return [[tuple(line[x * channels:x * channels + 3]) for x in range(width)] for line in lines]
 
 
 def page_pixels(pdf, page, folder):
@@ -204,54 +221,11 @@ def check_pages_are_own_pictures(velvis, style, circuit_file, book, names, folde
             subprocess.run([velvis, "--screen", "fit", "--snapshot", own, circuit_file, name], check=True,
                            capture_output=True)
             with open(own, "rb") as png:
-                expected = decode_png(indexed_as_rgb(png.read()))
+                expected = decode_png(png.read())
         assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
             f"{style} page {page} ({name}): {len(in_book[0])} x {len(in_book)}, its picture {len(expected[0])} x {len(expected)}"
         differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
         assert differing == 0, f"{style} page {page} ({name}): {differing} pixels differ from its own picture"
-
-
-def indexed_as_rgb(data):
-    """A PNG snapshot (indexed colour) rewritten as 8-bit RGB, for decode_png."""
-    at, chunks, header, palette = 8, b"", None, b""
-    while at < len(data):
-        length = int.from_bytes(data[at:at + 4], "big")
-        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = body
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            chunks += body
-        at += 12 + length
-    if header[9] != 3:
-        return data
-    width, height, depth = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big"), header[8]
-    stride = (width * depth + 7) // 8
-    raw, out, previous = zlib.decompress(chunks), bytearray(), bytearray(stride)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left, up, corner = line[i - 1] if i else 0, previous[i], previous[i - 1] if i else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        out.append(0)
-        for x in range(width):
-            index = (line[x * depth // 8] >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1)
-            out += palette[3 * index:3 * index + 3]
-        previous = line
-    body = width.to_bytes(4, "big") + height.to_bytes(4, "big") + bytes([8, 2, 0, 0, 0])
-    chunk = lambda kind, content: len(content).to_bytes(4, "big") + kind + content + \
-        zlib.crc32(kind + content).to_bytes(4, "big")
-    return data[:8] + chunk(b"IHDR", body) + chunk(b"IDAT", zlib.compress(bytes(out))) + chunk(b"IEND", b"")
 
 
 def check_watched_book(velvis, folder):
@@ -337,7 +311,7 @@ def check_diff_book(velvis, folder):
                 expected = page_pixels(own, 1, folder)
             else:
                 with open(own, "rb") as png:
-                    expected = decode_png(indexed_as_rgb(png.read()))
+                    expected = decode_png(png.read())
             in_book = page_pixels(book, page, folder)
             assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
                 (style, name, len(in_book[0]), len(expected[0]))
