@@ -55,4 +55,19 @@ check "--snapshot shot.png f.circ" --snapshot shot.png f.circ
 check "f.circ main --keys a" f.circ main --keys a
 check "--keys a -- -odd.circ" --keys a -- -odd.circ
 check "-" -
+check "--style editor --screen fit $example main" --style editor --screen fit
+check "--sty editor --gates rectangular --buses thick --scale 2 $example main" \
+  --sty editor --gates rectangular --buses thick --scale 2
+check "--diff a.circ b.circ" --diff a.circ b.circ
+check "--diff --diff-colours blue-orange a.circ b.circ" --diff --diff-colours blue-orange a.circ b.circ
+check "--all --snapshot o/%c.png --watch f.circ" --all --snapshot o/%c.png --watch f.circ
+check "--site out f.circ" --site out f.circ
+# The script's lists of options are those of the program (an option that
+# takes a value missing from them made its value count as the file).
+listed() { grep -o "^$1=\"[^\"]*\"" "$source_dir/scripts/run" | sed 's/^[^"]*"//; s/"$//' | tr ' ' '\n' | sort; }
+declared() { grep -o "{\"[a-z-]*\", $1" "$source_dir/src/commands/options.cpp" | sed 's/{"//; s/".*//' | sort; }
+[ "$(listed valued_options)" = "$(declared required_argument)" ] ||
+  fail "valued options: scripts/run has '$(listed valued_options | tr '\n' ' ')', the program '$(declared required_argument | tr '\n' ' ')'"
+[ "$(listed flag_options)" = "$(declared no_argument)" ] ||
+  fail "flag options: scripts/run has '$(listed flag_options | tr '\n' ' ')', the program '$(declared no_argument | tr '\n' ' ')'"
 echo "PASS: scripts/run"
