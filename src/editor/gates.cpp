@@ -141,6 +141,7 @@ ComponentGeometry familyGeometry(const ModelComponent& component, const EditorCo
   Drawing scratch;
   const GatePen pen{locOf(component), facing, &scratch};
   geometry.bounds = unitedBox(geometry.bounds, drawFamilyLabel(component, context, layout, pen, scratch));
+  geometry.ports.reserve(static_cast<std::size_t>(layout.inputs) + 1);  // one block, not one a doubling
   geometry.ports.push_back({component.loc, layout.width});
   for (int index = 0; index < layout.inputs; ++index) {
     const double x = layout.inputX - (negatedInput(component, index) ? 10 : 0);
@@ -350,6 +351,7 @@ ComponentGeometry triangleGeometry(const ModelComponent& component, const Editor
   Drawing scratch;
   const Box label = drawTriangleLabel(component, length, labelHeight(component, context), facing, scratch);
   geometry.bounds = unitedBox(geometry.bounds, label);
+  geometry.ports.reserve(3);
   geometry.ports.push_back({component.loc, width});
   geometry.ports.push_back({portPoint(component, -length, 0, facing), width});
   if (kind.controlled) {
