@@ -144,7 +144,8 @@ ComponentGeometry familyGeometry(const ModelComponent& component, const EditorCo
   geometry.ports.reserve(static_cast<std::size_t>(layout.inputs) + 1);  // one block, not one a doubling
   geometry.ports.push_back({component.loc, layout.width});
   for (int index = 0; index < layout.inputs; ++index) {
-    const double x = layout.inputX - (negatedInput(component, index) ? 10 : 0);
+    // Most gates negate none: their inputs are not asked again.
+    const double x = layout.inputX - (negated && negatedInput(component, index) ? 10 : 0);
     const int dy = inputOffset(slotOf(index, layout.inputs, facing), layout.inputs, layout.frame.size);
     geometry.ports.push_back({portPoint(component, x, dy, facing), layout.width});
   }
