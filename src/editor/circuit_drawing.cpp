@@ -21,15 +21,42 @@ struct PlacedComponent {
 };
 
 bool isWiringKind(const ModelFile& file, const ModelComponent& component, std::string_view name) {
+  if (component.name != name) return false;  // most are not: the library is looked up only for those that are
   const ModelLibrary* library = libraryOf(file, component);
-  return library != nullptr && component.name == name && (library->desc == "#Wiring" || library->desc == "#Base");
+  return library != nullptr && (library->desc == "#Wiring" || library->desc == "#Base");
 }
 
+// The rows found for the kinds (library and name) of one circuit's
+// components: a large circuit holds many components of few kinds, and
+// finding a row looks up the library and compares names along its table.
+class RuleLookup {
+ public:
+  const ComponentRule* find(const ModelFile& file, const ModelComponent& component) {
+    const Kind kind{component.lib, component.name};
+    const auto [it, added] = rules_.try_emplace(kind, nullptr);
+    if (added) it->second = findComponentRule(file, component);
+    return it->second;
+  }
+
+ private:
+  struct Kind {
+    std::string_view lib, name;
+    bool operator==(const Kind&) const = default;
+  };
+  struct KindHash {
+    std::size_t operator()(const Kind& kind) const {
+      const std::hash<std::string_view> hash;
+      return hash(kind.lib) * 31 + hash(kind.name);
+    }
+  };
+  std::unordered_map<Kind, const ComponentRule*, KindHash> rules_;
+};
+
 PlacedComponent place(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
-                      LibraryFiles& libraries) {
+                      LibraryFiles& libraries, RuleLookup& rules) {
   PlacedComponent placed;
   placed.component = &component;
-  placed.rule = findComponentRule(file, component);
+  placed.rule = rules.find(file, component);
   if (placed.rule != nullptr) {
     placed.geometry = placed.rule->geometry(component, context);
     return placed;
@@ -138,13 +165,13 @@ bool holds(const Box& outer, const Box& inner) {
 // only grows, so one held by it when tried is held by the end, and the end
 // is a union of exact bounds. Few lie at the edge of a large circuit.
 Box exactUnion(const ModelFile& file, Box bounds, std::span<PlacedComponent> placed, const EditorContext& exact,
-               LibraryFiles& libraries) {
+               LibraryFiles& libraries, RuleLookup& rules) {
   for (const PlacedComponent& each : placed) {
     if (each.geometry.exact) bounds = unitedBox(bounds, each.geometry.bounds);
   }
   for (PlacedComponent& each : placed) {
     if (each.geometry.exact || holds(bounds, each.geometry.bounds)) continue;
-    each.geometry.bounds = place(file, *each.component, exact, libraries).geometry.bounds;
+    each.geometry.bounds = place(file, *each.component, exact, libraries, rules).geometry.bounds;
     each.geometry.exact = true;
     bounds = unitedBox(bounds, each.geometry.bounds);
   }
@@ -195,20 +222,21 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
   // only hold the exact ones, but for the circuit's box (exactUnion).
   EditorContext placing = context;
   placing.boundsLabels = shown != nullptr && boundsLabelsOf(circuit, options);
+  RuleLookup rules;
   std::vector<PlacedComponent> placed;
   placed.reserve(circuit.components.size());
   std::vector<Port> ports;
   ports.reserve(circuit.components.size() * 4);  // most kinds have 2 to 5
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
-    placed.push_back(place(file, component, placing, libraries));
+    placed.push_back(place(file, component, placing, libraries, rules));
     placed.back().firstPort = ports.size();
     std::vector<Port>& own = placed.back().geometry.ports;
     ports.insert(ports.end(), own.begin(), own.end());
     std::vector<Port>().swap(own);  // a large circuit's ports are held once, in `ports`
   }
   const CircuitNets nets = findNets(circuit.wires, ports, tunnelLinks(file, placed));
-  picture.bounds = unitedBox(picture.bounds, exactUnion(file, wiresBounds(circuit), placed, context, libraries));
+  picture.bounds = unitedBox(picture.bounds, exactUnion(file, wiresBounds(circuit), placed, context, libraries, rules));
   const std::vector<FilePoint> wireEnds = wireEndsFor(circuit, placed, ports, shown);
   context.wireEnds = &wireEnds;
   // Wires first: the components' white fills cover them (measured with a
@@ -239,7 +267,8 @@ void drawCircuitIn(const ModelFile& file, const ModelCircuit& circuit, const Edi
 
 Box componentBounds(const ModelFile& file, const ModelComponent& component, const EditorContext& context,
                     LibraryFiles& libraries) {
-  return place(file, component, context, libraries).geometry.bounds;
+  RuleLookup rules;
+  return place(file, component, context, libraries, rules).geometry.bounds;
 }
 
 double wireThickness(int netWidth, const EditorOptions& options) {
@@ -262,10 +291,11 @@ Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const Edit
   EditorContext placing = context;
   placing.boundsLabels = boundsLabelsOf(circuit, options);
   Box bounds = wiresBounds(circuit);
+  RuleLookup rules;
   std::vector<PlacedComponent> bounded;  // placed with a label bounded
   for (const ModelComponent& component : circuit.components) {
     if (!component.located) continue;
-    PlacedComponent placed = place(file, component, placing, libraries);
+    PlacedComponent placed = place(file, component, placing, libraries, rules);
     if (placed.geometry.exact) {
       bounds = unitedBox(bounds, placed.geometry.bounds);
     } else {
@@ -273,7 +303,7 @@ Box circuitBounds(const ModelFile& file, const ModelCircuit& circuit, const Edit
       bounded.push_back(std::move(placed));
     }
   }
-  return exactUnion(file, bounds, bounded, context, libraries);
+  return exactUnion(file, bounds, bounded, context, libraries, rules);
 }
 
 RenderView exportView(Box bounds, double scale) {

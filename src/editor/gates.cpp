@@ -141,9 +141,11 @@ ComponentGeometry familyGeometry(const ModelComponent& component, const EditorCo
   Drawing scratch;
   const GatePen pen{locOf(component), facing, &scratch};
   geometry.bounds = unitedBox(geometry.bounds, drawFamilyLabel(component, context, layout, pen, scratch));
+  geometry.ports.reserve(static_cast<std::size_t>(layout.inputs) + 1);  // one block, not one a doubling
   geometry.ports.push_back({component.loc, layout.width});
   for (int index = 0; index < layout.inputs; ++index) {
-    const double x = layout.inputX - (negatedInput(component, index) ? 10 : 0);
+    // Most gates negate none: their inputs are not asked again.
+    const double x = layout.inputX - (negated && negatedInput(component, index) ? 10 : 0);
     const int dy = inputOffset(slotOf(index, layout.inputs, facing), layout.inputs, layout.frame.size);
     geometry.ports.push_back({portPoint(component, x, dy, facing), layout.width});
   }
@@ -350,6 +352,7 @@ ComponentGeometry triangleGeometry(const ModelComponent& component, const Editor
   Drawing scratch;
   const Box label = drawTriangleLabel(component, length, labelHeight(component, context), facing, scratch);
   geometry.bounds = unitedBox(geometry.bounds, label);
+  geometry.ports.reserve(3);
   geometry.ports.push_back({component.loc, width});
   geometry.ports.push_back({portPoint(component, -length, 0, facing), width});
   if (kind.controlled) {

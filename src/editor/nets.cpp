@@ -286,7 +286,8 @@ std::vector<std::uint32_t> junctionOccurrences(const Points& points, std::size_t
   return occurrences;
 }
 
-// Nets numbered as first met: by the wires, then the ports, then the dots.
+// Nets numbered as first met along the wires; the ports give them widths.
+// Every dot has a wire among its connections, so its net is already numbered.
 CircuitNets numberNets(const Occurrences& occurrences, const Points& points, UnionFind& sets) {
   CircuitNets nets;
   std::vector<int> netOfRoot(points.firstOccurrence.size(), -1);
@@ -307,7 +308,11 @@ CircuitNets numberNets(const Occurrences& occurrences, const Points& points, Uni
   for (std::size_t i = 0; i < occurrences.ports.size(); ++i) {
     const Port& port = occurrences.ports[i];
     if (port.width <= 0) continue;
-    NetWidth& net = nets.nets[netOf(points.ofOccurrence[occurrences.portsStart() + i])];
+    // Ports that no wire reaches make no net: nothing draws one (most of a
+    // large circuit's ports meet no wire).
+    const int wired = netOfRoot[sets.find(points.ofOccurrence[occurrences.portsStart() + i])];
+    if (wired < 0) continue;
+    NetWidth& net = nets.nets[wired];
     if (net.width == 0) net.width = port.width;
     else if (net.width != port.width) net.conflicting = true;
   }

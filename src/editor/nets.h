@@ -20,7 +20,7 @@ struct NetWidth {
 
 struct CircuitNets {
   std::vector<int> wireNet;     // the net of each wire, by the wire's index
-  std::vector<NetWidth> nets;   // by net
+  std::vector<NetWidth> nets;   // by net: those a wire is in (ports that no wire reaches make none)
   // Where the editor draws a dot: three or more connections at one point (a
   // wire's end, a port, a wire running through counts twice), a wire among them.
   std::vector<FilePoint> junctions;

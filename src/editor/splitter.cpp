@@ -195,7 +195,9 @@ ComponentGeometry splitterGeometry(const ModelComponent& component, const Editor
   Box bounds = shape.box({0, std::min(shape.firstP, 0.0), 20, std::max(shape.lastP(), 0.0)});
   bounds.x1 += 1;
   bounds.y1 += 1;
-  ComponentGeometry geometry{bounds, {{component.loc, shape.incoming}}};
+  ComponentGeometry geometry{bounds, {}};
+  geometry.ports.reserve(static_cast<std::size_t>(shape.fanout) + 1);  // one block, not one a doubling
+  geometry.ports.push_back({component.loc, shape.incoming});
   int mostBits = 0;
   for (int end = 0; end < shape.fanout; ++end) {
     const int bits = static_cast<int>(std::count(shape.ends.begin(), shape.ends.end(), end));

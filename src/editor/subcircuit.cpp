@@ -183,6 +183,7 @@ ComponentGeometry subcircuitGeometry(const ModelCircuit& definition, const Model
   const DefaultLayout layout = defaultLayout(definition);
   const Point location = locationOf(instance);
   const Facing facing = facingAttribute(instance);
+  geometry.ports.reserve(layout.pinPlaces.size());
   for (std::size_t i = 0; i < layout.pinPlaces.size(); ++i) {
     const Point at = turnedPoint(location, layout.pinPlaces[i].x, layout.pinPlaces[i].y, facing);
     geometry.ports.push_back({wrappedFilePoint(at), definition.pins[i].width});

@@ -191,6 +191,25 @@ TEST(DrawCircuit, UnknownKindIsANamedBox) {
   EXPECT_LT(circuit.picture.bounds.y0, 279);  // the label above
 }
 
+// Catches the row of one library's kind taken for the same name in another
+// library (rows found once per kind: the library is part of the kind).
+TEST(DrawCircuit, OneNameInTwoLibrariesDrawnByEach) {
+  struct Case {
+    const char* name;
+    std::string elements;
+  };
+  const std::string wiring = "<comp lib=\"0\" loc=\"(100,100)\" name=\"Tunnel\"/>\n";
+  const std::string gates = "<comp lib=\"1\" loc=\"(300,300)\" name=\"Tunnel\"/>\n";
+  const Case kCases[] = {{"Wiring's first", wiring + gates + wiring}, {"Gates' first", gates + wiring + gates}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const DrawnCircuit circuit = drawn(c.elements);
+    std::size_t unknown = 0;
+    for (const ModelComponent& component : circuit.file.circuits[0].components) unknown += component.lib == "1";
+    EXPECT_EQ(circuit.picture.boxedKinds, std::vector<std::string>(unknown, "Tunnel"));
+  }
+}
+
 const char kLibraryFile[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
     "<project source=\"2.7.1\" version=\"1.0\">\n"

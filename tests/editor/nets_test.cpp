@@ -86,6 +86,25 @@ TEST(FindNets, LinkedPointsJoinTheirNets) {
   EXPECT_TRUE(nets.nets[nets.wireNet[0]].conflicting);
 }
 
+// Catches a net made for ports that no wire reaches (they are never drawn),
+// and a wired net that loses the width of a port joined to it by a link.
+TEST(FindNets, OnlyNetsThatAWireIsIn) {
+  const std::vector<ModelWire> wires = {wire(100, 100, 200, 100)};
+  const std::vector<Port> ports = {
+      {{400, 400}, 8},  // alone
+      {{500, 500}, 4},  {{500, 500}, 2},  // touching each other only
+      {{600, 600}, 3},  // linked to a point of the wire
+      {{700, 700}, 1},  // linked to a port that no wire reaches
+  };
+  const std::vector<PointLink> links = {{{600, 600}, {200, 100}}, {{700, 700}, {400, 400}}};
+  const CircuitNets nets = findNets(wires, ports, links);
+  ASSERT_EQ(nets.nets.size(), 1u);
+  EXPECT_EQ(nets.wireNet[0], 0);
+  EXPECT_EQ(nets.nets[0].width, 3);
+  EXPECT_FALSE(nets.nets[0].conflicting);
+  EXPECT_TRUE(nets.junctions.empty());
+}
+
 // The nets by their definition, every point against every wire: what the
 // fast tables and sweeps of findNets must agree with.
 CircuitNets plainNets(const std::vector<ModelWire>& wires, const std::vector<Port>& ports,
@@ -157,7 +176,7 @@ CircuitNets plainNets(const std::vector<ModelWire>& wires, const std::vector<Por
   };
   for (int end : wireEnd) nets.wireNet.push_back(end >= 0 ? netOf(end) : -1);
   for (std::size_t i = 0; i < ports.size(); ++i) {
-    if (ports[i].width <= 0) continue;
+    if (ports[i].width <= 0 || netOfSet[set[portPoint[i]]] < 0) continue;  // no wire reaches it: no net
     NetWidth& net = nets.nets[netOf(portPoint[i])];
     if (net.width == 0) net.width = ports[i].width;
     else if (net.width != ports[i].width) net.conflicting = true;
