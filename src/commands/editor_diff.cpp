@@ -503,14 +503,21 @@ RunOutcome listCircuitsAgain(void* context) {
   return listCircuits(*round.sides, *round.options, nullptr);
 }
 
-// --all into one PDF (never watched): every circuit's overlay kept as a page, then the book written.
-RunOutcome writeDiffBook(DiffSides& sides, const Options& options, const ModelRequest& request) {
-  if (!readSide(sides.older, request) || !readSide(sides.newer, request)) return RunOutcome::DiffTrouble;
+// --all into one PDF: every circuit's overlay kept as a page, then the book written.
+RunOutcome writeDiffBook(DiffSides& sides, const Options& options) {
   auto book = std::make_unique<EditorDiffBook>();
   sides.book = book.get();
   DiffPictures pictures{{options.snapshotPath, sides.newer.path, {}, {}, {}}, 0, 0};
   const RunOutcome status = listCircuits(sides, options, &pictures);
-  return writeEditorDiffBook(sides, options.snapshotPath) ? status : RunOutcome::DiffTrouble;
+  const bool written = writeEditorDiffBook(sides, options.snapshotPath);
+  sides.book = nullptr;
+  return written ? status : RunOutcome::DiffTrouble;
+}
+
+RunOutcome writeDiffBookAgain(void* context) {
+  auto& round = *static_cast<WatchedRound*>(context);
+  if (!readBothSides(*round.sides, round.request)) return RunOutcome::DiffTrouble;
+  return writeDiffBook(*round.sides, *round.options);
 }
 
 RunOutcome writeEveryPicture(DiffSides& sides, const Options& options) {
@@ -698,7 +705,10 @@ RunOutcome runEditorDiffCommand(Options& options, CommandContext& context) {
   ModelRequest request;
   if (named) request.circuitName = circuit;
   else request.detail = ModelDetail::AllCircuits;
-  if (options.allCircuits && isBookPattern(options.snapshotPath)) return writeDiffBook(sides, options, request);
+  if (options.allCircuits && isBookPattern(options.snapshotPath)) {
+    WatchedRound round{&sides, &options, request, ""};
+    return options.watch ? watchDiffRounds(options, writeDiffBookAgain, &round) : writeDiffBookAgain(&round);
+  }
   if (options.allCircuits && !pictureFolderIsThere(options.snapshotPath, newerPath)) return RunOutcome::DiffTrouble;
   if (options.watch && ((named && options.snapshotPath) || options.allCircuits)) {
     WatchedRound round{&sides, &options, request, named ? circuit : ""};

@@ -371,10 +371,6 @@ OptionsOutcome checkAll(const Options& options, int& exitStatus, std::FILE* err)
   }
   std::string problem;
   const bool book = isBookPattern(options.snapshotPath);
-  if (book && options.diff && options.watch) {
-    return refuse(exitStatus, err, std::string("one PDF of the comparison ('") + options.snapshotPath +
-                                       "') is not written with --watch yet; use %c or %n in the path");
-  }
   if (!book && !checkPicturePattern(options.snapshotPath, problem)) {
     return refuse(exitStatus, err, std::string("cannot use the --snapshot pattern '") + options.snapshotPath +
                                        "' with --all: " + problem);

@@ -278,6 +278,31 @@ def compared_design(newer):
     return f'<project source="2.7.1" version="1.0">\n  <main name="main"/>\n{main}{sub}{last}</project>\n'
 
 
+def check_diff_pages(velvis, style, book, older, newer, listed, folder):
+    """The diff book's pages, one per circuit `listed` (mark, name) in its
+    order, each the overlay of that circuit; its outline's (title, page,
+    kids)."""
+    document, objects, page_objects = read_pdf(book)
+    assert len(page_objects) == len(listed), (style, len(page_objects), listed)
+    titles = [(item["title"], item["destpageposfrom1"], item["kids"]) for item in document["outlines"]]
+    assert titles == [(f"{mark} {name}", i + 1, []) for i, (mark, name) in enumerate(listed)], (style, titles)
+    for page, (mark, name) in enumerate(listed, start=1):
+        own = os.path.join(folder, "overlay.pdf" if style == "editor" else "overlay.png")
+        subprocess.run([velvis, "--diff", "--style", style, "--screen", "fit", "--snapshot", own, older, newer, name],
+                       capture_output=True)
+        if style == "editor":
+            expected = page_pixels(own, 1, folder)
+        else:
+            with open(own, "rb") as png:
+                expected = decode_png(png.read())
+        in_book = page_pixels(book, page, folder)
+        assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
+            (style, name, len(in_book[0]), len(expected[0]))
+        differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
+        assert differing == 0, f"{style} diff book page {page} ({mark} {name}): {differing} pixels differ from its overlay"
+    return titles
+
+
 def check_diff_book(velvis, folder):
     """--diff --all with one PDF, in either style: a page per circuit of the
     listing in its order, each the overlay that --diff --screen fit
@@ -299,25 +324,48 @@ def check_diff_book(velvis, folder):
         lines = [line.split("\t") for line in run.stdout.splitlines() if line.count("\t") == 2]
         assert [(number, path, name) for number, path, name in lines] == \
             [(str(i + 1), book, name) for i, (_, name) in enumerate(listed)], (style, lines)
-        document, objects, page_objects = read_pdf(book)
-        assert len(page_objects) == len(listed), (style, len(page_objects), listed)
-        titles = [(item["title"], item["destpageposfrom1"], item["kids"]) for item in document["outlines"]]
-        assert titles == [(f"{mark} {name}", i + 1, []) for i, (mark, name) in enumerate(listed)], (style, titles)
-        for page, (mark, name) in enumerate(listed, start=1):
-            own = os.path.join(folder, "overlay.pdf" if style == "editor" else "overlay.png")
-            subprocess.run([velvis, "--diff", "--style", style, "--screen", "fit", "--snapshot", own, older, newer, name],
-                           capture_output=True)
-            if style == "editor":
-                expected = page_pixels(own, 1, folder)
-            else:
-                with open(own, "rb") as png:
-                    expected = decode_png(png.read())
-            in_book = page_pixels(book, page, folder)
-            assert len(in_book) == len(expected) and len(in_book[0]) == len(expected[0]), \
-                (style, name, len(in_book[0]), len(expected[0]))
-            differing = sum(a != b for row_a, row_b in zip(in_book, expected) for a, b in zip(row_a, row_b))
-            assert differing == 0, f"{style} diff book page {page} ({mark} {name}): {differing} pixels differ from its overlay"
-        print(f"ok diff book {style}: {len(page_objects)} pages, {[title for title, _, _ in titles]}")
+        titles = check_diff_pages(velvis, style, book, older, newer, listed, folder)
+        print(f"ok diff book {style}: {len(titles)} pages, {[title for title, _, _ in titles]}")
+
+
+def check_watched_diff_book(velvis, folder):
+    """--diff --all --watch with one PDF: the book of the two files, then
+    again once NEW changes (here: becomes OLD, so every circuit the same but
+    the one only in NEW), each time its lines and pages as a one-off run
+    gives them; SIGTERM ends the run with 0."""
+    older, newer = os.path.join(folder, "watched-old.circ"), os.path.join(folder, "watched-new.circ")
+    for style in ("classic", "editor"):
+        for path, is_newer in ((older, False), (newer, True)):
+            with open(path, "w") as out:
+                out.write(compared_design(is_newer))
+        book = os.path.join(folder, f"watched-changes-{style}.pdf")
+        process = subprocess.Popen([velvis, "--diff", "--all", "--watch", "--style", style, "--snapshot", book,
+                                    older, newer], stdout=subprocess.PIPE, text=True)
+        try:
+            lines = lines_of(process)
+            for round_ in range(2):
+                if round_:
+                    with open(newer + ".new", "w") as out:
+                        out.write(compared_design(False))
+                    os.replace(newer + ".new", newer)
+                listing = subprocess.run([velvis, "--diff", "--style", style, older, newer], capture_output=True,
+                                         text=True)
+                listed = [line.split("\t") for line in listing.stdout.splitlines() if line.count("\t") == 1]
+                got = []
+                while len(got) < len(listed):
+                    line = lines.get(timeout=120)
+                    assert line is not None, f"{style}: velvis ended after {got}"
+                    if line.count("\t") == 2:
+                        got.append(line.split("\t"))
+                assert got == [[str(i + 1), book, name] for i, (_, name) in enumerate(listed)], (style, got)
+                check_diff_pages(velvis, style, book, older, newer, listed, folder)
+            process.send_signal(signal.SIGTERM)
+            assert process.wait(timeout=120) == 0, f"{style}: the watched diff ended with {process.returncode}"
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        print(f"ok watched diff book {style}: written again after the change")
 
 
 def main():
@@ -350,6 +398,7 @@ def main():
                 print(f"ok {os.path.basename(path)} {style}: {len(page_objects)} pages")
         check_watched_book(velvis, folder)
         check_diff_book(velvis, folder)
+        check_watched_diff_book(velvis, folder)
 
 
 if __name__ == "__main__":

@@ -221,7 +221,6 @@ TEST(PictureBook, PageSizesAndRefusals) {
     const char* said;
   };
   const Case kCases[] = {
-      {{"--diff", "--all", "--watch", "--snapshot", book, file, file}, "is not written with --watch yet"},
       {{"--snapshot", book, file, "main"}, "the classic style writes PNG and SVG pictures only"},
       {{"--diff", "--all", "--format", "json", "--snapshot", book, file, file}, "names each circuit's picture"},
   };
