@@ -102,16 +102,7 @@ ExploreOutcome applyPointer(Exploration& exploration, const ViewerInput& input) 
 // Down, Home and End.
 bool moveByPicture(Exploration& exploration, const ViewerInput& input, const KeyRow& row) {
   int x = 0, y = 0;
-  if (input.shift && (row.scrollX != 0 || row.scrollY != 0)) {
-    x = row.scrollX;
-    y = row.scrollY;
-  } else if (&row == &kKeyTable[kKeyPageUp] || &row == &kKeyTable[kKeyPageDown]) {
-    y = &row == &kKeyTable[kKeyPageUp] ? -1 : 1;
-  } else if (&row == &kKeyTable[kKeyHome] || &row == &kKeyTable[kKeyEnd]) {
-    x = &row == &kKeyTable[kKeyHome] ? -1 : 1;
-  } else {
-    return false;
-  }
+  if (!movesByScreen(input, row, x, y)) return false;
   const RenderView view = exploredView(exploration);
   panBy(exploration.navigation, x * view.width, y * view.height);
   return true;

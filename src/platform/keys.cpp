@@ -51,3 +51,16 @@ bool takeScriptInput(KeyScript& script, ViewerInput& input) {
   }
   return true;
 }
+
+bool movesByScreen(const ViewerInput& input, const KeyRow& row, int& x, int& y) {
+  x = y = 0;
+  if (input.shift && (row.scrollX != 0 || row.scrollY != 0)) {
+    x = row.scrollX;
+    y = row.scrollY;
+  } else if (&row == &kKeyTable[kKeyPageUp] || &row == &kKeyTable[kKeyPageDown]) {
+    y = &row == &kKeyTable[kKeyPageUp] ? -1 : 1;
+  } else if (&row == &kKeyTable[kKeyHome] || &row == &kKeyTable[kKeyEnd]) {
+    x = &row == &kKeyTable[kKeyHome] ? -1 : 1;
+  }
+  return x != 0 || y != 0;
+}

@@ -83,6 +83,10 @@ struct ViewerInput {
   bool pointerKnown = false;
 };
 
+// Whether the input moves a view by a whole screen, and which way (-1, 0 or 1
+// on each axis): Shift with an arrow, Page Up and Down, Home and End.
+bool movesByScreen(const ViewerInput& input, const KeyRow& row, int& x, int& y);
+
 // The next input of the script: false when it has run out.
 bool takeScriptInput(KeyScript& script, ViewerInput& input);
 

@@ -162,20 +162,6 @@ Step applyPointer(ViewerState& state, const ViewerInput& input) {
   return Step::Unchanged;
 }
 
-// Shift with an arrow, Page Up and Down, Home and End move by a screen.
-bool movesByScreen(const ViewerInput& input, const KeyRow& row, int& x, int& y) {
-  x = y = 0;
-  if (input.shift && (row.scrollX != 0 || row.scrollY != 0)) {
-    x = row.scrollX;
-    y = row.scrollY;
-  } else if (&row == &kKeyTable[kKeyPageUp] || &row == &kKeyTable[kKeyPageDown]) {
-    y = &row == &kKeyTable[kKeyPageUp] ? -1 : 1;
-  } else if (&row == &kKeyTable[kKeyHome] || &row == &kKeyTable[kKeyEnd]) {
-    x = &row == &kKeyTable[kKeyHome] ? -1 : 1;
-  }
-  return x != 0 || y != 0;
-}
-
 // Every key redraws, as the classic view's keys always have; some move first.
 Step applyKey(ViewerState& state, const ViewerInput& input) {
   const ViewerKey key = input.key;
