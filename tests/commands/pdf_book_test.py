@@ -12,6 +12,7 @@ place it, an instance without its link (or a link to the wrong page), and a
 watched book left as it was, or written otherwise than the circuits' own
 pictures."""
 import glob
+import contextlib
 import json
 import os
 import queue
@@ -194,6 +195,25 @@ def lines_of(process):
     return lines
 
 
+@contextlib.contextmanager
+def watched_run(arguments):
+    """velvis run with `arguments` in the background: the process and the
+    queue of its lines; killed if the block leaves it running."""
+    process = subprocess.Popen(arguments, stdout=subprocess.PIPE, text=True)
+    try:
+        yield process, lines_of(process)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def ended_by_sigterm(process):
+    """The exit status after SIGTERM; only a hang reaches the deadline."""
+    process.send_signal(signal.SIGTERM)
+    return process.wait(timeout=120)
+
+
 def next_round(lines, count):
     """The lines of the book's next writing: one per page, once it is written.
     Only a hang reaches the deadline."""
@@ -237,10 +257,8 @@ def check_watched_book(velvis, folder):
         with open(circuit_file, "w") as out:
             out.write(watched_design(False))
         book = os.path.join(folder, f"watched-{style}.pdf")
-        process = subprocess.Popen([velvis, "--all", "--watch", "--style", style, "--screen", "fit", "--snapshot", book,
-                                    circuit_file], stdout=subprocess.PIPE, text=True)
-        try:
-            lines = lines_of(process)
+        arguments = [velvis, "--all", "--watch", "--style", style, "--screen", "fit", "--snapshot", book, circuit_file]
+        with watched_run(arguments) as (process, lines):
             for extra in (False, True):
                 if extra:
                     with open(circuit_file + ".new", "w") as out:
@@ -255,12 +273,8 @@ def check_watched_book(velvis, folder):
                 check_outline(document, page_objects, placed, main)
                 check_links(objects, page_objects, placed)
                 check_pages_are_own_pictures(velvis, style, circuit_file, book, names, folder)
-            process.send_signal(signal.SIGTERM)
-            assert process.wait(timeout=120) == 0, f"{style}: the watched run ended with {process.returncode}"
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            status = ended_by_sigterm(process)
+            assert status == 0, f"{style}: the watched run ended with {status}"
         print(f"ok watched book {style}: written again after the change")
 
 
@@ -339,10 +353,8 @@ def check_watched_diff_book(velvis, folder):
             with open(path, "w") as out:
                 out.write(compared_design(is_newer))
         book = os.path.join(folder, f"watched-changes-{style}.pdf")
-        process = subprocess.Popen([velvis, "--diff", "--all", "--watch", "--style", style, "--snapshot", book,
-                                    older, newer], stdout=subprocess.PIPE, text=True)
-        try:
-            lines = lines_of(process)
+        with watched_run([velvis, "--diff", "--all", "--watch", "--style", style, "--snapshot", book, older,
+                          newer]) as (process, lines):
             for round_ in range(2):
                 if round_:
                     with open(newer + ".new", "w") as out:
@@ -359,12 +371,8 @@ def check_watched_diff_book(velvis, folder):
                         got.append(line.split("\t"))
                 assert got == [[str(i + 1), book, name] for i, (_, name) in enumerate(listed)], (style, got)
                 check_diff_pages(velvis, style, book, older, newer, listed, folder)
-            process.send_signal(signal.SIGTERM)
-            assert process.wait(timeout=120) == 0, f"{style}: the watched diff ended with {process.returncode}"
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            status = ended_by_sigterm(process)
+            assert status == 0, f"{style}: the watched diff ended with {status}"
         print(f"ok watched diff book {style}: written again after the change")
 
 

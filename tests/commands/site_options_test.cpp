@@ -1,34 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands/options.h"
+#include "support/parsed_options.h"
 
 namespace {
-
-struct Parsed {
-  OptionsOutcome outcome;
-  int status = -1;
-  Options options;
-  std::string err;
-};
-
-Parsed parse(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "velvis");
-  Parsed parsed;
-  std::FILE* err = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  parsed.outcome = parseOptions(static_cast<int>(arguments.size()), arguments.data(), parsed.options, parsed.status,
-                                out, err);
-  std::rewind(err);
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, err)) parsed.err += buffer;
-  std::fclose(err);
-  std::fclose(out);
-  return parsed;
-}
 
 // Every argument after --site is a file of the site, however many, and the
 // style is the editor's unless asked. Catches files past the third dropped
@@ -49,7 +27,7 @@ TEST(SiteOptions, EveryArgumentIsAFileInTheEditorStyle) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.arguments[1]);
-    const Parsed parsed = parse(c.arguments);
+    const ParsedOptions parsed = parsedOptions(c.arguments);
     ASSERT_EQ(parsed.outcome, OptionsOutcome::Run) << parsed.err;
     EXPECT_EQ(parsed.options.siteFiles.size(), c.files);
     EXPECT_EQ(parsed.options.style, c.style);
@@ -78,7 +56,7 @@ TEST(SiteOptions, RefusesWhatAsksForOtherPictures) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.said);
-    const Parsed parsed = parse(c.arguments);
+    const ParsedOptions parsed = parsedOptions(c.arguments);
     EXPECT_EQ(parsed.outcome, OptionsOutcome::Exit);
     EXPECT_EQ(parsed.status, 2);
     EXPECT_NE(parsed.err.find(c.said), std::string::npos) << parsed.err;

@@ -1,38 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands/options.h"
+#include "support/parsed_options.h"
 
 namespace {
 
-struct Parsed {
-  OptionsOutcome outcome;
-  int status = -1;
-  Options options;
-  std::string err;
-};
-
-Parsed parse(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "velvis");
-  Parsed parsed;
-  std::FILE* err = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  parsed.outcome = parseOptions(static_cast<int>(arguments.size()), arguments.data(), parsed.options, parsed.status,
-                                out, err);
-  std::rewind(err);
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, err)) parsed.err += buffer;
-  std::fclose(err);
-  std::fclose(out);
-  return parsed;
-}
-
 // Catches a value of the style's options taken wrongly, in either spelling.
 TEST(StyleOptions, TakesEachWordInBothSpellings) {
-  const Parsed parsed = parse({"--style=editor", "--gates", "rectangular", "--buses=thick", "--scale", "3",
+  const ParsedOptions parsed = parsedOptions({"--style=editor", "--gates", "rectangular", "--buses=thick", "--scale", "3",
                                "--antialias", "f.circ", "main"});
   ASSERT_EQ(parsed.outcome, OptionsOutcome::Run) << parsed.err;
   EXPECT_EQ(parsed.options.style, DrawingStyle::Editor);
@@ -44,11 +22,11 @@ TEST(StyleOptions, TakesEachWordInBothSpellings) {
 
 // Catches a default that is not the classic style's, or a later word not taking the place of an earlier one.
 TEST(StyleOptions, ClassicUnlessToldAndLastWordWins) {
-  const Parsed plain = parse({"f.circ", "main"});
+  const ParsedOptions plain = parsedOptions({"f.circ", "main"});
   EXPECT_EQ(plain.options.style, DrawingStyle::Classic);
   EXPECT_EQ(plain.options.scale, 1);
   EXPECT_FALSE(plain.options.editor.rectangularGates);
-  const Parsed twice = parse({"--style", "editor", "--gates=rectangular", "--style=classic", "--gates", "shaped",
+  const ParsedOptions twice = parsedOptions({"--style", "editor", "--gates=rectangular", "--style=classic", "--gates", "shaped",
                               "f.circ"});
   ASSERT_EQ(twice.outcome, OptionsOutcome::Run) << twice.err;
   EXPECT_EQ(twice.options.style, DrawingStyle::Classic);
@@ -82,7 +60,7 @@ TEST(StyleOptions, RefusesWithStatus2AndSaysWhy) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.said);
-    const Parsed parsed = parse(c.arguments);
+    const ParsedOptions parsed = parsedOptions(c.arguments);
     EXPECT_EQ(parsed.outcome, OptionsOutcome::Exit);
     EXPECT_EQ(parsed.status, 2);
     EXPECT_NE(parsed.err.find(c.said), std::string::npos) << parsed.err;
